@@ -1,0 +1,36 @@
+// platform/q7r/include/q7r/deviant_registry.h - host handles for (object,
+// deviant, mutability) triples.
+//
+// The host keeps one untyped handle per host object. The module's handles are
+// the identities made here: one per (object, deviant, immutable flag), stable
+// while the object lives, so one metamodel object seen in one deviant in one
+// mutability is always the same host object.
+#pragma once
+
+#include <q7r/base.h>
+
+#include <utility>
+
+namespace Q7R {
+
+class DeviantRegistry {
+public:
+    /// The handle of the triple; the same triple gives the same handle, the
+    /// mutable and immutable forms differ. A null object gives a null handle.
+    static void* getId(ReferenceCountingIntf* object, Deviant deviant, bool immutable);
+
+    /// The object and deviant a handle stands for; (null, null deviant) for a
+    /// null or unknown handle and after the object was retracted.
+    static std::pair<ReferenceCountingIntf*, Deviant> getVariantInfo(const void* handle);
+
+    /// Whether the handle is one of an immutable form (false for unknown ones).
+    static bool isImmutableHandle(const void* handle);
+
+    /// Forget every handle of an object that is being destroyed.
+    static void retract(const ReferenceCountingIntf* object);
+
+    /// Number of live handles (for tests and leak reports).
+    static std::size_t size();
+};
+
+} // namespace Q7R

@@ -1,0 +1,66 @@
+// platform/q7r/include/q7r/library.h - the library's free functions and
+// service classes: start-up, model creation, the meta package, class
+// queries, random models and transactions.
+#pragma once
+
+#include <q7r/refs.h>
+
+#include <cstdint>
+#include <string>
+
+namespace Q7R {
+
+/// Once per process (later calls do nothing): installs the host's owner
+/// resolver (handle -> object, through the DeviantRegistry) and builds the
+/// meta model. Answers 0.
+int initialize();
+
+/// A new, empty model (root deviant, empty undo stack).
+Model createModel(const String& uri = String());
+
+/// The package holding every metaclass and enumeration of the library.
+ImmutablePackage MetaPackage();
+
+/// Concrete classes whose objects an object of `cls` can hold: through the
+/// given properties, or through every composite property of `cls` when
+/// `properties` is null or empty. Each class once, in table order.
+Sequence<ImmutableClass> getContainedClasses(const ImmutableClass& cls,
+                                             const ImmutableSequence<ImmutableProperty>& properties);
+
+/// Appends to `out` every class deriving from `cls` (not `cls` itself), each
+/// once, in table order; with `onlyConcrete`, only the non-abstract ones.
+void getAllSubClasses(const ImmutableClass& cls, Sequence<ImmutableClass> out, bool onlyConcrete);
+
+/// Largest number of objects createRandomModel makes in one call.
+inline constexpr std::int32_t kMaxRandomObjects = 100000;
+
+/// Fills the model of `root` with `objectCount` new objects of random
+/// concrete classes that can be contained, nested at most `maxDepth` levels
+/// below `root` (at most `maxChildren` children per object), named
+/// "<Class>_<n>", deterministically from `seed`. Refuses counts outside
+/// 0..kMaxRandomObjects and depths or fan-outs below 1 with a clear error.
+/// Answers `root`.
+ClassObject createRandomModel(const ClassObject& root, std::int32_t objectCount, std::int32_t maxDepth,
+                              std::int32_t maxChildren, std::uint32_t seed);
+
+/// A transaction on a model, ended by commit or cancel; destroying one that
+/// is still open cancels it.
+class Transaction {
+public:
+    explicit Transaction(const Model& model);
+    Transaction(const Model& model, const std::string& name);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    /// Raise "The transaction has already ended" after a first commit or cancel.
+    void commit();
+    void cancel();
+    bool isOpen() const noexcept { return open_; }
+
+private:
+    Model model_;
+    bool open_;
+};
+
+} // namespace Q7R

@@ -1,0 +1,153 @@
+// platform/q7r/include/q7r/model_core.h - the inside of a model: its objects,
+// deviants, transactions, undo/redo stacks and listeners. The typed model
+// references (Q7R::Model / ImmutableModel) call into this; nothing outside the
+// library should need it.
+//
+// States. Every object keeps one state per deviant that holds something of
+// its own; a deviant without its own state shows its parent's (a named
+// deviant's parent is the root). A transaction remembers, for every (object,
+// deviant) it touches, the state from before its first change; commit turns
+// that into one undo entry (before and after), cancel puts the befores back.
+#pragma once
+
+#include <q7r/object.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Q7R {
+namespace internal {
+
+class ListenerHolderBase;
+
+enum class ListenerKind { Observer, Validator, Modifier };
+
+class ModelCore {
+public:
+    /// A permanent model (the meta model) is never destroyed and refuses
+    /// changes once frozen.
+    explicit ModelCore(bool permanent);
+    ModelCore(const ModelCore&) = delete;
+    ModelCore& operator=(const ModelCore&) = delete;
+    ~ModelCore();
+
+    /// The Model object standing for this model (not counted by the core).
+    ObjectBase* modelObject() const noexcept { return modelObject_; }
+    void setModelObject(ObjectBase* object) noexcept { modelObject_ = object; }
+    bool isPermanent() const noexcept { return permanent_; }
+    void freeze() noexcept { frozen_ = true; }
+    bool isFrozen() const noexcept { return frozen_; }
+
+    // ---- deviants ----
+    Deviant root() const noexcept { return root_; }
+    bool owns(Deviant deviant) const;
+    /// The named deviant, created (empty, showing the root) when absent.
+    Deviant createDeviant(const std::string& name);
+    /// Removes a named deviant and every state it holds. Raises for the root
+    /// and for a name no deviant has.
+    void removeDeviant(const std::string& name);
+    std::string deviantName(Deviant deviant) const;
+    /// Raises unless the deviant is a live deviant of this model.
+    void checkDeviant(Deviant deviant) const;
+
+    // ---- objects ----
+    /// A new object existing in `deviant` only; the core holds one reference.
+    ObjectBase* createObject(MetaclassId cls, Deviant deviant);
+    const std::vector<ObjectBase*>& objects() const noexcept { return objects_; }
+    void setObjectIndex(ObjectBase* object, int index);
+    /// Objects holding a state of their own in `deviant`.
+    std::vector<ObjectBase*> objectsDeviating(Deviant deviant) const;
+    void assignToRoot(Deviant deviant);
+    void syncFromRoot(Deviant deviant);
+
+    // ---- transactions and undo ----
+    void beginTransaction(Deviant deviant, const std::string& name);
+    void commitTransaction(Deviant deviant);
+    void cancelTransaction(Deviant deviant);
+    bool inTransaction() const noexcept { return !open_.empty(); }
+    /// Called before every change of an object's own state in a deviant.
+    void recordBefore(ObjectBase* object, Deviant deviant);
+    /// Replaces (or erases, for nullopt) an object's own state, recorded.
+    void putState(ObjectBase* object, Deviant deviant, std::unique_ptr<ObjectState> state);
+
+    void undo();
+    void redo();
+    void undoToChangeLevel(int level);
+    void redoToChangeLevel(int level);
+    int currentChangeLevel() const;
+    int undoStackLength() const noexcept { return static_cast<int>(undo_.size()); }
+    int redoStackLength() const noexcept { return static_cast<int>(redo_.size()); }
+    int undoChangeLevelAt(int n) const;
+    int redoChangeLevelAt(int n) const;
+    std::string undoNameAt(int n) const;
+    std::string redoNameAt(int n) const;
+    int maximumUndoStackLength() const noexcept { return maxUndo_; }
+    static int defaultMaximumUndoStackLength() noexcept { return 100; }
+    void setMaximumUndoStackLength(int length);
+    void clearUndoStack();
+    void clearRedoStack();
+
+    // ---- listeners ----
+    void addListener(Deviant deviant, ListenerKind kind, std::unique_ptr<ListenerHolderBase> holder);
+    std::size_t listenerCount(Deviant deviant, ListenerKind kind) const;
+
+    /// The core of a live deviant (null for null, dead or foreign ids).
+    static ModelCore* ofDeviant(Deviant deviant);
+    /// Parent of a deviant (null for a root or an unknown deviant).
+    static Deviant parentOf(Deviant deviant);
+
+    struct Impl;
+
+private:
+    struct Touched {
+        ObjectBase* object;
+        Deviant deviant;
+        std::optional<ObjectState> before;
+        std::optional<ObjectState> after;
+    };
+    struct Frame {
+        std::string name;
+        Deviant deviant;
+        std::vector<Touched> touched;
+    };
+    struct Entry {
+        std::string name;
+        int level;
+        Deviant deviant;
+        std::vector<Touched> changes;
+    };
+    struct DeviantSlot {
+        Deviant deviant;
+        std::string name;
+        std::vector<std::unique_ptr<ListenerHolderBase>> listeners[3];
+    };
+
+    void restore(const std::vector<Touched>& changes, bool toBefore);
+    void notify(ListenerKind kind, Deviant current, const std::vector<Touched>& touched, bool& accepted);
+    Deviant makeSnapshotDeviant(Deviant parent, const std::vector<Touched>& touched);
+    void dropSnapshotDeviant(Deviant snapshot, const std::vector<Touched>& touched);
+    DeviantSlot* slotOf(Deviant deviant);
+    const DeviantSlot* slotOf(Deviant deviant) const;
+    void trimUndo();
+
+    bool permanent_;
+    bool frozen_ = false;
+    bool restoring_ = false;
+    ObjectBase* modelObject_ = nullptr;
+    Deviant root_;
+    std::vector<DeviantSlot> deviants_;  // [0] is the root
+    std::vector<ObjectBase*> objects_;
+    std::vector<Frame> open_;
+    std::vector<Entry> undo_;  // back() is the most recent
+    std::vector<Entry> redo_;  // back() is the next to redo
+    int nextLevel_ = 1;
+    int maxUndo_ = defaultMaximumUndoStackLength();
+};
+
+/// The core of the model a Model object stands for (raises for null refs).
+ModelCore& coreOfModel(const ObjectBase& modelObject);
+
+} // namespace internal
+} // namespace Q7R

@@ -1,0 +1,278 @@
+// platform/q7r/include/q7r/object.h - the generic object model: metaclass
+// interfaces (Q7R::NSInterface::<X>Intf), objects with slots by property,
+// their per-deviant states and the per-interface introspective tables.
+//
+// One C++ interface per metaclass, generated from the table: <X>Intf derives
+// virtually from the interfaces of X's superclasses, so an object of class X
+// is one C++ object that offers every interface of its ancestors, and cast
+// answers each of them. All behaviour lives once in internal::ObjectBase;
+// the interfaces carry no code of their own.
+#pragma once
+
+#include <q7r/base.h>
+#include <q7r/exception.h>
+#include <q7r/generic_sequence.h>
+#include <q7r/metaclass_table.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Q7R {
+
+class Object;
+class ImmutableObject;
+class ClassObject;
+class ImmutableClassObject;
+
+namespace internal {
+
+class ObjectBase;
+class ModelCore;
+
+/// A counted reference to an object, held inside a slot value: copies take
+/// a reference, destruction releases one (so a slot keeps its target alive,
+/// whichever model the target belongs to).
+class SlotRef {
+public:
+    SlotRef() noexcept = default;
+    explicit SlotRef(ObjectBase* object) noexcept;
+    SlotRef(const SlotRef& other) noexcept;
+    SlotRef(SlotRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    SlotRef& operator=(SlotRef other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~SlotRef();
+    ObjectBase* get() const noexcept { return object_; }
+    friend bool operator==(const SlotRef& a, const SlotRef& b) noexcept { return a.object_ == b.object_; }
+
+private:
+    ObjectBase* object_ = nullptr;
+};
+
+/// One value of a slot. Booleans as bool; Integer, UnlimitedNatural (its
+/// word) and enumeration literals as int64; Real, Double and Single as
+/// double; String and structured values as text; references as SlotRef.
+using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, SlotRef>;
+
+/// The state of one object in one deviant: whether it exists there, and its
+/// slots (one per entry of its class's meta-property list; a single-valued
+/// slot holds 0 or 1 values).
+struct ObjectState {
+    bool alive = true;
+    /// The object holding this one in a composite slot (not counted: both
+    /// belong to one model), or null.
+    ObjectBase* owner = nullptr;
+    std::vector<std::vector<Value>> slots;
+};
+
+/// The core of every metamodel object: class, owning model, per-deviant
+/// states and the reference count. The model holds one reference of each of
+/// its objects; the object holds none of its model (it forgets the model when
+/// the model dies and is then an orphan: every access raises).
+class ObjectBase : public ReferenceCountingIntf {
+public:
+    ObjectBase(const ObjectBase&) = delete;
+    ObjectBase& operator=(const ObjectBase&) = delete;
+
+    void incRef() const override;
+    void decRef() const override;
+    int numRef() const override;
+    std::uint64_t getVisitMethod(const CooperativeVisitor::internal::DispatchRow* rows,
+                                 std::uint64_t numRows) const override;
+    void* cast(const CooperativeVisitor::internal::ClassInfo& info) override;
+    bool isValid(Deviant deviant) const override;
+
+    /// The state this object shows in `deviant`: its own state there, or
+    /// Deviant::FallbackToRoot when the deviant holds nothing of its own and
+    /// shows its parent's state, or Deviant::InvalidObject when the object
+    /// does not exist there (also for a foreign or dead deviant).
+    virtual ObjectState* getImplementation(Deviant deviant) const;
+    /// Whether the object exists in `deviant` (its resolved state is alive).
+    virtual bool existsIn(Deviant deviant) const;
+
+    MetaclassId metaclassId() const noexcept { return class_; }
+    const MetaclassInfo& metaclass() const { return metaclassInfo(class_); }
+    ModelCore* model() const noexcept { return model_; }
+    bool isPermanent() const noexcept { return permanent_; }
+
+    /// The interface of metaclass `id` of this object, or null when the
+    /// object's class does not conform to it (generated per class).
+    virtual void* castToMetaclass(MetaclassId id) = 0;
+
+    // ---- slot access; each resolves the deviant and raises on an object
+    // that does not exist there or has no such property ----
+
+    /// Resolved (read) state in `deviant`; raises when the object is absent.
+    const ObjectState& readState(Deviant deviant) const;
+    /// The deviant's own state, made by copying the resolved one on first
+    /// write; records the old state in the model's open transaction.
+    ObjectState& writeState(Deviant deviant);
+
+    /// Slot of the property `index` of interface `cls` (1-based), or raises.
+    int slotFor(MetaclassId cls, unsigned index) const;
+    /// Slot of the meta-property named `name` (either form), or raises.
+    int slotForName(const std::string& name) const;
+    const PropertyInfo& slotProperty(int slot) const { return *metaclass().metaProperties[static_cast<std::size_t>(slot)]; }
+
+    /// Values of a slot as seen in `deviant`; references to objects that do
+    /// not exist in the deviant are left out.
+    std::vector<Value> values(Deviant deviant, int slot) const;
+    bool has(Deviant deviant, int slot) const;
+    /// Replaces the values of a slot (checks kind, multiplicity, owner
+    /// links of composite properties).
+    void setValues(Deviant deviant, int slot, std::vector<Value> values);
+    void addValue(Deviant deviant, int slot, Value value);
+    void clearSlot(Deviant deviant, int slot);
+
+    /// The object that holds this one in a composite slot, in `deviant`.
+    ObjectBase* container(Deviant deviant) const;
+
+    /// Marks the object as not existing in `deviant` (and its composite
+    /// children, recursively).
+    void destroyIn(Deviant deviant);
+
+    // ---- used by the model ----
+    std::map<Deviant::Id, std::unique_ptr<ObjectState>>& states() noexcept { return states_; }
+    const std::map<Deviant::Id, std::unique_ptr<ObjectState>>& states() const noexcept { return states_; }
+    void detachFromModel() noexcept { model_ = nullptr; }
+    /// A fresh, alive state with empty slots of this object's class.
+    std::unique_ptr<ObjectState> makeEmptyState() const;
+
+    /// Set once by the concrete class right after construction.
+    void bind(MetaclassId cls, ModelCore* model, bool permanent);
+
+protected:
+    ObjectBase();
+    ~ObjectBase() override;
+
+private:
+    MetaclassId class_ = MetaclassId::Count;
+    ModelCore* model_ = nullptr;
+    bool permanent_ = false;
+    mutable int refCount_ = 0;
+    std::map<Deviant::Id, std::unique_ptr<ObjectState>> states_;
+};
+
+// ---- the interfaces, one per metaclass, from the table ----
+
+template <MetaclassId X, class Seq>
+struct IntfBases;
+
+template <MetaclassId X>
+class IntfT;
+
+/// Bases of IntfT<X>: the interfaces of X's direct superclasses, virtual so
+/// that a class reached along two paths is one subobject; the root class
+/// (no superclass) derives from ObjectBase.
+template <MetaclassId X, std::size_t... I>
+struct IntfBases<X, std::index_sequence<I...>> : public virtual IntfT<meta::superAt(X, static_cast<int>(I))>... {
+protected:
+    IntfBases() = default;
+    ~IntfBases() override = default;
+};
+
+template <MetaclassId X>
+struct IntfBases<X, std::index_sequence<>> : public ObjectBase {
+protected:
+    IntfBases() = default;
+    ~IntfBases() override = default;
+};
+
+struct IntrospectiveMethods;
+
+/// The interface of metaclass X (named Q7R::NSInterface::<X>Intf).
+template <MetaclassId X>
+class IntfT : public IntfBases<X, std::make_index_sequence<static_cast<std::size_t>(meta::superCount(X))>> {
+public:
+    static constexpr MetaclassId kMetaclass = X;
+    /// Reflective access to X's properties by X's 1-based index.
+    static const IntrospectiveMethods sIntrospectiveMethods;
+
+protected:
+    IntfT() = default;
+    ~IntfT() override = default;
+};
+
+/// Makes a new object of class `cls` owned by `model` (null for none),
+/// holding no reference yet.
+ObjectBase* createObjectOfClass(MetaclassId cls, ModelCore* model, bool permanent = false);
+
+} // namespace internal
+
+namespace NSInterface {
+#define Q7R_METACLASS(Name, IsAbstract, Supers) using Name##Intf = internal::IntfT<MetaclassId::Name>;
+#include "../../metaclasses.def"
+} // namespace NSInterface
+
+/// Reflective access of one interface, indexed by its 1-based property
+/// index. Entry order is relied on by the module: get, has, set, (unused),
+/// remove, (unused), sequence-get. Every entry takes the object (any of its
+/// interfaces) and the deviant first; a null object raises the null-ref
+/// message, an index out of range raises "Invalid property index ...".
+struct IntrospectiveMethods {
+    using Get = Object (*)(ReferenceCountingIntf* object, Deviant deviant, unsigned index);
+    using Has = bool (*)(ReferenceCountingIntf* object, Deviant deviant, unsigned index);
+    using Set = void (*)(ReferenceCountingIntf* object, Deviant deviant, unsigned index, const Object& value);
+    using Add = void (*)(ReferenceCountingIntf* object, Deviant deviant, unsigned index, const Object& value);
+    using Remove = void (*)(ReferenceCountingIntf* object, Deviant deviant, unsigned index);
+    using Count = int (*)(ReferenceCountingIntf* object, Deviant deviant, unsigned index);
+    /// Takes one more flag (read-only view wanted); returns a live sequence
+    /// over the slot (changes through it change the object).
+    using SequenceGet = Sequence<Object> (*)(ReferenceCountingIntf* object, Deviant deviant, unsigned index,
+                                         bool immutable);
+
+    Get get;
+    Has has;
+    Set set;
+    Add add;
+    Remove remove;
+    Count count;
+    SequenceGet sequenceGet;
+    MetaclassId metaclass;
+};
+
+namespace internal {
+
+/// The implementations behind every table (one set, parameterised by the
+/// interface's metaclass at the call).
+Object introspectiveGet(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index);
+bool introspectiveHas(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index);
+void introspectiveSet(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index,
+                      const Object& value);
+void introspectiveAdd(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index,
+                      const Object& value);
+void introspectiveRemove(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index);
+int introspectiveCount(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index);
+Sequence<Object> introspectiveSequenceGet(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant,
+                                      unsigned index, bool immutable);
+
+template <MetaclassId X>
+struct IntrospectiveEntries {
+    static Object get(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveGet(X, o, d, i); }
+    static bool has(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveHas(X, o, d, i); }
+    static void set(ReferenceCountingIntf* o, Deviant d, unsigned i, const Object& v) { introspectiveSet(X, o, d, i, v); }
+    static void add(ReferenceCountingIntf* o, Deviant d, unsigned i, const Object& v) { introspectiveAdd(X, o, d, i, v); }
+    static void remove(ReferenceCountingIntf* o, Deviant d, unsigned i) { introspectiveRemove(X, o, d, i); }
+    static int count(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveCount(X, o, d, i); }
+    static Sequence<Object> sequenceGet(ReferenceCountingIntf* o, Deviant d, unsigned i, bool imm) {
+        return introspectiveSequenceGet(X, o, d, i, imm);
+    }
+};
+
+template <MetaclassId X>
+const IntrospectiveMethods IntfT<X>::sIntrospectiveMethods = {
+    &IntrospectiveEntries<X>::get,    &IntrospectiveEntries<X>::has,         &IntrospectiveEntries<X>::set,
+    &IntrospectiveEntries<X>::add,    &IntrospectiveEntries<X>::remove,      &IntrospectiveEntries<X>::count,
+    &IntrospectiveEntries<X>::sequenceGet, X};
+
+/// The ObjectBase behind any interface pointer of a metamodel object (null
+/// for null or for an object that is not a metamodel object).
+ObjectBase* objectBaseOf(ReferenceCountingIntf* object) noexcept;
+
+} // namespace internal
+} // namespace Q7R

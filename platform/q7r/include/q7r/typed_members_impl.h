@@ -1,0 +1,308 @@
+// platform/q7r/include/q7r/typed_members_impl.h - bodies of the typed member
+// functions of typed_members.h: each forwards to one compiled function of the
+// library over the object's core and the reference's deviant.
+#pragma once
+
+#include <q7r/model_core.h>
+
+#include <string>
+#include <vector>
+
+namespace Q7R {
+
+namespace Generic {
+/// Reference classes travel through generic sequences as their
+/// ReferenceCountingIntf pointer; an element read out is paired with the
+/// sequence's deviant.
+template <class T>
+struct ElementTraits<T, std::enable_if_t<internal::IsRef<T>::value>> {
+    static Ref toRef(const T& value) {
+        ReferenceCountingIntf* rc = value.getImpl();
+        return makeCountedRef(rc, value.getDeviant());
+    }
+    static T fromRef(const Ref& ref, Deviant sequenceDeviant) {
+        auto* rc = static_cast<ReferenceCountingIntf*>(ref.value());
+        if (rc == nullptr) return T(nullptr, sequenceDeviant);
+        void* p = rc->cast(CooperativeVisitor::internal::classInfoOf<typename T::Interface>());
+        return T(static_cast<typename T::Interface*>(p), sequenceDeviant);
+    }
+    static bool equal(const T& a, const T& b) { return a.isSameObject(b); }
+};
+} // namespace Generic
+
+namespace internal {
+
+// Compiled bodies (src/typed_members.cpp).
+ObjectBase* metaModelObject();
+ImmutableSequence<ImmutableClassObject> objectsDeviating(ObjectBase& model, Deviant deviant);
+std::vector<ImmutableObject> allObjectsOf(ObjectBase& model, Deviant deviant);
+std::string modelUri(const ObjectBase& model, Deviant deviant);
+void setModelUri(ObjectBase& model, Deviant deviant, const std::string& uri);
+Object createObjectIn(ObjectBase& model, Deviant deviant, MetaclassId metaclass);
+void checkSameModel(ObjectBase& model, ReferenceCountingIntf* object);
+void setObjectIndexIn(ObjectBase& model, ReferenceCountingIntf* object, std::int32_t index);
+std::string textOf(const ObjectBase& object, Deviant deviant, const char* property);
+bool hasProperty(const ObjectBase& object, Deviant deviant, const std::string& property);
+void setText(ObjectBase& object, Deviant deviant, const char* property, const std::string& text);
+std::int32_t enumOf(const ObjectBase& object, Deviant deviant, const char* property);
+void setEnum(ObjectBase& object, Deviant deviant, const char* property, std::int32_t value);
+std::string qualifiedName(const ObjectBase& object, Deviant deviant, const std::string& separator);
+std::string propertyNameOf(const ImmutableProperty& property);
+ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::string& property);
+std::vector<String> valuesAsText(const ObjectBase& object, Deviant deviant, const std::string& property);
+void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
+void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property);
+void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
+void setFromText(ObjectBase& object, Deviant deviant, const std::string& property, const std::string& text);
+
+#define Q7R_SELF static_cast<const Self&>(*this)
+
+// ---- Model, read side ----
+template <class Self, class Next>
+Self ImmutableMembers<MetaclassId::Model, Self, Next>::createDeviantWithName(const String& name) const {
+    return Self(Q7R_SELF.getImpl(), coreOfModel(Q7R_SELF.base()).createDeviant(name));
+}
+template <class Self, class Next>
+Self ImmutableMembers<MetaclassId::Model, Self, Next>::getRootDeviant() const {
+    return Self(Q7R_SELF.getImpl(), coreOfModel(Q7R_SELF.base()).root());
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::Model, Self, Next>::getCurrentChangeLevel() const {
+    return Integer(coreOfModel(Q7R_SELF.base()).currentChangeLevel());
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::Model, Self, Next>::getDefaultMaximumUndoStackLength() const {
+    Q7R_SELF.base();
+    return Integer(ModelCore::defaultMaximumUndoStackLength());
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::Model, Self, Next>::getMaximumUndoStackLength() const {
+    return Integer(coreOfModel(Q7R_SELF.base()).maximumUndoStackLength());
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::Model, Self, Next>::getUndoStackLength() const {
+    return Integer(coreOfModel(Q7R_SELF.base()).undoStackLength());
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::Model, Self, Next>::getRedoStackLength() const {
+    return Integer(coreOfModel(Q7R_SELF.base()).redoStackLength());
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::Model, Self, Next>::getUndoChangeLevelAt(Integer n) const {
+    return Integer(coreOfModel(Q7R_SELF.base()).undoChangeLevelAt(n.value()));
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::Model, Self, Next>::getRedoChangeLevelAt(Integer n) const {
+    return Integer(coreOfModel(Q7R_SELF.base()).redoChangeLevelAt(n.value()));
+}
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::Model, Self, Next>::getUndoNameAt(Integer n) const {
+    return String(coreOfModel(Q7R_SELF.base()).undoNameAt(n.value()));
+}
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::Model, Self, Next>::getRedoNameAt(Integer n) const {
+    return String(coreOfModel(Q7R_SELF.base()).redoNameAt(n.value()));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Model, Self, Next>::hasObjectsDeviatingFromRoot() const {
+    return Boolean(!coreOfModel(Q7R_SELF.base()).objectsDeviating(Q7R_SELF.getDeviant()).empty());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableClassObject>
+ImmutableMembers<MetaclassId::Model, Self, Next>::getObjectsDeviatingFromRoot() const {
+    return objectsDeviating(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableMetaModel ImmutableMembers<MetaclassId::Model, Self, Next>::getMetaModel() const {
+    Q7R_SELF.base();
+    ObjectBase* mm = metaModelObject();
+    return ImmutableMetaModel(static_cast<NSInterface::MetaModelIntf*>(mm->castToMetaclass(MetaclassId::MetaModel)),
+                              mm->model()->root());
+}
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::Model, Self, Next>::getUri() const {
+    return String(modelUri(Q7R_SELF.base(), Q7R_SELF.getDeviant()));
+}
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::Model, Self, Next>::getDeviantName() const {
+    return String(coreOfModel(Q7R_SELF.base()).deviantName(Q7R_SELF.getDeviant()));
+}
+template <class Self, class Next>
+std::vector<ImmutableObject> ImmutableMembers<MetaclassId::Model, Self, Next>::allObjects() const {
+    return allObjectsOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+
+// ---- Model, changes ----
+template <class Self, class Next>
+Self MutableMembers<MetaclassId::Model, Self, Next>::createDeviantWithName(const String& name) const {
+    return Self(Q7R_SELF.getImpl(), coreOfModel(Q7R_SELF.base()).createDeviant(name));
+}
+template <class Self, class Next>
+Self MutableMembers<MetaclassId::Model, Self, Next>::getRootDeviant() const {
+    return Self(Q7R_SELF.getImpl(), coreOfModel(Q7R_SELF.base()).root());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::beginTransaction() const {
+    coreOfModel(Q7R_SELF.base()).beginTransaction(Q7R_SELF.getDeviant(), std::string());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::beginTransaction(const String& name) const {
+    coreOfModel(Q7R_SELF.base()).beginTransaction(Q7R_SELF.getDeviant(), name);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::commitTransaction() const {
+    coreOfModel(Q7R_SELF.base()).commitTransaction(Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::cancelTransaction() const {
+    coreOfModel(Q7R_SELF.base()).cancelTransaction(Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::undo() const {
+    coreOfModel(Q7R_SELF.base()).undo();
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::redo() const {
+    coreOfModel(Q7R_SELF.base()).redo();
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::undoToChangeLevel(Integer level) const {
+    coreOfModel(Q7R_SELF.base()).undoToChangeLevel(level.value());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::redoToChangeLevel(Integer level) const {
+    coreOfModel(Q7R_SELF.base()).redoToChangeLevel(level.value());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::setMaximumUndoStackLength(Integer length) const {
+    coreOfModel(Q7R_SELF.base()).setMaximumUndoStackLength(length.value());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::clearUndoStack() const {
+    coreOfModel(Q7R_SELF.base()).clearUndoStack();
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::clearRedoStack() const {
+    coreOfModel(Q7R_SELF.base()).clearRedoStack();
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::assignToRoot() const {
+    coreOfModel(Q7R_SELF.base()).assignToRoot(Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::syncFromRoot() const {
+    coreOfModel(Q7R_SELF.base()).syncFromRoot(Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::removeDeviantWithName(const String& name) const {
+    coreOfModel(Q7R_SELF.base()).removeDeviant(name);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::setUri(const String& uri) const {
+    setModelUri(Q7R_SELF.base(), Q7R_SELF.getDeviant(), uri);
+}
+template <class Self, class Next>
+ClassObject MutableMembers<MetaclassId::Model, Self, Next>::toMutable(const ImmutableClassObject& object) const {
+    checkSameModel(Q7R_SELF.base(), object.getImpl());
+    return ClassObject(object.getImpl(), object.getDeviant());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::Model, Self, Next>::setObjectIndex(const ClassObject& object, Integer index) const {
+    setObjectIndexIn(Q7R_SELF.base(), object.getImpl(), index.value());
+}
+template <class Self, class Next>
+Object MutableMembers<MetaclassId::Model, Self, Next>::createObject(MetaclassId metaclass) const {
+    return createObjectIn(Q7R_SELF.base(), Q7R_SELF.getDeviant(), metaclass);
+}
+
+// ---- NamedElement ----
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::NamedElement, Self, Next>::getName() const {
+    return String(textOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Name"));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::NamedElement, Self, Next>::hasName() const {
+    return Boolean(hasProperty(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Name"));
+}
+template <class Self, class Next>
+VisibilityKind ImmutableMembers<MetaclassId::NamedElement, Self, Next>::getVisibility() const {
+    return VisibilityKind(static_cast<int>(enumOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Visibility")));
+}
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::NamedElement, Self, Next>::getQualifiedName() const {
+    return String(qualifiedName(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "::"));
+}
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::NamedElement, Self, Next>::getQualifiedNameWithSeperator(
+    const String& separator) const {
+    return String(qualifiedName(Q7R_SELF.base(), Q7R_SELF.getDeviant(), separator));
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::NamedElement, Self, Next>::setName(const String& name) const {
+    setText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Name", name);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::NamedElement, Self, Next>::setVisibility(const VisibilityKind& kind) const {
+    setEnum(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Visibility", kind.value());
+}
+
+// ---- ClassObject ----
+template <class Self, class Next>
+ImmutableClass ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getMetaClass() const {
+    return metaClassOf(Q7R_SELF.base().metaclassId());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::ClassObject, Self, Next>::has(const String& name) const {
+    return Boolean(hasProperty(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::ClassObject, Self, Next>::has(const ImmutableProperty& property) const {
+    return Boolean(hasProperty(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property)));
+}
+template <class Self, class Next>
+ImmutableObject ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getOne(const String& name) const {
+    return getOneOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+}
+template <class Self, class Next>
+std::vector<String> ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getValuesAsText(const String& name) const {
+    return valuesAsText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+}
+template <class Self, class Next>
+ImmutableModel ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getModelOf() const {
+    ObjectBase& b = Q7R_SELF.base();
+    if (b.model() == nullptr || b.model()->modelObject() == nullptr) return ImmutableModel();
+    ObjectBase* m = b.model()->modelObject();
+    return ImmutableModel(static_cast<NSInterface::ModelIntf*>(m->castToMetaclass(MetaclassId::Model)),
+                          Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::setOrAdd(const String& name, const Object& value) const {
+    setOrAddTo(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::setOrAdd(const ImmutableProperty& property,
+                                                                   const Object& value) const {
+    setOrAddTo(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property), value);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const String& name) const {
+    removeFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const ImmutableProperty& property) const {
+    removeFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property));
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const String& name, const Object& value) const {
+    removeOneFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::setValueFromText(const String& name,
+                                                                           const String& text) const {
+    setFromText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, text);
+}
+
+#undef Q7R_SELF
+
+} // namespace internal
+} // namespace Q7R

@@ -1,0 +1,424 @@
+// platform/q7r/src/generic_sequence.cpp - construction, destruction (with
+// withdrawal from both registries), visitor answers and counting of the
+// generic sequence and iterator interfaces; the forwarding proxy; the element
+// box counter and the counting Ref manager; the library's list of references.
+#include <q7r/generic_sequence.h>
+
+#include <q7r/deviant_registry.h>
+
+#include <zr/live_counts.h>
+
+#include <memory>
+
+#if __has_include(<vplx/vplx.h>)
+#include <vplx/vplx.h>
+#define Q7R_HAS_HOST_REGISTRY 1
+#else
+#define Q7R_HAS_HOST_REGISTRY 0
+#endif
+
+namespace Q7R {
+
+namespace {
+
+using CooperativeVisitor::internal::ClassInfo;
+using CooperativeVisitor::internal::DispatchRow;
+using CooperativeVisitor::internal::classInfoOf;
+
+zr::LiveCounter& sequenceCounter() {
+    static zr::LiveCounter counter("q7r.sequences");
+    return counter;
+}
+zr::LiveCounter& iteratorCounter() {
+    static zr::LiveCounter counter("q7r.iterators");
+    return counter;
+}
+zr::LiveCounter& proxyCounter() {
+    static zr::LiveCounter counter("q7r.proxies");
+    return counter;
+}
+zr::LiveCounter& boxCounter() {
+    static zr::LiveCounter counter("q7r.boxes");
+    return counter;
+}
+
+// Register every counter while the library loads, so that a snapshot taken
+// before the first sequence exists already lists them.
+[[maybe_unused]] const bool countersRegistered =
+    (sequenceCounter(), iteratorCounter(), proxyCounter(), boxCounter(), true);
+
+/// Entry of interface I in `rows` when it has one of its own, else the entry
+/// of ReferenceCountingIntf (its only base).
+template <class I>
+std::uint64_t visitEntry(const I& self, const DispatchRow* rows, std::uint64_t numRows) {
+    const ClassInfo own = classInfoOf<I>();
+    if (rows != nullptr && own.domain < numRows && own.type < rows[own.domain].length &&
+        rows[own.domain].indices[own.type] != 0) {
+        return rows[own.domain].indices[own.type];
+    }
+    return self.ReferenceCountingIntf::getVisitMethod(rows, numRows);
+}
+
+/// Interface I of `self` for I's tag, else what ReferenceCountingIntf answers.
+template <class I>
+void* castTo(I& self, const ClassInfo& info) {
+    if (info == classInfoOf<I>()) return &self;
+    return self.ReferenceCountingIntf::cast(info);
+}
+
+/// Withdraws a dying sequence or iterator: first from the host (its host
+/// objects become unbound), then from the library's handle registry.
+void withdraw(const ReferenceCountingIntf* object) noexcept {
+#if Q7R_HAS_HOST_REGISTRY
+    vplx::factory::basic::BindingRegistry::retract(object);
+#endif
+    DeviantRegistry::retract(object);
+}
+
+} // namespace
+
+namespace Generic {
+
+// --- SequenceIntf ------------------------------------------------------------
+
+SequenceIntf::SequenceIntf() noexcept { sequenceCounter().inc(); }
+
+SequenceIntf::~SequenceIntf() {
+    withdraw(this);
+    sequenceCounter().dec();
+}
+
+std::uint64_t SequenceIntf::getVisitMethod(const DispatchRow* rows, std::uint64_t numRows) const {
+    return visitEntry(*this, rows, numRows);
+}
+
+void* SequenceIntf::cast(const ClassInfo& info) { return castTo(*this, info); }
+
+bool SequenceIntf::generic_empty(Deviant deviant) const { return generic_size(deviant) == 0; }
+
+// --- IteratorIntf ------------------------------------------------------------
+
+IteratorIntf::IteratorIntf() noexcept { iteratorCounter().inc(); }
+
+IteratorIntf::~IteratorIntf() {
+    withdraw(this);
+    iteratorCounter().dec();
+}
+
+std::uint64_t IteratorIntf::getVisitMethod(const DispatchRow* rows, std::uint64_t numRows) const {
+    return visitEntry(*this, rows, numRows);
+}
+
+void* IteratorIntf::cast(const ClassInfo& info) { return castTo(*this, info); }
+
+// --- element values ----------------------------------------------------------
+
+void detail::countBox(bool made) noexcept {
+    if (made) {
+        boxCounter().inc();
+    } else {
+        boxCounter().dec();
+    }
+}
+
+void countingManager(void* object, bool add) {
+    if (object == nullptr) return;
+    auto* counted = static_cast<ReferenceCountingIntf*>(object);
+    if (add) {
+        counted->incRef();
+    } else {
+        counted->decRef();
+    }
+}
+
+Ref makeCountedRef(ReferenceCountingIntf* object, Deviant deviant) {
+    if (object == nullptr) return Ref(nullptr, deviant, nullptr);
+    object->incRef();
+    return Ref(object, deviant, &countingManager);
+}
+
+} // namespace Generic
+
+// --- counting ----------------------------------------------------------------
+
+void detail::checkedIncRef(std::int32_t& count) {
+    if (count < 0) q7rAssertAlways(Generic::kInternalErrorMessage);
+    ++count;
+}
+
+bool detail::checkedDecRef(std::int32_t& count) {
+    --count;
+    if (count < 0) q7rAssertAlways(Generic::kInternalErrorMessage);
+    return count == 0;
+}
+
+SequenceProxy::SequenceProxy() noexcept { proxyCounter().inc(); }
+
+SequenceProxy::~SequenceProxy() { proxyCounter().dec(); }
+
+// --- forwarding proxy --------------------------------------------------------
+
+GenericReferenceCountingSequenceProxy::GenericReferenceCountingSequenceProxy(Generic::SequenceIntf* wrapped)
+    : wrapped_(wrapped) {
+    if (wrapped_ == nullptr) throwNullRef();
+}
+
+GenericReferenceCountingSequenceProxy::~GenericReferenceCountingSequenceProxy() { delete wrapped_; }
+
+Generic::Ref GenericReferenceCountingSequenceProxy::generic_at(Deviant d, std::int32_t index) const {
+    return wrapped_->generic_at(d, index);
+}
+Generic::Ref GenericReferenceCountingSequenceProxy::generic_front(Deviant d) const { return wrapped_->generic_front(d); }
+Generic::Ref GenericReferenceCountingSequenceProxy::generic_back(Deviant d) const { return wrapped_->generic_back(d); }
+Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_begin(Deviant d) const {
+    return wrapped_->generic_begin(d);
+}
+Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_end(Deviant d) const {
+    return wrapped_->generic_end(d);
+}
+void GenericReferenceCountingSequenceProxy::generic_clear(Deviant d) { wrapped_->generic_clear(d); }
+std::int32_t GenericReferenceCountingSequenceProxy::generic_size(Deviant d) const { return wrapped_->generic_size(d); }
+Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_insert(Deviant d,
+                                                                           const Generic::IteratorIntf* position,
+                                                                           Generic::Ref value) {
+    return wrapped_->generic_insert(d, position, std::move(value));
+}
+void GenericReferenceCountingSequenceProxy::generic_insert(Deviant d, std::int32_t index, Generic::Ref value) {
+    wrapped_->generic_insert(d, index, std::move(value));
+}
+void GenericReferenceCountingSequenceProxy::generic_erase(Deviant d, std::int32_t index) {
+    wrapped_->generic_erase(d, index);
+}
+Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_erase(Deviant d,
+                                                                          const Generic::IteratorIntf* first,
+                                                                          const Generic::IteratorIntf* last) {
+    return wrapped_->generic_erase(d, first, last);
+}
+Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_erase(Deviant d,
+                                                                          const Generic::IteratorIntf* position) {
+    return wrapped_->generic_erase(d, position);
+}
+void GenericReferenceCountingSequenceProxy::generic_pop_back(Deviant d) { wrapped_->generic_pop_back(d); }
+void GenericReferenceCountingSequenceProxy::generic_pop_front(Deviant d) { wrapped_->generic_pop_front(d); }
+void GenericReferenceCountingSequenceProxy::generic_push_back(Deviant d, Generic::Ref value) {
+    wrapped_->generic_push_back(d, std::move(value));
+}
+void GenericReferenceCountingSequenceProxy::generic_push_front(Deviant d, Generic::Ref value) {
+    wrapped_->generic_push_front(d, std::move(value));
+}
+void GenericReferenceCountingSequenceProxy::generic_replace(Deviant d, std::int32_t index, Generic::Ref value) {
+    wrapped_->generic_replace(d, index, std::move(value));
+}
+bool GenericReferenceCountingSequenceProxy::generic_contains(Deviant d, Generic::Ref value) const {
+    return wrapped_->generic_contains(d, std::move(value));
+}
+const char* GenericReferenceCountingSequenceProxy::generic_getVplxName(bool immutable, bool immutableElements,
+                                                                       const char* defaultName) const {
+    return wrapped_->generic_getVplxName(immutable, immutableElements, defaultName);
+}
+
+// --- list of references ------------------------------------------------------
+
+namespace ListQImplInternal {
+
+namespace {
+
+constexpr const char* kIndexNegative = "sequence index must be positive";
+constexpr const char* kIndexOutOfBounds = "sequence index out of bounds";
+constexpr const char* kEmpty = "sequence is empty";
+
+ReferenceCountingIntf* elementIn(void* const* slot) { return static_cast<ReferenceCountingIntf*>(*slot); }
+
+/// The checks of every indexed operation; `insertion` accepts the size itself.
+void checkIndex(std::int32_t index, std::int32_t size, bool insertion) {
+    if (index < 0) q7rAssertAlways(kIndexNegative);
+    if (insertion ? index > size : index >= size) q7rAssertAlways(kIndexOutOfBounds);
+}
+
+} // namespace
+
+ListQImplForRefs::ListQImplForRefs(ElementCheck check) noexcept : check_(check) {}
+
+ListQImplForRefs::~ListQImplForRefs() {
+    if (list_.d->ref.deref()) return;  // another holder (only ever the shared empty block)
+    for (std::int32_t i = list_.size(); i-- > 0;) check_(elementIn(list_.at(i)))->decRef();
+    BRIX::BListData::dispose(list_.d);
+}
+
+void ListQImplForRefs::makePrivate() const {
+    if (list_.d->ref == 1) return;
+    BRIX::BListData::Data* old = list_.detach2();
+    // The new block holds the same elements: one more reference each.
+    for (void** slot = list_.begin(); slot != list_.end(); ++slot) elementIn(slot)->incRef();
+    if (!old->ref.deref()) {
+        for (std::int32_t i = old->end; i-- > old->begin;) elementIn(old->array + i)->decRef();
+        BRIX::BListData::dispose(old);
+    }
+}
+
+Generic::IteratorPtr ListQImplForRefs::iteratorAt(std::int32_t index) const {
+    return Generic::IteratorPtr(new Iterator(this, list_.at(index)));
+}
+
+std::int32_t ListQImplForRefs::indexOf(const Generic::IteratorIntf* position, bool endAllowed) const {
+    const auto* it = dynamic_cast<const Iterator*>(position);
+    if (it == nullptr) throwNullRef();
+    if (it->list_ != this || it->slot_ < list_.begin() || it->slot_ > list_.end() ||
+        (!endAllowed && it->slot_ == list_.end())) {
+        q7rAssertAlways(kIndexOutOfBounds);
+    }
+    return static_cast<std::int32_t>(it->slot_ - list_.begin());
+}
+
+void ListQImplForRefs::insertAt(std::int32_t index, Generic::Ref& value) {
+    ReferenceCountingIntf* element = check_(static_cast<ReferenceCountingIntf*>(value.value()));
+    makePrivate();
+    *list_.insert(index) = element;
+    element->incRef();
+}
+
+void ListQImplForRefs::removeRange(std::int32_t index, std::int32_t count) {
+    makePrivate();
+    // Take the elements out first, then release them: a release that destroys
+    // an element then sees a consistent list.
+    ReferenceCountingIntf* stack[8];
+    std::unique_ptr<ReferenceCountingIntf*[]> heap;
+    ReferenceCountingIntf** leaving = stack;
+    if (count > 8) {
+        heap.reset(new ReferenceCountingIntf*[static_cast<std::size_t>(count)]);
+        leaving = heap.get();
+    }
+    for (std::int32_t k = 0; k < count; ++k) leaving[k] = check_(elementIn(list_.at(index + k)));
+    list_.remove(index, count);
+    for (std::int32_t k = count; k-- > 0;) leaving[k]->decRef();
+}
+
+Generic::Ref ListQImplForRefs::generic_at(Deviant, std::int32_t index) const {
+    checkIndex(index, list_.size(), false);
+    return Generic::makeCountedRef(elementIn(list_.at(index)), Deviant());
+}
+
+Generic::Ref ListQImplForRefs::generic_front(Deviant) const {
+    if (list_.isEmpty()) q7rAssertAlways(kEmpty);
+    return Generic::makeCountedRef(elementIn(list_.begin()), Deviant());
+}
+
+Generic::Ref ListQImplForRefs::generic_back(Deviant) const {
+    if (list_.isEmpty()) q7rAssertAlways(kEmpty);
+    return Generic::makeCountedRef(elementIn(list_.end() - 1), Deviant());
+}
+
+Generic::IteratorPtr ListQImplForRefs::generic_begin(Deviant) const {
+    makePrivate();
+    return iteratorAt(0);
+}
+
+Generic::IteratorPtr ListQImplForRefs::generic_end(Deviant) const {
+    makePrivate();
+    return iteratorAt(list_.size());
+}
+
+void ListQImplForRefs::generic_clear(Deviant) {
+    if (list_.d == &BRIX::BListData::shared_null) return;
+    removeRange(0, list_.size());
+    if (!list_.d->ref.deref()) BRIX::BListData::dispose(list_.d);
+    list_.d = &BRIX::BListData::shared_null;
+    list_.d->ref.ref();
+}
+
+std::int32_t ListQImplForRefs::generic_size(Deviant) const { return list_.size(); }
+
+Generic::IteratorPtr ListQImplForRefs::generic_insert(Deviant, const Generic::IteratorIntf* position,
+                                                      Generic::Ref value) {
+    makePrivate();
+    const std::int32_t index = indexOf(position, true);
+    insertAt(index, value);
+    return iteratorAt(index);
+}
+
+void ListQImplForRefs::generic_insert(Deviant, std::int32_t index, Generic::Ref value) {
+    checkIndex(index, list_.size(), true);
+    insertAt(index, value);
+}
+
+void ListQImplForRefs::generic_erase(Deviant, std::int32_t index) {
+    checkIndex(index, list_.size(), false);
+    removeRange(index, 1);
+}
+
+Generic::IteratorPtr ListQImplForRefs::generic_erase(Deviant, const Generic::IteratorIntf* first,
+                                                     const Generic::IteratorIntf* last) {
+    makePrivate();
+    const std::int32_t from = indexOf(first, true);
+    const std::int32_t to = indexOf(last, true);
+    if (to > from) removeRange(from, to - from);
+    return iteratorAt(from);
+}
+
+Generic::IteratorPtr ListQImplForRefs::generic_erase(Deviant, const Generic::IteratorIntf* position) {
+    makePrivate();
+    const std::int32_t index = indexOf(position, false);
+    removeRange(index, 1);
+    return iteratorAt(index);
+}
+
+void ListQImplForRefs::generic_pop_back(Deviant) {
+    if (list_.isEmpty()) q7rAssertAlways(kEmpty);
+    removeRange(list_.size() - 1, 1);
+}
+
+void ListQImplForRefs::generic_pop_front(Deviant) {
+    if (list_.isEmpty()) q7rAssertAlways(kEmpty);
+    removeRange(0, 1);
+}
+
+void ListQImplForRefs::generic_push_back(Deviant, Generic::Ref value) { insertAt(list_.size(), value); }
+
+void ListQImplForRefs::generic_push_front(Deviant, Generic::Ref value) { insertAt(0, value); }
+
+void ListQImplForRefs::generic_replace(Deviant, std::int32_t index, Generic::Ref value) {
+    checkIndex(index, list_.size(), false);
+    auto* incoming = static_cast<ReferenceCountingIntf*>(value.value());
+    if (elementIn(list_.at(index)) == incoming) return;
+    ReferenceCountingIntf* element = check_(incoming);
+    makePrivate();
+    ReferenceCountingIntf* old = check_(elementIn(list_.at(index)));
+    element->incRef();
+    *list_.at(index) = element;
+    old->decRef();
+}
+
+bool ListQImplForRefs::generic_contains(Deviant, Generic::Ref value) const {
+    for (std::int32_t i = list_.size(); i-- > 0;) {
+        if (*list_.at(i) == value.value()) return true;
+    }
+    return false;
+}
+
+const char* ListQImplForRefs::generic_getVplxName(bool, bool, const char* defaultName) const { return defaultName; }
+
+Generic::Ref ListQImplForRefs::Iterator::generic_item(Deviant) const {
+    if (slot_ < list_->list_.begin() || slot_ >= list_->list_.end()) q7rAssertAlways(kIndexOutOfBounds);
+    return Generic::makeCountedRef(elementIn(slot_), Deviant());
+}
+
+void ListQImplForRefs::Iterator::generic_getNext(Deviant) {
+    if (slot_ < list_->list_.end()) ++slot_;
+}
+
+void ListQImplForRefs::Iterator::generic_getPrev(Deviant) {
+    if (slot_ > list_->list_.begin()) --slot_;
+}
+
+Generic::IteratorPtr ListQImplForRefs::Iterator::generic_clone() const {
+    return Generic::IteratorPtr(new Iterator(list_, slot_));
+}
+
+bool ListQImplForRefs::Iterator::generic_eq(const Generic::IteratorIntf* other) const {
+    const auto* same = dynamic_cast<const Iterator*>(other);
+    return same != nullptr && same->list_ == list_ && same->slot_ == slot_;
+}
+
+} // namespace ListQImplInternal
+
+} // namespace Q7R

@@ -1,0 +1,534 @@
+// platform/q7r/src/object.cpp - generic metamodel objects: the concrete class
+// per metaclass, counting, casts, per-deviant state resolution, slot reads
+// and checked writes, derived properties and the introspective tables.
+#include "q7r/deviant_registry.h"
+#include "q7r/model_core.h"
+#include "q7r/q7r.h"
+
+#include <zr/live_counts.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#if __has_include(<vplx/vplx.h>)
+#include <vplx/vplx.h>
+#define Q7R_HAS_HOST 1
+#endif
+
+namespace Q7R {
+namespace internal {
+namespace {
+
+zr::LiveCounter gObjects("q7r.objects");
+
+using CooperativeVisitor::internal::ClassInfo;
+using CooperativeVisitor::internal::Tag;
+
+/// Tags of the metaclass interfaces by class. Requested from a static
+/// initialiser of the library, ReferenceCountingIntf first and then the
+/// table's order, so their indices do not depend on any module.
+std::array<Tag, kNumMetaclasses> computeTags() {
+    std::array<Tag, kNumMetaclasses> tags{};
+    CooperativeVisitor::internal::typeTag<ReferenceCountingIntf>();
+    std::size_t i = 0;
+#define Q7R_METACLASS(Name, IsAbstract, Supers) \
+    tags[i++] = CooperativeVisitor::internal::typeTag<NSInterface::Name##Intf>();
+#include "../metaclasses.def"
+    return tags;
+}
+
+const std::array<Tag, kNumMetaclasses>& metaclassTags() {
+    static const std::array<Tag, kNumMetaclasses> tags = computeTags();
+    return tags;
+}
+
+[[maybe_unused]] const bool gTagsSeeded = (metaclassTags(), CooperativeVisitor::internal::domainTag(), true);
+
+[[noreturn]] void raise(const std::string& message) { q7rAssertAlways(message.c_str()); }
+
+/// The concrete object of class X: offers every interface of X's ancestors.
+template <MetaclassId X>
+class ObjectImpl final : public IntfT<X> {
+public:
+    ObjectImpl(ModelCore* model, bool permanent) { this->bind(X, model, permanent); }
+
+    void* castToMetaclass(MetaclassId id) override {
+        static constexpr auto table = makeTable(std::make_index_sequence<kNumMetaclasses>());
+        std::size_t i = static_cast<std::size_t>(id);
+        return i < kNumMetaclasses && table[i] != nullptr ? table[i](this) : nullptr;
+    }
+
+private:
+    using Up = void* (*)(ObjectImpl*);
+    template <std::size_t Y>
+    static void* up(ObjectImpl* self) {
+        if constexpr (meta::derivesFrom(X, static_cast<MetaclassId>(Y)))
+            return static_cast<IntfT<static_cast<MetaclassId>(Y)>*>(self);
+        else
+            return nullptr;
+    }
+    template <std::size_t... Y>
+    static constexpr std::array<Up, kNumMetaclasses> makeTable(std::index_sequence<Y...>) {
+        return {{(meta::derivesFrom(X, static_cast<MetaclassId>(Y)) ? &up<Y> : nullptr)...}};
+    }
+};
+
+using Factory = ObjectBase* (*)(ModelCore*, bool);
+template <MetaclassId X>
+ObjectBase* make(ModelCore* model, bool permanent) {
+    return new ObjectImpl<X>(model, permanent);
+}
+const Factory kFactories[] = {
+#define Q7R_METACLASS(Name, IsAbstract, Supers) &make<MetaclassId::Name>,
+#include "../metaclasses.def"
+};
+
+bool kindMatches(const PropertyInfo& p, const Value& v) {
+    switch (p.kind) {
+    case ValueKind::Boolean: return std::holds_alternative<bool>(v);
+    case ValueKind::Integer:
+    case ValueKind::UnlimitedNatural:
+    case ValueKind::Enumeration: return std::holds_alternative<std::int64_t>(v);
+    case ValueKind::Real:
+    case ValueKind::Double:
+    case ValueKind::Single: return std::holds_alternative<double>(v);
+    case ValueKind::String:
+    case ValueKind::Structured: return std::holds_alternative<std::string>(v);
+    case ValueKind::Reference: return std::holds_alternative<SlotRef>(v);
+    }
+    return false;
+}
+
+std::string describe(const ObjectBase& o, const PropertyInfo& p) {
+    return std::string(p.name) + " of " + o.metaclass().name;
+}
+
+bool nameIs(const PropertyInfo& p, const char* name) { return std::string_view(p.name) == name; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// SlotRef
+
+SlotRef::SlotRef(ObjectBase* object) noexcept : object_(object) {
+    if (object_ != nullptr) object_->incRef();
+}
+SlotRef::SlotRef(const SlotRef& other) noexcept : object_(other.object_) {
+    if (object_ != nullptr) object_->incRef();
+}
+SlotRef::~SlotRef() {
+    if (object_ != nullptr) object_->decRef();
+}
+
+// ---------------------------------------------------------------------------
+// ObjectBase
+
+ObjectBase::ObjectBase() = default;
+
+void ObjectBase::bind(MetaclassId cls, ModelCore* model, bool permanent) {
+    class_ = cls;
+    model_ = model;
+    permanent_ = permanent;
+    if (!permanent_) gObjects.inc();
+}
+
+ObjectBase::~ObjectBase() {
+    const ReferenceCountingIntf* self = this;
+#ifdef Q7R_HAS_HOST
+    vplx::factory::basic::BindingRegistry::retract(self);
+#endif
+    DeviantRegistry::retract(self);
+    if (!permanent_) gObjects.dec();
+}
+
+void ObjectBase::incRef() const { ++refCount_; }
+
+void ObjectBase::decRef() const {
+    if (--refCount_ <= 0 && !permanent_) {
+        refCount_ = 0;
+        delete this;
+    }
+}
+
+int ObjectBase::numRef() const { return refCount_; }
+
+std::uint64_t ObjectBase::getVisitMethod(const CooperativeVisitor::internal::DispatchRow* rows,
+                                         std::uint64_t numRows) const {
+    const Tag d = CooperativeVisitor::internal::domainTag();
+    if (rows == nullptr || d >= numRows) return 0;
+    const CooperativeVisitor::internal::DispatchRow& row = rows[d];
+    auto lookup = [&](MetaclassId id) -> std::uint64_t {
+        Tag t = metaclassTags()[static_cast<std::size_t>(id)];
+        return t < row.length ? row.indices[t] : 0;
+    };
+    if (std::uint64_t e = lookup(class_)) return e;
+    for (MetaclassId a : metaclass().ancestors)
+        if (std::uint64_t e = lookup(a)) return e;
+    return ReferenceCountingIntf::getVisitMethod(rows, numRows);
+}
+
+void* ObjectBase::cast(const ClassInfo& info) {
+    if (info.domain != CooperativeVisitor::internal::domainTag()) return nullptr;
+    if (info.type == CooperativeVisitor::internal::typeTag<ReferenceCountingIntf>())
+        return static_cast<ReferenceCountingIntf*>(this);
+    const auto& tags = metaclassTags();
+    for (std::size_t i = 0; i < kNumMetaclasses; ++i)
+        if (tags[i] == info.type) return castToMetaclass(static_cast<MetaclassId>(i));
+    return nullptr;
+}
+
+ObjectState* ObjectBase::getImplementation(Deviant deviant) const {
+    if (model_ == nullptr || ModelCore::ofDeviant(deviant) != model_) return Deviant::InvalidObject;
+    auto it = states_.find(deviant.getId());
+    if (it != states_.end()) return it->second->alive ? it->second.get() : Deviant::InvalidObject;
+    return ModelCore::parentOf(deviant).isNull() ? Deviant::InvalidObject : Deviant::FallbackToRoot;
+}
+
+namespace {
+/// The state an object shows in a deviant, following parents; null if absent.
+const ObjectState* resolve(const ObjectBase& o, Deviant deviant) {
+    if (o.model() == nullptr || ModelCore::ofDeviant(deviant) != o.model()) return nullptr;
+    for (Deviant d = deviant; !d.isNull(); d = ModelCore::parentOf(d)) {
+        auto it = o.states().find(d.getId());
+        if (it != o.states().end()) return it->second->alive ? it->second.get() : nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool ObjectBase::existsIn(Deviant deviant) const { return resolve(*this, deviant) != nullptr; }
+
+bool ObjectBase::isValid(Deviant deviant) const { return existsIn(deviant); }
+
+const ObjectState& ObjectBase::readState(Deviant deviant) const {
+    if (model_ == nullptr) raise(std::string("The model of this ") + metaclass().name + " no longer exists");
+    const ObjectState* s = resolve(*this, deviant);
+    if (s == nullptr) raise(std::string("This ") + metaclass().name + " does not exist in the given deviant");
+    return *s;
+}
+
+std::unique_ptr<ObjectState> ObjectBase::makeEmptyState() const {
+    auto s = std::make_unique<ObjectState>();
+    s->slots.resize(metaclass().metaProperties.size());
+    return s;
+}
+
+ObjectState& ObjectBase::writeState(Deviant deviant) {
+    const ObjectState& current = readState(deviant);
+    if (model_->isFrozen()) raise("The meta model cannot be changed");
+    model_->recordBefore(this, deviant);
+    auto it = states_.find(deviant.getId());
+    if (it != states_.end()) return *it->second;
+    auto copy = std::make_unique<ObjectState>(current);
+    ObjectState& ref = *copy;
+    states_.emplace(deviant.getId(), std::move(copy));
+    return ref;
+}
+
+int ObjectBase::slotFor(MetaclassId cls, unsigned index) const {
+    const PropertyInfo* p = metaPropertyAt(cls, index);
+    if (p == nullptr)
+        raise("Invalid property index " + std::to_string(index) + " for " + metaclassInfo(cls).name);
+    int slot = metaclass().slotOfGlobal[p->globalId];
+    if (slot < 0) raise(std::string(metaclass().name) + " has no property " + p->name);
+    return slot;
+}
+
+int ObjectBase::slotForName(const std::string& name) const {
+    int slot = metaclass().slotOfName(name);
+    if (slot < 0) raise(std::string(metaclass().name) + " has no property " + name);
+    return slot;
+}
+
+ObjectBase* ObjectBase::container(Deviant deviant) const {
+    const ObjectState* s = resolve(*this, deviant);
+    if (s == nullptr || s->owner == nullptr || !s->owner->existsIn(deviant)) return nullptr;
+    return s->owner;
+}
+
+namespace {
+
+void appendComposites(const ObjectBase& o, Deviant d, std::vector<Value>& out, MetaclassId filter) {
+    const ObjectState& s = o.readState(d);
+    const MetaclassInfo& c = o.metaclass();
+    for (std::size_t i = 0; i < c.metaProperties.size(); ++i) {
+        if (!c.metaProperties[i]->isComposite() || c.metaProperties[i]->isDerived()) continue;
+        for (const Value& v : s.slots[i]) {
+            const auto* r = std::get_if<SlotRef>(&v);
+            if (r == nullptr || r->get() == nullptr || !r->get()->existsIn(d)) continue;
+            if (filter != MetaclassId::Count && !r->get()->metaclass().conformsTo(filter)) continue;
+            if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+        }
+    }
+}
+
+std::string nameOf(const ObjectBase& o, Deviant d) {
+    int slot = o.metaclass().slotOfName("Name");
+    if (slot < 0) return std::string();
+    const ObjectState& s = o.readState(d);
+    const auto& vals = s.slots[static_cast<std::size_t>(slot)];
+    if (vals.empty()) return std::string();
+    const auto* t = std::get_if<std::string>(&vals.front());
+    return t != nullptr ? *t : std::string();
+}
+
+/// Values of the derived properties the library computes; false when the
+/// property is stored like any other.
+bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::vector<Value>& out) {
+    if (!p.isDerived()) return false;
+    ObjectBase* owner = o.container(d);
+    if (nameIs(p, "Owner") || nameIs(p, "ContainerQ7R")) {
+        if (owner != nullptr) out.emplace_back(SlotRef(owner));
+        return true;
+    }
+    if (nameIs(p, "Namespace")) {
+        if (owner != nullptr && owner->metaclass().conformsTo(MetaclassId::Namespace)) out.emplace_back(SlotRef(owner));
+        return true;
+    }
+    if (nameIs(p, "OwnedElement") || nameIs(p, "ContaineeQ7R")) {
+        appendComposites(o, d, out, MetaclassId::Count);
+        return true;
+    }
+    if (nameIs(p, "OwnedMember")) {
+        appendComposites(o, d, out, MetaclassId::NamedElement);
+        return true;
+    }
+    if (nameIs(p, "ModelQ7R") || nameIs(p, "RootModel")) {
+        if (o.model() != nullptr && o.model()->modelObject() != nullptr) out.emplace_back(SlotRef(o.model()->modelObject()));
+        return true;
+    }
+    if (nameIs(p, "QualifiedName")) {
+        std::string q = nameOf(o, d);
+        for (ObjectBase* ns = owner; ns != nullptr; ns = ns->container(d)) {
+            if (!ns->metaclass().conformsTo(MetaclassId::NamedElement)) break;
+            q = nameOf(*ns, d) + "::" + q;
+        }
+        out.emplace_back(q);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<Value> ObjectBase::values(Deviant deviant, int slot) const {
+    const ObjectState& s = readState(deviant);
+    const PropertyInfo& p = slotProperty(slot);
+    std::vector<Value> out;
+    if (derivedValues(*this, deviant, p, out)) return out;
+    for (const Value& v : s.slots[static_cast<std::size_t>(slot)]) {
+        if (const auto* r = std::get_if<SlotRef>(&v))
+            if (r->get() == nullptr || !r->get()->existsIn(deviant)) continue;
+        out.push_back(v);
+    }
+    return out;
+}
+
+bool ObjectBase::has(Deviant deviant, int slot) const { return !values(deviant, slot).empty(); }
+
+void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {
+    const PropertyInfo& p = slotProperty(slot);
+    readState(deviant);
+    if (!p.isMultiValued() && vals.size() > 1) raise("Cannot store several values in the single-valued property " + describe(*this, p));
+    for (const Value& v : vals) {
+        if (!kindMatches(p, v)) raise("Wrong kind of value for the property " + describe(*this, p));
+        if (const auto* r = std::get_if<SlotRef>(&v)) {
+            if (r->get() == nullptr) raise("Cannot store a null object in the property " + describe(*this, p));
+            if (!r->get()->metaclass().conformsTo(p.refType))
+                raise(std::string("A ") + r->get()->metaclass().name + " is not a " + p.typeName + " (property " +
+                      describe(*this, p) + ")");
+        }
+    }
+    if (p.isUnique())
+        for (std::size_t i = 0; i < vals.size(); ++i)
+            for (std::size_t j = i + 1; j < vals.size(); ++j)
+                if (vals[i] == vals[j]) raise("The property " + describe(*this, p) + " holds each value once");
+    if (p.isComposite()) {
+        for (const Value& v : vals) {
+            ObjectBase* child = std::get<SlotRef>(v).get();
+            if (child->model() != model_) raise("An object can only contain objects of its own model");
+            for (const ObjectBase* up = this; up != nullptr; up = up->container(deviant))
+                if (up == child) raise("An object cannot contain itself or one of its containers");
+        }
+        // Children leaving this slot lose their owner; new ones leave their old owner.
+        std::vector<Value> old = readState(deviant).slots[static_cast<std::size_t>(slot)];
+        for (const Value& v : old) {
+            ObjectBase* child = std::get<SlotRef>(v).get();
+            if (std::find(vals.begin(), vals.end(), v) == vals.end() && child->existsIn(deviant) &&
+                child->readState(deviant).owner == this)
+                child->writeState(deviant).owner = nullptr;
+        }
+        for (const Value& v : vals) {
+            ObjectBase* child = std::get<SlotRef>(v).get();
+            ObjectBase* previous = child->readState(deviant).owner;
+            if (previous != nullptr && (previous != this || std::find(old.begin(), old.end(), v) == old.end())) {
+                if (previous->existsIn(deviant)) {
+                    const MetaclassInfo& pc = previous->metaclass();
+                    for (std::size_t i = 0; i < pc.metaProperties.size(); ++i) {
+                        if (!pc.metaProperties[i]->isComposite() || (previous == this && static_cast<int>(i) == slot)) continue;
+                        auto& pv = previous->readState(deviant).slots[i];
+                        if (std::find(pv.begin(), pv.end(), v) == pv.end()) continue;
+                        auto& w = previous->writeState(deviant).slots[i];
+                        w.erase(std::remove(w.begin(), w.end(), v), w.end());
+                    }
+                }
+            }
+            if (child->readState(deviant).owner != this) child->writeState(deviant).owner = this;
+        }
+    }
+    writeState(deviant).slots[static_cast<std::size_t>(slot)] = std::move(vals);
+}
+
+void ObjectBase::addValue(Deviant deviant, int slot, Value value) {
+    std::vector<Value> vals = readState(deviant).slots[static_cast<std::size_t>(slot)];
+    vals.push_back(std::move(value));
+    setValues(deviant, slot, std::move(vals));
+}
+
+void ObjectBase::clearSlot(Deviant deviant, int slot) { setValues(deviant, slot, {}); }
+
+void ObjectBase::destroyIn(Deviant deviant) {
+    std::vector<Value> children;
+    appendComposites(*this, deviant, children, MetaclassId::Count);
+    for (const Value& v : children) std::get<SlotRef>(v).get()->destroyIn(deviant);
+    ObjectBase* owner = container(deviant);
+    if (owner != nullptr) {
+        const MetaclassInfo& oc = owner->metaclass();
+        for (std::size_t i = 0; i < oc.metaProperties.size(); ++i) {
+            if (!oc.metaProperties[i]->isComposite()) continue;
+            const auto& cur = owner->readState(deviant).slots[i];
+            auto self = std::find_if(cur.begin(), cur.end(), [this](const Value& v) {
+                const auto* r = std::get_if<SlotRef>(&v);
+                return r != nullptr && r->get() == this;
+            });
+            if (self == cur.end()) continue;
+            auto& w = owner->writeState(deviant).slots[i];
+            w.erase(std::remove_if(w.begin(), w.end(), [this](const Value& v) {
+                        const auto* r = std::get_if<SlotRef>(&v);
+                        return r != nullptr && r->get() == this;
+                    }),
+                    w.end());
+        }
+    }
+    ObjectState& s = writeState(deviant);
+    s.alive = false;
+    s.owner = nullptr;
+}
+
+ObjectBase* createObjectOfClass(MetaclassId cls, ModelCore* model, bool permanent) {
+    std::size_t i = static_cast<std::size_t>(cls);
+    if (i >= kNumMetaclasses) q7rAssertAlways("Unknown metaclass");
+    return kFactories[i](model, permanent);
+}
+
+ObjectBase* objectBaseOf(ReferenceCountingIntf* object) noexcept { return dynamic_cast<ObjectBase*>(object); }
+
+std::string hostClassName(const ObjectBase* object, MetaclassId staticClass, bool immutable) {
+    const MetaclassInfo& c = metaclassInfo(object != nullptr ? object->metaclassId() : staticClass);
+    return immutable ? c.immutableHostName : c.hostName;
+}
+
+// ---------------------------------------------------------------------------
+// Introspective tables
+
+namespace {
+
+struct Target {
+    ObjectBase* object;
+    int slot;
+    const PropertyInfo* property;
+};
+
+Target target(MetaclassId cls, ReferenceCountingIntf* object, unsigned index) {
+    ObjectBase* o = objectBaseOf(object);
+    if (o == nullptr) throwNullRef();
+    if (!o->metaclass().conformsTo(cls))
+        raise(std::string("A ") + o->metaclass().name + " is not a " + metaclassInfo(cls).name);
+    int slot = o->slotFor(cls, index);
+    return {o, slot, &o->slotProperty(slot)};
+}
+
+void refuseReadOnly(const Target& t) {
+    if (t.property->isReadOnly() || t.property->isDerived())
+        raise("Cannot change the read-only property " + describe(*t.object, *t.property));
+}
+
+Value toValue(const Target& t, const Object& value) {
+    if (!t.property->isReference())
+        raise("The property " + describe(*t.object, *t.property) + " holds values, not objects");
+    ObjectBase* v = objectBaseOf(value.getImpl());
+    if (v == nullptr) throwNullRef();
+    return Value(SlotRef(v));
+}
+
+} // namespace
+
+Object introspectiveGet(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index) {
+    Target t = target(cls, object, index);
+    if (!t.property->isReference())
+        raise("The property " + describe(*t.object, *t.property) + " holds values, not objects");
+    if (t.property->isMultiValued())
+        raise("The property " + describe(*t.object, *t.property) + " is multi-valued; read it as a sequence");
+    std::vector<Value> vals = t.object->values(deviant, t.slot);
+    if (vals.empty()) return Object();
+    ObjectBase* v = std::get<SlotRef>(vals.front()).get();
+    return Object(static_cast<NSInterface::ObjectIntf*>(v->castToMetaclass(MetaclassId::Object)), deviant);
+}
+
+bool introspectiveHas(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index) {
+    Target t = target(cls, object, index);
+    return t.object->has(deviant, t.slot);
+}
+
+void introspectiveSet(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index,
+                      const Object& value) {
+    Target t = target(cls, object, index);
+    refuseReadOnly(t);
+    if (t.property->isMultiValued())
+        raise("The property " + describe(*t.object, *t.property) + " is multi-valued; change it through its sequence");
+    if (value.isNull()) {
+        t.object->clearSlot(deviant, t.slot);
+        return;
+    }
+    t.object->setValues(deviant, t.slot, {toValue(t, value)});
+}
+
+void introspectiveAdd(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index,
+                      const Object& value) {
+    Target t = target(cls, object, index);
+    refuseReadOnly(t);
+    if (!t.property->isMultiValued()) {
+        introspectiveSet(cls, object, deviant, index, value);
+        return;
+    }
+    t.object->addValue(deviant, t.slot, toValue(t, value));
+}
+
+void introspectiveRemove(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index) {
+    Target t = target(cls, object, index);
+    refuseReadOnly(t);
+    t.object->clearSlot(deviant, t.slot);
+}
+
+int introspectiveCount(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index) {
+    Target t = target(cls, object, index);
+    return static_cast<int>(t.object->values(deviant, t.slot).size());
+}
+
+Sequence<Object> makeSlotSequence(ObjectBase& object, Deviant deviant, int slot, bool readOnly);
+
+Sequence<Object> introspectiveSequenceGet(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant,
+                                          unsigned index, bool immutable) {
+    Target t = target(cls, object, index);
+    t.object->readState(deviant);
+    return makeSlotSequence(*t.object, deviant, t.slot,
+                            immutable || t.property->isReadOnly() || t.property->isDerived());
+}
+
+} // namespace internal
+
+#define Q7R_METACLASS(Name, IsAbstract, Supers) template struct internal::IntrospectiveEntries<MetaclassId::Name>;
+#include "../metaclasses.def"
+
+} // namespace Q7R

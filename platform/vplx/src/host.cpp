@@ -1,0 +1,461 @@
+// platform/vplx/src/host.cpp - packages, classes, methods, host objects and
+// the binding registry.
+#include "host.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+namespace vplx {
+namespace detail {
+
+// ---------------------------------------------------------------------------
+// Messages
+
+namespace {
+const char* const kMessageTexts[] = {
+#define VPLX_MESSAGE(id, text) text,
+#include "messages.def"
+};
+} // namespace
+
+std::string message(Msg id, std::initializer_list<std::string_view> args) {
+    std::string_view text = kMessageTexts[static_cast<int>(id)];
+    std::string out;
+    auto arg = args.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's') {
+            if (arg != args.end()) out.append(*arg++);
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string currentExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return message(Msg::UnknownError);
+    }
+}
+
+Host& host() {
+    static Host* h = new Host;  // never destroyed: see host.h
+    return *h;
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+MethodEntry::MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, std::string qualified)
+    : info(method), owner(ownerClass), package(pkg), qualifiedName(std::move(qualified)) {
+    signature.reset(method->getMethodSignature());
+    if (!signature) signature.reset(PLXMethodSignature::createMethodSignature());
+    for (const auto& a : signature->inputs()) inputKinds.push_back(slotKindOf(a.type));
+    for (const auto& a : signature->outputs()) outputKinds.push_back(slotKindOf(a.type));
+}
+
+MethodEntry::~MethodEntry() { delete info; }
+
+// ---------------------------------------------------------------------------
+// Classes
+
+ClassEntry::ClassEntry(PLXNameID fullName, PLXClassInfo* info, PackageEntry* package)
+    : fullName_(fullName), info_(info), package_(package) {
+    info_->markHostOwned();
+}
+
+ClassEntry::~ClassEntry() { delete info_; }
+
+void ClassEntry::addSuperclass(PLXNameID const& superclass, bool flag1, bool flag2, bool flag3) {
+    superclasses_.push_back({superclass, {flag1, flag2, flag3}});
+    ancestorsKnown_ = false;
+}
+
+void ClassEntry::addMethod(PLXMethodInfo* method) {
+    if (!method) return;
+    method->markHostOwned();
+    std::string qualified = std::string(fullName_.c_str()) + "." + method->getName();
+    methods_.push_back(std::make_unique<MethodEntry>(method, this, package_, std::move(qualified)));
+    std::size_t index = methods_.size() - 1;
+    methodsByName_[PLXNameID(method->getName())].push_back(index);
+    members_.push_back({false, index});
+}
+
+void ClassEntry::addProperty(PLXPropInfo* property) {
+    if (!property) return;
+    property->markHostOwned();
+    properties_.push_back({property});
+    std::size_t index = properties_.size() - 1;
+    propertiesByName_.emplace(PLXNameID(property->getName()), index);
+    members_.push_back({true, index});
+}
+
+bool ClassEntry::ensureInitialized(std::string* error) {
+    if (state_ == State::NotInitialized) {
+        state_ = State::Initializing;
+        try {
+            info_->initializeClass(this, PLXClient::host());
+            state_ = State::Initialized;
+        } catch (...) {
+            state_ = State::Failed;
+            initError_ = message(Msg::ClassInitFailed, {fullName_.c_str(), currentExceptionText()});
+        }
+    }
+    if (state_ == State::Failed) {
+        if (error) *error = initError_;
+        return false;
+    }
+    return true;
+}
+
+const std::vector<std::size_t>* ClassEntry::ownMethods(PLXNameID name) const {
+    auto it = methodsByName_.find(name);
+    return it == methodsByName_.end() ? nullptr : &it->second;
+}
+
+const PropertyEntry* ClassEntry::ownProperty(PLXNameID name) const {
+    auto it = propertiesByName_.find(name);
+    return it == propertiesByName_.end() ? nullptr : &properties_[it->second];
+}
+
+bool ClassEntry::isKindOf(PLXNameID name) {
+    if (name == fullName_) return true;
+    if (!ancestorsKnown_) {
+        ensureInitialized();
+        ancestors_.clear();
+        ancestors_.insert(fullName_.c_str());
+        std::vector<ClassEntry*> pending{this};
+        while (!pending.empty()) {
+            ClassEntry* c = pending.back();
+            pending.pop_back();
+            for (const auto& s : c->superclasses_) {
+                if (!ancestors_.insert(s.name.c_str()).second) continue;
+                ClassEntry* super = findClass(s.name);
+                if (super && super->ensureInitialized()) pending.push_back(super);
+            }
+        }
+        ancestorsKnown_ = state_ == State::Initialized;
+        if (!ancestorsKnown_) return ancestors_.count(name.c_str()) != 0;
+    }
+    return ancestors_.count(name.c_str()) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Packages
+
+PackageEntry::~PackageEntry() { delete info_; }
+
+void PackageEntry::addClass(PLXClassInfo* info) {
+    if (!info) return;
+    Host& h = host();
+    if (h.knownClassInfos.count(info)) return;  // the same info handed over again
+    PLXNameID full(std::string(name_.c_str()) + "." + info->getName());
+    if (h.classes.count(full)) {
+        info->markHostOwned();
+        delete info;  // a repeated initialisation: the first registration stays
+        return;
+    }
+    auto entry = std::make_unique<ClassEntry>(full, info, this);
+    classes_.push_back(entry.get());
+    h.knownClassInfos.insert(info);
+    h.classes.emplace(full, std::move(entry));
+}
+
+void PackageEntry::addFunction(PLXMethodInfo* method) {
+    if (!method) return;
+    for (const auto& f : functions_)
+        if (f->info == method) return;
+    method->markHostOwned();
+    std::string qualified = std::string(name_.c_str()) + "." + method->getName();
+    auto entry = std::make_unique<MethodEntry>(method, nullptr, this, std::move(qualified));
+    PLXNameID name(method->getName());
+    auto it = functionsByName_.find(name);
+    if (it != functionsByName_.end()) {
+        for (std::size_t i : it->second) {
+            const PLXMethodSignature& a = *functions_[i]->signature;
+            const PLXMethodSignature& b = *entry->signature;
+            auto sameTypes = [](const std::vector<PLXMethodSignature::Argument>& x,
+                                const std::vector<PLXMethodSignature::Argument>& y) {
+                return x.size() == y.size() &&
+                       std::equal(x.begin(), x.end(), y.begin(),
+                                  [](const auto& p, const auto& q) { return p.type == q.type; });
+            };
+            if (sameTypes(a.inputs(), b.inputs()) && sameTypes(a.outputs(), b.outputs()) &&
+                a.hasVariableInputs() == b.hasVariableInputs())
+                return;  // entry's destructor deletes the repeated info
+        }
+    }
+    functions_.push_back(std::move(entry));
+    functionsByName_[name].push_back(functions_.size() - 1);
+}
+
+const std::vector<std::size_t>* PackageEntry::functionsNamed(PLXNameID name) const {
+    auto it = functionsByName_.find(name);
+    return it == functionsByName_.end() ? nullptr : &it->second;
+}
+
+bool PackageEntry::initialize(std::string* error) {
+    ++runs_;
+    try {
+        info_->initializePackage(this);
+        lastRunOk_ = true;
+        lastRunError_.clear();
+    } catch (...) {
+        lastRunOk_ = false;
+        lastRunError_ = message(Msg::PackageInitFailed, {name_.c_str(), currentExceptionText()});
+    }
+    if (!lastRunOk_ && error) *error = lastRunError_;
+    return lastRunOk_;
+}
+
+bool PackageEntry::ensureInitialized(std::string* error) {
+    if (runs_ == 0) return initialize(error);
+    if (!lastRunOk_ && error) *error = lastRunError_;
+    return lastRunOk_;
+}
+
+PackageEntry* findPackage(PLXNameID name) {
+    auto it = host().packageByName.find(name);
+    return it == host().packageByName.end() ? nullptr : it->second;
+}
+
+ClassEntry* findClass(PLXNameID name) {
+    Host& h = host();
+    auto it = h.classes.find(name);
+    if (it != h.classes.end()) return it->second.get();
+    std::string_view text(name.c_str());
+    bool ranAny = false;
+    for (auto& p : h.packages) {
+        std::string_view pn(p->name().c_str());
+        if (!p->ranOnce() && text.size() > pn.size() && text.compare(0, pn.size(), pn) == 0 && text[pn.size()] == '.') {
+            p->ensureInitialized();
+            ranAny = true;
+        }
+    }
+    if (!ranAny) return nullptr;
+    it = h.classes.find(name);
+    return it == h.classes.end() ? nullptr : it->second.get();
+}
+
+PLXNameID packageRootOf(PLXNameID className) {
+    std::string_view text(className.c_str());
+    std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0) return PLXNameID();
+    return PLXNameID(std::string(text.substr(0, dot)) + ".Object");
+}
+
+PLXClassInfo* releasingClassInfo(PLXNameID className) {
+    if (ClassEntry* c = findClass(className)) return c->info();
+    PLXNameID root = packageRootOf(className);
+    if (root.empty()) return nullptr;
+    if (ClassEntry* c = findClass(root)) return c->info();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Host objects
+
+HostObject::HostObject(PLXNameID className) : className_(className), serial_(host().nextSerial++) {
+    host().hostObjects.inc();
+}
+
+HostObject::~HostObject() { host().hostObjects.dec(); }
+
+void* HostObject::getHandle(PLXNameID const& className) const {
+    if (!bound_ || deleted_) return nullptr;
+    if (className == className_) return handle_;
+    if (className == packageRootOf(className_)) return handle_;
+    ClassEntry* c = findClass(className_);
+    return (c && c->isKindOf(className)) ? handle_ : nullptr;
+}
+
+namespace {
+// Unbinds a deleted object and lets its class give back what the handle
+// holds. The binding goes first, so the class info (and anything it destroys
+// that retracts) sees the object already unbound.
+bool releaseBinding(HostObject* object, std::string* error) {
+    if (!object->isBound()) return true;
+    void* handle = object->handle();
+    host().registry.unbind(object);
+    try {
+        if (PLXClassInfo* info = releasingClassInfo(object->getClassName())) info->releaseInstance(nullptr, handle);
+    } catch (...) {
+        std::string text = message(Msg::ReleaseFailed, {object->getClassName().c_str(), currentExceptionText()});
+        if (error) *error = text;
+        host().lastError = text;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool HostObject::remove(std::string* error) {
+    if (deleted_) {
+        if (error) *error = message(Msg::AlreadyDeleted, {className_.c_str()});
+        return false;
+    }
+    deleted_ = true;
+    qvAddRef();  // keep alive while the module releases
+    bool ok = releaseBinding(this, error);
+    qvRelease();
+    return ok;
+}
+
+void HostObject::qvRelease() noexcept {
+    if (--references_ > 0) return;
+    if (!deleted_) {
+        deleted_ = true;
+        references_ = 1;  // a release that touches arrays of this object must not free it twice
+        releaseBinding(this, nullptr);
+        if (--references_ > 0) return;
+    }
+    delete this;
+}
+
+// ---------------------------------------------------------------------------
+// Registry
+
+qvArray* Registry::announce(void* handle, PLXNameID className, bool& isNew) {
+    isNew = false;
+    if (!handle) return qvCreateEmptyArray();
+    auto it = byHandle_.find(handle);
+    if (it != byHandle_.end()) {
+        qvObject* o = it->second;
+        return qvCreateObjectArray(&o, 1);
+    }
+    HostObject* object = new HostObject(className);
+    bind(object, handle);
+    isNew = true;
+    qvObject* o = object;
+    return qvCreateObjectArray(&o, 1);
+}
+
+void Registry::bind(HostObject* object, void* handle) {
+    object->handle_ = handle;
+    object->bound_ = true;
+    object->owner_ = resolver ? resolver(handle) : handle;
+    byHandle_[handle] = object;
+    byOwner_[object->owner_].push_back(handle);
+    host().bindings.inc();
+}
+
+void Registry::unbind(HostObject* object) {
+    if (!object->bound_) return;
+    byHandle_.erase(object->handle_);
+    auto it = byOwner_.find(object->owner_);
+    if (it != byOwner_.end()) {
+        auto& handles = it->second;
+        handles.erase(std::remove(handles.begin(), handles.end(), object->handle_), handles.end());
+        if (handles.empty()) byOwner_.erase(it);
+    }
+    object->bound_ = false;
+    object->handle_ = nullptr;
+    object->owner_ = nullptr;
+    host().bindings.dec();
+}
+
+HostObject* Registry::find(void* handle) const {
+    auto it = byHandle_.find(handle);
+    return it == byHandle_.end() ? nullptr : it->second;
+}
+
+void Registry::remove(void* handle) {
+    auto it = byHandle_.find(handle);
+    if (it != byHandle_.end()) unbind(it->second);
+}
+
+void Registry::retract(const void* owner) {
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return;
+    std::vector<void*> handles = it->second;
+    for (void* h : handles) remove(h);
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------------------
+// Public entry points of the class system
+
+void PLXPackage::addPackage(PLXPackageInfo* info) {
+    if (!info) return;
+    detail::Host& h = detail::host();
+    for (const auto& p : h.packages)
+        if (p->info() == info) return;
+    info->markHostOwned();
+    PLXNameID name(info->getName());
+    if (h.packageByName.count(name)) {
+        delete info;  // a second package of a known name: the first stays
+        return;
+    }
+    h.packages.push_back(std::make_unique<detail::PackageEntry>(name, info));
+    h.packageByName.emplace(name, h.packages.back().get());
+}
+
+void PLXClass::addGlobalClass(PLXClassInfo* info) {
+    if (!info) return;
+    detail::Host& h = detail::host();
+    if (h.knownClassInfos.count(info)) return;
+    PLXNameID name(info->getName());
+    if (h.classes.count(name)) {
+        info->markHostOwned();
+        delete info;
+        return;
+    }
+    auto entry = std::make_unique<detail::ClassEntry>(name, info, nullptr);
+    h.globalClasses.push_back(entry.get());
+    h.knownClassInfos.insert(info);
+    h.classes.emplace(name, std::move(entry));
+}
+
+namespace factory {
+namespace basic {
+
+qvArray* BindingRegistry::announce(void* handle, PLXNameID const& className, bool& isNew) {
+    return detail::host().registry.announce(handle, className, isNew);
+}
+
+qvArray* BindingRegistry::announce(void* handle, PLXNameID const& className) {
+    bool isNew = false;
+    return announce(handle, className, isNew);
+}
+
+void BindingRegistry::announceForConstructor(void* handle, PLXNameID const&, qvArray* hostObjectUnderConstruction,
+                                             bool) {
+    PLXInterfacePtr element = omGetArrayElement(hostObjectUnderConstruction, 0);
+    auto* object = dynamic_cast<detail::HostObject*>(element.get());
+    if (!object || !handle) throw std::runtime_error(detail::message(detail::Msg::ConstructorTarget));
+    detail::Registry& r = detail::host().registry;
+    detail::HostObject* current = r.find(handle);
+    if (current == object) return;
+    if (current) throw std::runtime_error(detail::message(detail::Msg::HandleBoundElsewhere));
+    r.unbind(object);
+    r.bind(object, handle);
+}
+
+void BindingRegistry::remove(void* handle) { detail::host().registry.remove(handle); }
+
+void BindingRegistry::retract(void const* object) { detail::host().registry.retract(object); }
+
+void BindingRegistry::setOwnerResolver(void const* (*resolver)(void const* handle)) {
+    detail::host().registry.resolver = resolver;
+}
+
+std::size_t BindingRegistry::size() noexcept { return detail::host().registry.size(); }
+
+} // namespace basic
+} // namespace factory
+} // namespace vplx
+
+vplx::PLXInterfacePtr omGetArrayElement(const qvArray* array, std::size_t index) {
+    return vplx::PLXInterfacePtr(dynamic_cast<vplx::PLXInterface*>(qvGetObjectElement(array, index)));
+}
+
+vplx::PLXInterfacePtr plxiGetArrayElement(const qvArray* array, std::size_t index) {
+    return omGetArrayElement(array, index);
+}

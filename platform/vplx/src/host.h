@@ -1,0 +1,245 @@
+// platform/vplx/src/host.h - the host's internal state: packages, classes,
+// methods, host objects and bindings (shared by the compiled parts of vplx).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <vplx/vplx.h>
+
+namespace vplx {
+namespace detail {
+
+// ---------------------------------------------------------------------------
+// Messages
+
+enum class Msg {
+#define VPLX_MESSAGE(id, text) id,
+#include "messages.def"
+};
+
+/// The message text with each "%s" replaced by the next argument.
+std::string message(Msg id, std::initializer_list<std::string_view> args = {});
+
+// ---------------------------------------------------------------------------
+// Records
+
+class ClassEntry;
+class PackageEntry;
+
+/// A method as the host keeps it: the info plus its signature, read once when
+/// the method was added, and the slot kinds of every position.
+struct MethodEntry {
+    PLXMethodInfo* info = nullptr;
+    std::unique_ptr<PLXMethodSignature> signature;
+    std::vector<SlotKind> inputKinds;
+    std::vector<SlotKind> outputKinds;
+    ClassEntry* owner = nullptr;      ///< null for package functions
+    PackageEntry* package = nullptr;  ///< package of the owner or of the function
+    std::string qualifiedName;        ///< "Class.method" / "Package.function"
+
+    MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, std::string qualified);
+    ~MethodEntry();
+    MethodEntry(const MethodEntry&) = delete;
+    MethodEntry& operator=(const MethodEntry&) = delete;
+
+    std::size_t declaredInputs() const noexcept { return inputKinds.size(); }
+    bool variableInputs() const noexcept { return signature->hasVariableInputs(); }
+    bool acceptsInputCount(std::size_t n) const noexcept {
+        return variableInputs() ? n >= declaredInputs() : n == declaredInputs();
+    }
+};
+
+struct PropertyEntry {
+    PLXPropInfo* info = nullptr;
+};
+
+struct SuperclassEntry {
+    PLXNameID name;
+    bool flags[3];
+};
+
+struct MemberEntry {
+    bool isProperty;
+    std::size_t index;
+};
+
+class ClassEntry final : public PLXClass {
+public:
+    enum class State { NotInitialized, Initializing, Initialized, Failed };
+
+    ClassEntry(PLXNameID fullName, PLXClassInfo* info, PackageEntry* package);
+    ~ClassEntry();
+
+    const char* getName() const override { return fullName_.c_str(); }
+    void addSuperclass(PLXNameID const& superclass, bool flag1, bool flag2, bool flag3) override;
+    void addMethod(PLXMethodInfo* method) override;
+    void addProperty(PLXPropInfo* property) override;
+
+    PLXNameID fullName() const noexcept { return fullName_; }
+    PLXClassInfo* info() const noexcept { return info_; }
+    PackageEntry* package() const noexcept { return package_; }
+
+    /// Runs initializeClass the first time; true when the class is usable
+    /// (initialised, or being initialised further up the stack). On failure
+    /// *error (if given) receives the host message.
+    bool ensureInitialized(std::string* error = nullptr);
+    State state() const noexcept { return state_; }
+
+    const std::vector<SuperclassEntry>& superclasses() const noexcept { return superclasses_; }
+    const std::vector<std::unique_ptr<MethodEntry>>& methods() const noexcept { return methods_; }
+    const std::vector<PropertyEntry>& properties() const noexcept { return properties_; }
+    const std::vector<MemberEntry>& members() const noexcept { return members_; }
+
+    /// Indices into methods() of the methods named name registered here.
+    const std::vector<std::size_t>* ownMethods(PLXNameID name) const;
+    const PropertyEntry* ownProperty(PLXNameID name) const;
+
+    /// Whether name is this class or one of its superclasses (transitively);
+    /// initialises the classes on the way.
+    bool isKindOf(PLXNameID name);
+
+private:
+    PLXNameID fullName_;
+    PLXClassInfo* info_;
+    PackageEntry* package_;
+    State state_ = State::NotInitialized;
+    std::string initError_;
+    std::vector<SuperclassEntry> superclasses_;
+    std::vector<std::unique_ptr<MethodEntry>> methods_;
+    std::vector<PropertyEntry> properties_;
+    std::vector<MemberEntry> members_;
+    std::unordered_map<PLXNameID, std::vector<std::size_t>, PLXNameIDHash> methodsByName_;
+    std::unordered_map<PLXNameID, std::size_t, PLXNameIDHash> propertiesByName_;
+    bool ancestorsKnown_ = false;
+    std::unordered_set<const char*> ancestors_;  ///< interned names, self included
+};
+
+class PackageEntry final : public PLXPackage {
+public:
+    PackageEntry(PLXNameID name, PLXPackageInfo* info) : name_(name), info_(info) {}
+    ~PackageEntry();
+
+    const char* getName() const override { return name_.c_str(); }
+    void addClass(PLXClassInfo* info) override;
+    void addFunction(PLXMethodInfo* method) override;
+
+    PLXNameID name() const noexcept { return name_; }
+    PLXPackageInfo* info() const noexcept { return info_; }
+    /// Runs initializePackage once if it never ran; true when it succeeded.
+    bool ensureInitialized(std::string* error = nullptr);
+    /// Runs initializePackage (again).
+    bool initialize(std::string* error);
+    bool ranOnce() const noexcept { return runs_ > 0; }
+
+    const std::vector<ClassEntry*>& classes() const noexcept { return classes_; }
+    const std::vector<std::unique_ptr<MethodEntry>>& functions() const noexcept { return functions_; }
+    const std::vector<std::size_t>* functionsNamed(PLXNameID name) const;
+
+private:
+    PLXNameID name_;
+    PLXPackageInfo* info_;
+    int runs_ = 0;
+    bool lastRunOk_ = false;
+    std::string lastRunError_;
+    std::vector<ClassEntry*> classes_;
+    std::vector<std::unique_ptr<MethodEntry>> functions_;
+    std::unordered_map<PLXNameID, std::vector<std::size_t>, PLXNameIDHash> functionsByName_;
+};
+
+// ---------------------------------------------------------------------------
+// Host objects
+
+class HostObject final : public PLXInterface {
+public:
+    explicit HostObject(PLXNameID className);
+
+    void qvAddRef() noexcept override { ++references_; }
+    void qvRelease() noexcept override;
+    const char* qvClassName() const noexcept override { return className_.c_str(); }
+
+    void* getHandle(PLXNameID const& className) const override;
+    PLXNameID getClassName() const noexcept override { return className_; }
+    bool isDeleted() const noexcept override { return deleted_; }
+
+    bool isBound() const noexcept { return bound_; }
+    void* handle() const noexcept { return handle_; }
+    long serial() const noexcept { return serial_; }
+
+    /// Script delete: marks the object deleted and releases its binding.
+    /// False (with *error) when already deleted or when the release raised.
+    bool remove(std::string* error);
+
+private:
+    friend class Registry;
+    ~HostObject();
+
+    PLXNameID className_;
+    long references_ = 0;
+    long serial_;
+    bool deleted_ = false;
+    bool bound_ = false;
+    void* handle_ = nullptr;
+    const void* owner_ = nullptr;
+};
+
+/// Handle -> host object, owner -> handles. Holds no references.
+class Registry {
+public:
+    qvArray* announce(void* handle, PLXNameID className, bool& isNew);
+    void bind(HostObject* object, void* handle);
+    void unbind(HostObject* object);
+    HostObject* find(void* handle) const;
+    void remove(void* handle);
+    void retract(const void* owner);
+    std::size_t size() const noexcept { return byHandle_.size(); }
+
+    /// How the owner of a handle is found (null: the handle itself).
+    const void* (*resolver)(const void*) = nullptr;
+
+private:
+    std::unordered_map<void*, HostObject*> byHandle_;
+    std::unordered_map<const void*, std::vector<void*>> byOwner_;
+};
+
+// ---------------------------------------------------------------------------
+// The host
+
+struct Host {
+    std::unordered_map<PLXNameID, std::unique_ptr<ClassEntry>, PLXNameIDHash> classes;  ///< full and global names
+    std::unordered_set<const PLXClassInfo*> knownClassInfos;
+    std::vector<std::unique_ptr<PackageEntry>> packages;
+    std::unordered_map<PLXNameID, PackageEntry*, PLXNameIDHash> packageByName;
+    std::vector<ClassEntry*> globalClasses;
+    Registry registry;
+    std::string lastError;
+    long nextSerial = 1;
+    zr::LiveCounter hostObjects{"vplx.hostObjects"};
+    zr::LiveCounter bindings{"vplx.bindings"};
+};
+
+/// The one host, made on first use and never destroyed (module code behind
+/// the infos must not run during process teardown).
+Host& host();
+
+/// Looks a class up by full (or global) name, initialising the packages
+/// whose prefix matches when it is not known yet. Does not initialise the class.
+ClassEntry* findClass(PLXNameID name);
+PackageEntry* findPackage(PLXNameID name);
+
+/// "<P>.Object" for a name "<P>.<rest>", else the empty name.
+PLXNameID packageRootOf(PLXNameID className);
+
+/// The class info that releases objects of className: the class's own, else
+/// that of the package root; null when neither is registered.
+PLXClassInfo* releasingClassInfo(PLXNameID className);
+
+/// The current exception's text (std::exception::what(), else "unknown error").
+std::string currentExceptionText();
+
+} // namespace detail
+} // namespace vplx

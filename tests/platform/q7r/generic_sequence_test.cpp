@@ -1,0 +1,570 @@
+// tests/platform/q7r/generic_sequence_test.cpp - the generic sequence frame:
+// element Refs and boxes, the counting rules of the proxies, forwarding of the
+// reference-counting proxy, typed Sequence/ImmutableSequence references over
+// it (1-based indices, removeAll, iterator value semantics, null references),
+// visitor answers and withdrawal from the handle registry on destruction.
+//
+// The sequence under the proxy is a small vector-backed implementation written
+// here: the real list and multi-index implementations live in the module.
+#include <q7r/generic_sequence.h>
+
+#include <q7r/deviant_registry.h>
+#include <q7r/exception.h>
+#include <q7r/values.h>
+
+#include <zr/live_counts.h>
+
+#include <gtest/gtest.h>
+
+#include "../brix/live_counts_guard.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Q7R::Deviant;
+using Q7R::Generic::IteratorIntf;
+using Q7R::Generic::IteratorPtr;
+using Q7R::Generic::Ref;
+using Q7R::Generic::SequenceIntf;
+
+const std::string kNullRef = "Cannot access NULL ref. Use isValid() before calling methods";
+const std::string kInternal = "An Internal Error has occurred";
+
+/// Runs `call` and answers the message of the Q7R::Exception it raised ("" if none).
+std::string raised(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Q7R::Exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+/// A vector-backed sequence, enough to drive the frame: bare (its own incRef
+/// and decRef do nothing), index checks with the family messages, unique on
+/// request, deviant recorded so tests see which one arrived.
+template <class T>
+class VectorSequence final : public SequenceIntf {
+public:
+    explicit VectorSequence(bool unique = false) : unique_(unique) {}
+
+    class Iterator final : public Q7R::IteratorProxy {
+    public:
+        Iterator(const VectorSequence* owner, std::int32_t index) : owner_(owner), index_(index) {}
+        Ref generic_item(Deviant) const override { return Q7R::Generic::makeValueRef(owner_->items_.at(index_)); }
+        void generic_getNext(Deviant) override { ++index_; }
+        void generic_getPrev(Deviant) override { --index_; }
+        IteratorPtr generic_clone() const override { return IteratorPtr(new Iterator(owner_, index_)); }
+        bool generic_eq(const IteratorIntf* other) const override {
+            const auto* same = dynamic_cast<const Iterator*>(other);
+            return same != nullptr && same->owner_ == owner_ && same->index_ == index_;
+        }
+        std::int32_t index() const { return index_; }
+
+    private:
+        const VectorSequence* owner_;
+        std::int32_t index_;
+    };
+
+    void incRef() const override {}
+    void decRef() const override {}
+    int numRef() const override { return 0; }
+
+    Ref generic_at(Deviant d, std::int32_t i) const override {
+        seen(d);
+        check(i, false);
+        return Q7R::Generic::makeValueRef(items_[static_cast<std::size_t>(i)]);
+    }
+    Ref generic_front(Deviant d) const override {
+        seen(d);
+        if (items_.empty()) q7rAssertAlways("sequence is empty");
+        return Q7R::Generic::makeValueRef(items_.front());
+    }
+    Ref generic_back(Deviant d) const override {
+        seen(d);
+        if (items_.empty()) q7rAssertAlways("sequence is empty");
+        return Q7R::Generic::makeValueRef(items_.back());
+    }
+    IteratorPtr generic_begin(Deviant d) const override { return seen(d), IteratorPtr(new Iterator(this, 0)); }
+    IteratorPtr generic_end(Deviant d) const override { return seen(d), IteratorPtr(new Iterator(this, size())); }
+    void generic_clear(Deviant d) override { seen(d), items_.clear(); }
+    std::int32_t generic_size(Deviant d) const override { return seen(d), size(); }
+    IteratorPtr generic_insert(Deviant d, const IteratorIntf* at, Ref value) override {
+        const std::int32_t i = indexOf(at);
+        const std::int32_t where = insertAt(d, i, Q7R::Generic::valueOf<T>(value));
+        return IteratorPtr(new Iterator(this, where));
+    }
+    void generic_insert(Deviant d, std::int32_t i, Ref value) override {
+        check(i, true);
+        insertAt(d, i, Q7R::Generic::valueOf<T>(value));
+    }
+    void generic_erase(Deviant d, std::int32_t i) override {
+        seen(d);
+        check(i, false);
+        items_.erase(items_.begin() + i);
+    }
+    IteratorPtr generic_erase(Deviant d, const IteratorIntf* first, const IteratorIntf* last) override {
+        seen(d);
+        const std::int32_t a = indexOf(first);
+        items_.erase(items_.begin() + a, items_.begin() + indexOf(last));
+        return IteratorPtr(new Iterator(this, a));
+    }
+    IteratorPtr generic_erase(Deviant d, const IteratorIntf* at) override {
+        seen(d);
+        const std::int32_t i = indexOf(at);
+        items_.erase(items_.begin() + i);
+        return IteratorPtr(new Iterator(this, i));
+    }
+    void generic_pop_back(Deviant d) override {
+        seen(d);
+        if (items_.empty()) q7rAssertAlways("sequence is empty");
+        items_.pop_back();
+    }
+    void generic_pop_front(Deviant d) override {
+        seen(d);
+        if (items_.empty()) q7rAssertAlways("sequence is empty");
+        items_.erase(items_.begin());
+    }
+    void generic_push_back(Deviant d, Ref value) override { insertAt(d, size(), Q7R::Generic::valueOf<T>(value)); }
+    void generic_push_front(Deviant d, Ref value) override { insertAt(d, 0, Q7R::Generic::valueOf<T>(value)); }
+    void generic_replace(Deviant d, std::int32_t i, Ref value) override {
+        seen(d);
+        check(i, false);
+        items_[static_cast<std::size_t>(i)] = Q7R::Generic::valueOf<T>(value);
+    }
+    bool generic_contains(Deviant d, Ref value) const override {
+        seen(d);
+        const T wanted = Q7R::Generic::valueOf<T>(value);
+        for (const T& item : items_) {
+            if (item == wanted) return true;
+        }
+        return false;
+    }
+    const char* generic_getVplxName(bool immutable, bool, const char* defaultName) const override {
+        return immutable ? "Test.ImmutableSequence" : defaultName;
+    }
+
+    std::vector<T> items_;
+    mutable Deviant lastDeviant_;
+
+private:
+    std::int32_t size() const { return static_cast<std::int32_t>(items_.size()); }
+    void seen(Deviant d) const { lastDeviant_ = d; }
+    void check(std::int32_t i, bool insertion) const {
+        if (i < 0) q7rAssertAlways("sequence index must be positive");
+        if (insertion ? i > size() : i >= size()) q7rAssertAlways("sequence index out of bounds");
+    }
+    static std::int32_t indexOf(const IteratorIntf* at) { return static_cast<const Iterator*>(at)->index(); }
+    std::int32_t insertAt(Deviant d, std::int32_t i, const T& value) {
+        seen(d);
+        if (unique_) {
+            for (std::size_t k = 0; k < items_.size(); ++k) {
+                if (!(items_[k] < value) && !(value < items_[k])) return static_cast<std::int32_t>(k);
+            }
+        }
+        items_.insert(items_.begin() + i, value);
+        return i;
+    }
+    bool unique_;
+};
+
+using IntSequence = VectorSequence<Q7R::Integer>;
+
+/// A new counting proxy around a new vector sequence; the proxy's count is 0.
+Q7R::GenericReferenceCountingSequenceProxy* newProxy(IntSequence** inner = nullptr, bool unique = false) {
+    auto* seq = new IntSequence(unique);
+    if (inner != nullptr) *inner = seq;
+    return new Q7R::GenericReferenceCountingSequenceProxy(seq);
+}
+
+std::vector<std::int32_t> values(const Q7R::Sequence<Q7R::Integer>& s) {
+    std::vector<std::int32_t> out;
+    for (std::int32_t i = 1; i <= s.size(); ++i) out.push_back(s.at(i).value());
+    return out;
+}
+
+using GenericSequenceTest = LiveCountsGuard;
+
+const Deviant kDeviant(77);
+
+// --- Refs and boxes ----------------------------------------------------------
+
+TEST_F(GenericSequenceTest, ValueRefsHoldOneBoxUntilTheLastCopyGoes) {
+    {
+        Ref a = Q7R::Generic::makeValueRef(Q7R::String("boxed"));
+        EXPECT_EQ(live("q7r.boxes"), 1);
+        EXPECT_EQ(static_cast<Q7R::Generic::ValueBox<Q7R::String>*>(a.value())->holds, 1);
+        Ref b(a);
+        EXPECT_EQ(static_cast<Q7R::Generic::ValueBox<Q7R::String>*>(a.value())->holds, 2);
+        Ref c = b.withDeviant(kDeviant);
+        EXPECT_EQ(c.deviant(), kDeviant);
+        EXPECT_EQ(b.deviant(), Deviant());
+        EXPECT_EQ(c.value(), a.value());
+        Ref moved(std::move(b));
+        EXPECT_TRUE(b.isNull());
+        EXPECT_EQ(Q7R::Generic::valueOf<Q7R::String>(moved), "boxed");
+        EXPECT_EQ(static_cast<Q7R::Generic::ValueBox<Q7R::String>*>(a.value())->holds, 3);
+        a.reset();
+        EXPECT_TRUE(a.isNull());
+        EXPECT_EQ(live("q7r.boxes"), 1);
+    }
+    EXPECT_EQ(live("q7r.boxes"), 0);
+    EXPECT_EQ(raised([] { Q7R::Generic::valueOf<Q7R::Integer>(Ref()); }), kNullRef);
+    Q7R::Generic::boxManager<Q7R::Integer>(nullptr, true);  // a null box is ignored
+    Q7R::Generic::boxManager<Q7R::Integer>(nullptr, false);
+}
+
+TEST_F(GenericSequenceTest, CountedRefsHoldAReferenceOfTheObject) {
+    auto* proxy = newProxy();
+    proxy->incRef();  // the test's own hold
+    {
+        Ref ref = Q7R::Generic::makeCountedRef(proxy, kDeviant);
+        EXPECT_EQ(proxy->numRef(), 2);
+        EXPECT_EQ(ref.value(), static_cast<Q7R::ReferenceCountingIntf*>(proxy));
+        Ref copy(ref);
+        EXPECT_EQ(proxy->numRef(), 3);
+    }
+    EXPECT_EQ(proxy->numRef(), 1);
+    Ref none = Q7R::Generic::makeCountedRef(nullptr, kDeviant);
+    EXPECT_TRUE(none.isNull());
+    proxy->decRef();
+    EXPECT_EQ(live("q7r.proxies"), 0);
+}
+
+// --- proxy counting ----------------------------------------------------------
+
+TEST_F(GenericSequenceTest, ProxyStartsAtZeroAndDiesAtZero) {
+    IntSequence* inner = nullptr;
+    auto* proxy = newProxy(&inner);
+    EXPECT_EQ(proxy->numRef(), 0);
+    EXPECT_EQ(proxy->getWrapped(), inner);
+    EXPECT_EQ(live("q7r.proxies"), 1);
+    EXPECT_EQ(live("q7r.sequences"), 2);  // the proxy and the wrapped sequence
+    proxy->incRef();
+    proxy->incRef();
+    EXPECT_EQ(proxy->numRef(), 2);
+    proxy->decRef();
+    EXPECT_EQ(proxy->numRef(), 1);
+    EXPECT_EQ(live("q7r.proxies"), 1);
+    proxy->decRef();  // destroys the proxy and the sequence it wraps
+    EXPECT_EQ(live("q7r.proxies"), 0);
+    EXPECT_EQ(live("q7r.sequences"), 0);
+}
+
+TEST_F(GenericSequenceTest, CountBelowZeroIsAnInternalError) {
+    auto* proxy = newProxy();
+    EXPECT_EQ(raised([&] { proxy->decRef(); }), kInternal);  // 0 -> -1
+    EXPECT_EQ(proxy->numRef(), -1);
+    EXPECT_EQ(raised([&] { proxy->incRef(); }), kInternal);  // refused while negative
+    EXPECT_EQ(proxy->numRef(), -1);
+    EXPECT_EQ(live("q7r.proxies"), 1) << "a refused decRef destroys nothing";
+    delete proxy;
+
+    // The iterator base counts the same way.
+    IntSequence seq;
+    IteratorPtr owned = seq.generic_begin(kDeviant);
+    IteratorIntf* it = owned.release();
+    EXPECT_EQ(it->numRef(), 0);
+    it->incRef();
+    EXPECT_EQ(it->numRef(), 1);
+    EXPECT_EQ(live("q7r.iterators"), 1);
+    it->decRef();
+    EXPECT_EQ(live("q7r.iterators"), 0);
+    IteratorPtr second = seq.generic_begin(kDeviant);
+    EXPECT_EQ(raised([&] { second->decRef(); }), kInternal);
+    EXPECT_EQ(raised([&] { second->incRef(); }), kInternal);
+}
+
+TEST_F(GenericSequenceTest, ProxyOfNullIsRefusedAndLeavesNothing) {
+    EXPECT_EQ(raised([] { new Q7R::GenericReferenceCountingSequenceProxy(nullptr); }), kNullRef);
+    EXPECT_EQ(live("q7r.proxies"), 0);
+    EXPECT_EQ(live("q7r.sequences"), 0);
+}
+
+TEST_F(GenericSequenceTest, ReferenceCopiesCountAndSamePointerAssignmentChangesNothing) {
+    auto* proxy = newProxy();
+    {
+        Q7R::Sequence<Q7R::Integer> a(proxy, kDeviant);
+        EXPECT_EQ(proxy->numRef(), 1);
+        Q7R::Sequence<Q7R::Integer> b(a);
+        EXPECT_EQ(proxy->numRef(), 2);
+        b = a;  // same pointer
+        EXPECT_EQ(proxy->numRef(), 2);
+        a = a;  // self
+        EXPECT_EQ(proxy->numRef(), 2);
+        Q7R::ImmutableSequence<Q7R::Integer> view(a);  // mutable -> immutable
+        EXPECT_EQ(view.getImpl(), proxy);
+        EXPECT_EQ(view.getDeviant(), kDeviant);
+        EXPECT_EQ(proxy->numRef(), 3);
+        Q7R::Sequence<Q7R::Integer> moved(std::move(b));
+        EXPECT_EQ(proxy->numRef(), 3);
+        EXPECT_FALSE(b.isValid());
+        b = Q7R::Sequence<Q7R::Integer>();
+        moved = Q7R::Sequence<Q7R::Integer>();
+        EXPECT_EQ(proxy->numRef(), 2);
+    }
+    EXPECT_EQ(live("q7r.proxies"), 0) << "the last reference destroys the proxy";
+}
+
+// --- forwarding and typed operations ----------------------------------------
+
+TEST_F(GenericSequenceTest, TypedOperationsForwardThroughTheProxy) {
+    IntSequence* inner = nullptr;
+    Q7R::Sequence<Q7R::Integer> s(newProxy(&inner), kDeviant);
+    EXPECT_TRUE(s.empty());
+    s.push_back(Q7R::Integer(5));
+    s.append(Q7R::Integer(-5));
+    s.push_front(Q7R::Integer(1));
+    EXPECT_EQ(inner->lastDeviant_, kDeviant) << "the reference's deviant reaches the implementation";
+    EXPECT_EQ(values(s), (std::vector<std::int32_t>{1, 5, -5}));
+    EXPECT_EQ(s.front().value(), 1);
+    EXPECT_EQ(s.back().value(), -5);
+    EXPECT_EQ(s.size(), 3);
+    EXPECT_FALSE(s.empty());
+    EXPECT_TRUE(s.contains(Q7R::Integer(5)));
+    EXPECT_FALSE(s.contains(Q7R::Integer(6)));
+
+    s.insert(4, Q7R::Integer(9));  // host index size + 1 appends
+    s.insert(1, Q7R::Integer(0));  // host index 1 inserts in front
+    s.replace(2, Q7R::Integer(2));
+    EXPECT_EQ(values(s), (std::vector<std::int32_t>{0, 2, 5, -5, 9}));
+    s.erase(3);
+    s.pop_back();
+    s.pop_front();
+    EXPECT_EQ(values(s), (std::vector<std::int32_t>{2, -5}));
+    EXPECT_STREQ(s.getVplxName(false, false, "Q7R.SequenceOfInteger"), "Q7R.SequenceOfInteger");
+    EXPECT_STREQ(s.getVplxName(true, false, "Q7R.SequenceOfInteger"), "Test.ImmutableSequence");
+    s.clear();
+    EXPECT_EQ(s.size(), 0);
+    EXPECT_EQ(live("q7r.boxes"), 0);
+}
+
+TEST_F(GenericSequenceTest, IndexAndEmptyErrorsPassThroughUnchanged) {
+    Q7R::Sequence<Q7R::Integer> s(newProxy(), kDeviant);
+    s.push_back(Q7R::Integer(1));
+    s.push_back(Q7R::Integer(2));
+    struct Row {
+        const char* what;
+        std::function<void()> call;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"at 0", [&] { s.at(0); }, "sequence index must be positive"},
+        {"at size+1", [&] { s.at(3); }, "sequence index out of bounds"},
+        {"at INT32_MIN", [&] { s.at(std::numeric_limits<std::int32_t>::min()); }, "sequence index must be positive"},
+        {"insert 0", [&] { s.insert(0, Q7R::Integer(7)); }, "sequence index must be positive"},
+        {"insert size+2", [&] { s.insert(4, Q7R::Integer(7)); }, "sequence index out of bounds"},
+        {"replace size+1", [&] { s.replace(3, Q7R::Integer(7)); }, "sequence index out of bounds"},
+        {"erase 0", [&] { s.erase(0); }, "sequence index must be positive"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(raised(row.call), row.message) << row.what;
+        EXPECT_EQ(values(s), (std::vector<std::int32_t>{1, 2})) << row.what;
+        EXPECT_EQ(live("q7r.boxes"), 0) << row.what << ": a refused call leaves no box";
+    }
+    s.clear();
+    for (auto call : std::vector<std::function<void()>>{[&] { s.front(); }, [&] { s.back(); }, [&] { s.pop_back(); },
+                                                         [&] { s.pop_front(); }}) {
+        EXPECT_EQ(raised(call), "sequence is empty");
+    }
+}
+
+TEST_F(GenericSequenceTest, RemoveAllKeepsOthersInOrder) {
+    Q7R::Sequence<Q7R::Integer> s(newProxy(), kDeviant);
+    EXPECT_EQ(s.removeAll(Q7R::Integer(7)), 0);  // empty
+    for (int v : {7, 1, 7, 2, 7, 3}) s.push_back(Q7R::Integer(v));
+    EXPECT_EQ(s.removeAll(Q7R::Integer(7)), 3);
+    EXPECT_EQ(values(s), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(s.removeAll(Q7R::Integer(9)), 0);
+    EXPECT_EQ(values(s), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(s.removeAll(Q7R::Integer(3)), 1);  // the last element
+    EXPECT_EQ(values(s), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(live("q7r.iterators"), 0);
+    EXPECT_EQ(live("q7r.boxes"), 0);
+}
+
+TEST_F(GenericSequenceTest, RemoveAllUsesIeeeEqualityForFloatingPoint) {
+    auto* seq = new VectorSequence<Q7R::Real>();
+    Q7R::Sequence<Q7R::Real> s(new Q7R::GenericReferenceCountingSequenceProxy(seq), kDeviant);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double v : {nan, 0.0, 1.0, -0.0, nan}) s.push_back(Q7R::Real(v));
+    EXPECT_EQ(s.removeAll(Q7R::Real(nan)), 0) << "a NaN equals nothing";
+    EXPECT_EQ(s.size(), 5);
+    EXPECT_EQ(s.removeAll(Q7R::Real(0.0)), 2) << "0 removes both zeros";
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_TRUE(std::isnan(s.at(1).value()));
+    EXPECT_EQ(s.at(2).value(), 1.0);
+    EXPECT_TRUE(std::isnan(s.at(3).value()));
+}
+
+TEST_F(GenericSequenceTest, UniqueSequenceRefusesEquivalentZero) {
+    auto* seq = new VectorSequence<Q7R::Double>(true);
+    Q7R::Sequence<Q7R::Double> s(new Q7R::GenericReferenceCountingSequenceProxy(seq), kDeviant);
+    s.push_back(Q7R::Double(0.0));
+    s.push_back(Q7R::Double(-0.0));  // same key under IEEE <
+    EXPECT_EQ(s.size(), 1);
+    EXPECT_FALSE(std::signbit(s.at(1).value()));
+    EXPECT_EQ(s.removeAll(Q7R::Double(-0.0)), 1);
+}
+
+TEST_F(GenericSequenceTest, IteratorsHaveValueSemantics) {
+    Q7R::Sequence<Q7R::Integer> s(newProxy(), kDeviant);
+    for (int v : {10, 20, 30}) s.push_back(Q7R::Integer(v));
+    {
+        Q7R::Sequence<Q7R::Integer>::Iterator a = s.begin();
+        EXPECT_EQ(a.getDeviant(), kDeviant);
+        EXPECT_EQ(a.getImpl()->numRef(), 1);
+        Q7R::Sequence<Q7R::Integer>::Iterator b(a);  // its own clone
+        EXPECT_NE(b.getImpl(), a.getImpl());
+        EXPECT_TRUE(a == b);
+        b.next();
+        EXPECT_EQ(a.item().value(), 10);
+        EXPECT_EQ(b.item().value(), 20);
+        EXPECT_TRUE(a != b);
+        a = b;
+        EXPECT_TRUE(a == b);
+        EXPECT_NE(a.getImpl(), b.getImpl());
+        b.next();
+        b.prev();
+        EXPECT_TRUE(a == b);
+        EXPECT_EQ(live("q7r.iterators"), 2);
+
+        // Sharing constructor: one more count on the same implementation.
+        Q7R::Sequence<Q7R::Integer>::Iterator shared(a.getImpl(), kDeviant);
+        EXPECT_EQ(a.getImpl()->numRef(), 2);
+        shared = a;  // same implementation: no clone, no count change
+        EXPECT_EQ(shared.getImpl(), a.getImpl());
+        EXPECT_EQ(a.getImpl()->numRef(), 2);
+
+        Q7R::Sequence<Q7R::Integer>::Iterator end = s.end();
+        Q7R::Sequence<Q7R::Integer>::Iterator afterLast = s.erase(s.erase(s.begin()));
+        EXPECT_EQ(values(s), (std::vector<std::int32_t>{30}));
+        EXPECT_EQ(afterLast.item().value(), 30);
+        Q7R::Sequence<Q7R::Integer>::Iterator tail = s.erase(afterLast);
+        EXPECT_TRUE(tail == s.end()) << "erasing the last element answers the end position";
+        EXPECT_TRUE(s.empty());
+        EXPECT_TRUE(s.begin() == s.end());
+    }
+    EXPECT_EQ(live("q7r.iterators"), 0);
+}
+
+TEST_F(GenericSequenceTest, InsertAndEraseByIterator) {
+    Q7R::Sequence<Q7R::Integer> s(newProxy(), kDeviant);
+    Q7R::Sequence<Q7R::Integer>::Iterator at = s.insert(s.end(), Q7R::Integer(2));
+    EXPECT_EQ(at.item().value(), 2);
+    s.insert(s.begin(), Q7R::Integer(1));
+    s.insert(s.end(), Q7R::Integer(3));
+    EXPECT_EQ(values(s), (std::vector<std::int32_t>{1, 2, 3}));
+    Q7R::Sequence<Q7R::Integer>::Iterator result = s.erase(s.begin(), s.end());
+    EXPECT_TRUE(s.empty());
+    EXPECT_TRUE(result == s.end());
+
+    Q7R::Sequence<Q7R::Integer>::Iterator none;
+    EXPECT_FALSE(none.isValid());
+    EXPECT_TRUE(none == Q7R::Sequence<Q7R::Integer>::Iterator());
+    EXPECT_FALSE(none == s.begin());
+    EXPECT_EQ(raised([&] { s.erase(none); }), kNullRef);
+    EXPECT_EQ(raised([&] { s.erase(none, s.end()); }), kNullRef);
+    EXPECT_EQ(raised([&] { s.insert(none, Q7R::Integer(1)); }), kNullRef);
+    EXPECT_EQ(raised([&] { none.item(); }), kNullRef);
+    EXPECT_EQ(raised([&] { none.next(); }), kNullRef);
+    EXPECT_EQ(s.size(), 0);
+}
+
+TEST_F(GenericSequenceTest, ImmutableSequenceReadsOnly) {
+    Q7R::Sequence<Q7R::String> s(new Q7R::GenericReferenceCountingSequenceProxy(new VectorSequence<Q7R::String>()),
+                                 kDeviant);
+    for (const char* t : {"a", "A", "a", "ab"}) s.push_back(Q7R::String(t));
+    Q7R::ImmutableSequence<Q7R::String> view = s;
+    EXPECT_EQ(view.size(), 4);
+    EXPECT_EQ(view.at(4), "ab");
+    EXPECT_EQ(view.front(), "a");
+    EXPECT_EQ(view.back(), "ab");
+    Q7R::ImmutableSequence<Q7R::String>::Iterator it = view.begin();
+    it.next();
+    EXPECT_EQ(it.item(), "A");
+    EXPECT_FALSE(it == view.end());
+    EXPECT_EQ(s.removeAll(Q7R::String("a")), 2);  // seen through the view too
+    EXPECT_EQ(view.size(), 2);
+    EXPECT_EQ(view.at(1), "A");
+}
+
+TEST_F(GenericSequenceTest, NullReferencesRefuseEveryOperation) {
+    Q7R::Sequence<Q7R::Integer> s;
+    Q7R::ImmutableSequence<Q7R::Integer> v;
+    EXPECT_FALSE(s.isValid());
+    const Q7R::Integer one(1);
+    const std::vector<std::function<void()>> calls = {
+        [&] { s.at(1); },          [&] { s.front(); },        [&] { s.back(); },
+        [&] { s.size(); },         [&] { s.empty(); },        [&] { s.contains(one); },
+        [&] { s.begin(); },        [&] { s.end(); },          [&] { s.push_back(one); },
+        [&] { s.append(one); },    [&] { s.push_front(one); }, [&] { s.insert(1, one); },
+        [&] { s.replace(1, one); }, [&] { s.erase(1); },       [&] { s.clear(); },
+        [&] { s.pop_back(); },     [&] { s.pop_front(); },    [&] { s.removeAll(one); },
+        [&] { s.getVplxName(false, false, "x"); },
+        [&] { v.at(1); },          [&] { v.size(); },         [&] { v.begin(); },
+        [&] { v.end(); },          [&] { v.front(); },
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(raised(calls[i]), kNullRef) << "call " << i;
+    EXPECT_EQ(live("q7r.boxes"), 0);
+}
+
+// --- visitor answers and registries -----------------------------------------
+
+TEST_F(GenericSequenceTest, CastAnswersTheInterfacesOfTheSameObject) {
+    using namespace Q7R::CooperativeVisitor::internal;
+    IntSequence seq;
+    EXPECT_EQ(seq.cast(classInfoOf<SequenceIntf>()), static_cast<SequenceIntf*>(&seq));
+    EXPECT_EQ(seq.cast(classInfoOf<Q7R::ReferenceCountingIntf>()), static_cast<Q7R::ReferenceCountingIntf*>(&seq));
+    EXPECT_EQ(seq.cast(classInfoOf<IteratorIntf>()), nullptr);
+    IteratorPtr it = seq.generic_begin(kDeviant);
+    EXPECT_EQ(it->cast(classInfoOf<IteratorIntf>()), it.get());
+    EXPECT_EQ(it->cast(classInfoOf<SequenceIntf>()), nullptr);
+}
+
+TEST_F(GenericSequenceTest, VisitMethodPrefersTheInterfacesOwnEntry) {
+    using namespace Q7R::CooperativeVisitor::internal;
+    using Handler = int (*)();
+    DispatchTable<Handler> table;
+    IntSequence seq;
+    IteratorPtr it = seq.generic_begin(kDeviant);
+    EXPECT_EQ(seq.getVisitMethod(table.rows(), table.numRows()), 0u);
+    table.setEntry(classInfoOf<Q7R::ReferenceCountingIntf>(), [] { return 1; });
+    const std::uint64_t rci = seq.getVisitMethod(table.rows(), table.numRows());
+    EXPECT_NE(rci, 0u);
+    EXPECT_EQ(it->getVisitMethod(table.rows(), table.numRows()), rci);  // falls back to the base
+    table.setEntry(classInfoOf<SequenceIntf>(), [] { return 2; });
+    const std::uint64_t own = seq.getVisitMethod(table.rows(), table.numRows());
+    EXPECT_NE(own, rci);
+    EXPECT_EQ(table.entryAt(own)(), 2);
+    EXPECT_EQ(it->getVisitMethod(table.rows(), table.numRows()), rci);
+}
+
+TEST_F(GenericSequenceTest, DestructionWithdrawsHandles) {
+    auto* proxy = newProxy();
+    proxy->incRef();
+    void* mutableHandle = Q7R::DeviantRegistry::getId(proxy, kDeviant, false);
+    void* immutableHandle = Q7R::DeviantRegistry::getId(proxy, kDeviant, true);
+    ASSERT_NE(mutableHandle, nullptr);
+    EXPECT_EQ(Q7R::DeviantRegistry::getVariantInfo(mutableHandle).first, proxy);
+
+    IntSequence seq;
+    IteratorPtr it = seq.generic_begin(kDeviant);
+    void* iteratorHandle = Q7R::DeviantRegistry::getId(it.get(), kDeviant, false);
+    EXPECT_EQ(Q7R::DeviantRegistry::getVariantInfo(iteratorHandle).first, it.get());
+    it.reset();
+    EXPECT_EQ(Q7R::DeviantRegistry::getVariantInfo(iteratorHandle).first, nullptr);
+
+    proxy->decRef();
+    EXPECT_EQ(Q7R::DeviantRegistry::getVariantInfo(mutableHandle).first, nullptr);
+    EXPECT_EQ(Q7R::DeviantRegistry::getVariantInfo(immutableHandle).first, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+# tests/scripts/check_failure.cmake - runs vplx-run on a script that must fail
+# and checks how it fails: exit status exactly 1 (a clean runner failure, not
+# a crash or a sanitizer report) and every "# fails: TEXT" line of the script
+# found verbatim in what the runner wrote to stderr.
+#
+#   cmake -DRUNNER=... -DMODULE=... -DSCRIPT=... [-DSTDIN=1] -P check_failure.cmake
+if(STDIN)
+  execute_process(COMMAND ${RUNNER} --module ${MODULE} --check-balance -
+                  INPUT_FILE ${SCRIPT}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+else()
+  execute_process(COMMAND ${RUNNER} --module ${MODULE} --check-balance ${SCRIPT}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
+message(STATUS "stdout:\n${out}")
+message(STATUS "stderr:\n${err}")
+if(NOT rc STREQUAL "1")
+  message(FATAL_ERROR "expected exit status 1, got '${rc}'")
+endif()
+file(STRINGS ${SCRIPT} wanted REGEX "^# fails: ")
+if(NOT wanted)
+  message(FATAL_ERROR "${SCRIPT} has no '# fails:' line")
+endif()
+foreach(line IN LISTS wanted)
+  string(REGEX REPLACE "^# fails: " "" text "${line}")
+  string(FIND "${err}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "stderr lacks: ${text}")
+  endif()
+endforeach()
