@@ -10,12 +10,7 @@
 
 #include <memory>
 
-#if __has_include(<vplx/vplx.h>)
 #include <vplx/vplx.h>
-#define Q7R_HAS_HOST_REGISTRY 1
-#else
-#define Q7R_HAS_HOST_REGISTRY 0
-#endif
 
 namespace Q7R {
 
@@ -69,9 +64,7 @@ void* castTo(I& self, const ClassInfo& info) {
 /// Withdraws a dying sequence or iterator: first from the host (its host
 /// objects become unbound), then from the library's handle registry.
 void withdraw(const ReferenceCountingIntf* object) noexcept {
-#if Q7R_HAS_HOST_REGISTRY
     vplx::factory::basic::BindingRegistry::retract(object);
-#endif
     DeviantRegistry::retract(object);
 }
 

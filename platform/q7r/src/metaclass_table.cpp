@@ -108,13 +108,19 @@ struct Table {
             c.metaProperties.push_back(found);
         }
         // A property of an ancestor that the class redefines under
-        // "Q7R_<Class>_<Name>" reads and writes the redefining slot.
+        // "Q7R_<Class>_<Name>" reads and writes the redefining slot; one the
+        // list leaves out gets a slot of its own after the listed ones.
         for (MetaclassInfo& c : classes) {
+            c.slots = c.metaProperties;
             for (MetaclassId a : c.ancestors) {
                 for (const PropertyInfo* p : classes[static_cast<std::size_t>(a)].own) {
                     if (c.slotOfGlobal[p->globalId] >= 0) continue;
                     int slot = c.slotOfName(p->name);
-                    if (slot >= 0) c.slotOfGlobal[p->globalId] = slot;
+                    if (slot < 0) {
+                        slot = static_cast<int>(c.slots.size());
+                        c.slots.push_back(p);
+                    }
+                    c.slotOfGlobal[p->globalId] = slot;
                 }
             }
         }
@@ -136,12 +142,13 @@ bool MetaclassInfo::conformsTo(MetaclassId other) const {
 }
 
 int MetaclassInfo::slotOfName(std::string_view metaName) const {
-    for (std::size_t i = 0; i < metaProperties.size(); ++i)
-        if (metaName == metaProperties[i]->name) return static_cast<int>(i);
+    const std::vector<const PropertyInfo*>& layout = slots.empty() ? metaProperties : slots;
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        if (metaName == layout[i]->name) return static_cast<int>(i);
     // The short name of a redefinition: "Q7R_<Class>_<Name>" answers to "<Name>",
     // and a property listed under its short name answers to the long form.
-    for (std::size_t i = 0; i < metaProperties.size(); ++i) {
-        std::string_view n = metaProperties[i]->name;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        std::string_view n = layout[i]->name;
         if (n.size() > 4 && n.substr(0, 4) == "Q7R_") {
             std::size_t us = n.find('_', 4);
             if (us != std::string_view::npos && n.substr(us + 1) == metaName) return static_cast<int>(i);

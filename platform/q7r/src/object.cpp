@@ -112,13 +112,13 @@ bool nameIs(const PropertyInfo& p, const char* name) { return std::string_view(p
 // SlotRef
 
 SlotRef::SlotRef(ObjectBase* object) noexcept : object_(object) {
-    if (object_ != nullptr) object_->incRef();
+    if (object_ != nullptr) object_->slotIncRef();
 }
 SlotRef::SlotRef(const SlotRef& other) noexcept : object_(other.object_) {
-    if (object_ != nullptr) object_->incRef();
+    if (object_ != nullptr) object_->slotIncRef();
 }
 SlotRef::~SlotRef() {
-    if (object_ != nullptr) object_->decRef();
+    if (object_ != nullptr) object_->slotDecRef();
 }
 
 // ---------------------------------------------------------------------------
@@ -134,6 +134,7 @@ void ObjectBase::bind(MetaclassId cls, ModelCore* model, bool permanent) {
 }
 
 ObjectBase::~ObjectBase() {
+    states_.clear();
     const ReferenceCountingIntf* self = this;
 #ifdef Q7R_HAS_HOST
     vplx::factory::basic::BindingRegistry::retract(self);
@@ -145,10 +146,38 @@ ObjectBase::~ObjectBase() {
 void ObjectBase::incRef() const { ++refCount_; }
 
 void ObjectBase::decRef() const {
-    if (--refCount_ <= 0 && !permanent_) {
-        refCount_ = 0;
-        delete this;
+    if (refCount_ <= 0) return;  // unbalanced release: ignore rather than corrupt
+    if (--refCount_ > 0) return;
+    if (ownedCore_ != nullptr && !dying_) {
+        // The last reference of a Model object: its model goes now. Hold the
+        // object meanwhile, since dropping the model's slots may release it.
+        dying_ = true;
+        ++refCount_;
+        ModelCore* core = ownedCore_;
+        const_cast<ObjectBase*>(this)->ownedCore_ = nullptr;
+        delete core;
+        const_cast<ObjectBase*>(this)->model_ = nullptr;
+        const_cast<ObjectBase*>(this)->states_.clear();
+        dying_ = false;
+        --refCount_;
     }
+    maybeDelete();
+}
+
+void ObjectBase::slotDecRef() const {
+    if (slotRefs_ > 0) --slotRefs_;
+    maybeDelete();
+}
+
+void ObjectBase::setHeldByModel(bool held) const {
+    heldByModel_ = held;
+    if (!held) maybeDelete();
+}
+
+void ObjectBase::maybeDelete() const {
+    if (permanent_ || dying_ || refCount_ > 0 || slotRefs_ > 0 || heldByModel_) return;
+    dying_ = true;
+    delete this;
 }
 
 int ObjectBase::numRef() const { return refCount_; }
@@ -210,7 +239,7 @@ const ObjectState& ObjectBase::readState(Deviant deviant) const {
 
 std::unique_ptr<ObjectState> ObjectBase::makeEmptyState() const {
     auto s = std::make_unique<ObjectState>();
-    s->slots.resize(metaclass().metaProperties.size());
+    s->slots.resize(metaclass().slots.size());
     return s;
 }
 
@@ -252,8 +281,8 @@ namespace {
 void appendComposites(const ObjectBase& o, Deviant d, std::vector<Value>& out, MetaclassId filter) {
     const ObjectState& s = o.readState(d);
     const MetaclassInfo& c = o.metaclass();
-    for (std::size_t i = 0; i < c.metaProperties.size(); ++i) {
-        if (!c.metaProperties[i]->isComposite() || c.metaProperties[i]->isDerived()) continue;
+    for (std::size_t i = 0; i < c.slots.size(); ++i) {
+        if (!c.slots[i]->isComposite() || c.slots[i]->isDerived()) continue;
         for (const Value& v : s.slots[i]) {
             const auto* r = std::get_if<SlotRef>(&v);
             if (r == nullptr || r->get() == nullptr || !r->get()->existsIn(d)) continue;
@@ -301,7 +330,7 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
     if (nameIs(p, "QualifiedName")) {
         std::string q = nameOf(o, d);
         for (ObjectBase* ns = owner; ns != nullptr; ns = ns->container(d)) {
-            if (!ns->metaclass().conformsTo(MetaclassId::NamedElement)) break;
+            if (!ns->metaclass().conformsTo(MetaclassId::NamedElement) || ns->metaclass().conformsTo(MetaclassId::Model)) break;
             q = nameOf(*ns, d) + "::" + q;
         }
         out.emplace_back(q);
@@ -365,8 +394,8 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {
             if (previous != nullptr && (previous != this || std::find(old.begin(), old.end(), v) == old.end())) {
                 if (previous->existsIn(deviant)) {
                     const MetaclassInfo& pc = previous->metaclass();
-                    for (std::size_t i = 0; i < pc.metaProperties.size(); ++i) {
-                        if (!pc.metaProperties[i]->isComposite() || (previous == this && static_cast<int>(i) == slot)) continue;
+                    for (std::size_t i = 0; i < pc.slots.size(); ++i) {
+                        if (!pc.slots[i]->isComposite() || (previous == this && static_cast<int>(i) == slot)) continue;
                         auto& pv = previous->readState(deviant).slots[i];
                         if (std::find(pv.begin(), pv.end(), v) == pv.end()) continue;
                         auto& w = previous->writeState(deviant).slots[i];
@@ -395,8 +424,8 @@ void ObjectBase::destroyIn(Deviant deviant) {
     ObjectBase* owner = container(deviant);
     if (owner != nullptr) {
         const MetaclassInfo& oc = owner->metaclass();
-        for (std::size_t i = 0; i < oc.metaProperties.size(); ++i) {
-            if (!oc.metaProperties[i]->isComposite()) continue;
+        for (std::size_t i = 0; i < oc.slots.size(); ++i) {
+            if (!oc.slots[i]->isComposite()) continue;
             const auto& cur = owner->readState(deviant).slots[i];
             auto self = std::find_if(cur.begin(), cur.end(), [this](const Value& v) {
                 const auto* r = std::get_if<SlotRef>(&v);
@@ -531,4 +560,10 @@ Sequence<Object> introspectiveSequenceGet(MetaclassId cls, ReferenceCountingIntf
 #define Q7R_METACLASS(Name, IsAbstract, Supers) template struct internal::IntrospectiveEntries<MetaclassId::Name>;
 #include "../metaclasses.def"
 
+} // namespace Q7R
+
+namespace Q7R {
+namespace internal {
+CooperativeVisitor::internal::Tag metaclassTag(MetaclassId id) { return metaclassTags().at(static_cast<std::size_t>(id)); }
+} // namespace internal
 } // namespace Q7R

@@ -54,8 +54,14 @@ Host& host() {
 
 MethodEntry::MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, std::string qualified)
     : info(method), owner(ownerClass), package(pkg), qualifiedName(std::move(qualified)) {
-    signature.reset(method->getMethodSignature());
+    refresh();
+}
+
+void MethodEntry::refresh() {
+    signature.reset(info->getMethodSignature());
     if (!signature) signature.reset(PLXMethodSignature::createMethodSignature());
+    inputKinds.clear();
+    outputKinds.clear();
     for (const auto& a : signature->inputs()) inputKinds.push_back(slotKindOf(a.type));
     for (const auto& a : signature->outputs()) outputKinds.push_back(slotKindOf(a.type));
 }
@@ -106,12 +112,22 @@ bool ClassEntry::ensureInitialized(std::string* error) {
             state_ = State::Failed;
             initError_ = message(Msg::ClassInitFailed, {fullName_.c_str(), currentExceptionText()});
         }
+        refreshSignatures();
     }
     if (state_ == State::Failed) {
         if (error) *error = initError_;
         return false;
     }
     return true;
+}
+
+void ClassEntry::refreshSignatures() {
+    try {
+        for (auto& m : methods_) m->refresh();
+    } catch (...) {
+        state_ = State::Failed;
+        initError_ = message(Msg::ClassInitFailed, {fullName_.c_str(), currentExceptionText()});
+    }
 }
 
 const std::vector<std::size_t>* ClassEntry::ownMethods(PLXNameID name) const {
@@ -204,6 +220,7 @@ bool PackageEntry::initialize(std::string* error) {
     ++runs_;
     try {
         info_->initializePackage(this);
+        for (auto& f : functions_) f->refresh();
         lastRunOk_ = true;
         lastRunError_.clear();
     } catch (...) {

@@ -43,6 +43,10 @@ struct MethodEntry {
     std::string qualifiedName;        ///< "Class.method" / "Package.function"
 
     MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, std::string qualified);
+    /// Reads the signature again: a module may fill it after adding the method,
+    /// so the host reads it once more when the class (package) finished
+    /// initialising.
+    void refresh();
     ~MethodEntry();
     MethodEntry(const MethodEntry&) = delete;
     MethodEntry& operator=(const MethodEntry&) = delete;
@@ -104,6 +108,8 @@ public:
     bool isKindOf(PLXNameID name);
 
 private:
+    void refreshSignatures();
+
     PLXNameID fullName_;
     PLXClassInfo* info_;
     PackageEntry* package_;

@@ -104,10 +104,6 @@ private:
     std::size_t size_;
 };
 
-SlotKind inputKind(const MethodEntry& m, std::size_t i) {
-    return i < m.inputKinds.size() ? m.inputKinds[i] : SlotKind::Any;
-}
-
 PLXNameID inputType(const MethodEntry& m, std::size_t i) {
     return i < m.signature->inputs().size() ? m.signature->inputs()[i].type : PLXNameID("any");
 }

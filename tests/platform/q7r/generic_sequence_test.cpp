@@ -2,7 +2,8 @@
 // element Refs and boxes, the counting rules of the proxies, forwarding of the
 // reference-counting proxy, typed Sequence/ImmutableSequence references over
 // it (1-based indices, removeAll, iterator value semantics, null references),
-// visitor answers and withdrawal from the handle registry on destruction.
+// visitor answers and withdrawal from the handle registry on destruction; the
+// library's list of references over the list storage.
 //
 // The sequence under the proxy is a small vector-backed implementation written
 // here: the real list and multi-index implementations live in the module.
@@ -11,6 +12,11 @@
 #include <q7r/deviant_registry.h>
 #include <q7r/exception.h>
 #include <q7r/values.h>
+
+#include <brix/list_data.h>
+
+#include <qv/qv.h>
+#include <vplx/vplx.h>
 
 #include <zr/live_counts.h>
 
@@ -547,6 +553,36 @@ TEST_F(GenericSequenceTest, VisitMethodPrefersTheInterfacesOwnEntry) {
     EXPECT_EQ(it->getVisitMethod(table.rows(), table.numRows()), rci);
 }
 
+TEST_F(GenericSequenceTest, DestructionUnbindsHostObjects) {
+    using vplx::factory::basic::BindingRegistry;
+    // The owner of a handle is the object it stands for (as the library's
+    // start-up arranges); reset afterwards so no other case depends on it.
+    BindingRegistry::setOwnerResolver(
+        [](const void* handle) -> const void* { return Q7R::DeviantRegistry::getVariantInfo(handle).first; });
+    auto* proxy = newProxy();
+    proxy->incRef();
+    IntSequence seq;
+    IteratorPtr it = seq.generic_begin(kDeviant);
+    const std::size_t bindings = BindingRegistry::size();
+    bool isNew = false;
+    qvArray* sequenceObject =
+        BindingRegistry::announce(Q7R::DeviantRegistry::getId(proxy, kDeviant, false), "Q7R.SequenceOfInteger", isNew);
+    EXPECT_TRUE(isNew);
+    qvArray* iteratorObject =
+        BindingRegistry::announce(Q7R::DeviantRegistry::getId(it.get(), kDeviant, false), "Q7R.IntegerIterator", isNew);
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(BindingRegistry::size(), bindings + 2);
+
+    proxy->decRef();
+    EXPECT_EQ(BindingRegistry::size(), bindings + 1) << "the dying proxy withdrew its binding";
+    it.reset();
+    EXPECT_EQ(BindingRegistry::size(), bindings);
+    // The host objects outlive their bindings; deleting them now releases nothing.
+    qvDestroyArray(sequenceObject);
+    qvDestroyArray(iteratorObject);
+    BindingRegistry::setOwnerResolver(nullptr);
+}
+
 TEST_F(GenericSequenceTest, DestructionWithdrawsHandles) {
     auto* proxy = newProxy();
     proxy->incRef();
@@ -565,6 +601,227 @@ TEST_F(GenericSequenceTest, DestructionWithdrawsHandles) {
     proxy->decRef();
     EXPECT_EQ(Q7R::DeviantRegistry::getVariantInfo(mutableHandle).first, nullptr);
     EXPECT_EQ(Q7R::DeviantRegistry::getVariantInfo(immutableHandle).first, nullptr);
+}
+
+// --- the library's list of references ---------------------------------------
+
+/// Elements for the list: counting proxies (real reference counts, destroyed
+/// at 0, counted as "q7r.proxies").
+Q7R::ReferenceCountingIntf* newElement() {
+    auto* element = newProxy();
+    element->incRef();  // the test's own reference
+    return element;
+}
+
+const char* const kRefusal = "null object while inserting into Q7R.SequenceOfObject";
+
+/// Accepts sequences only, the way a sequence of one element family accepts
+/// only objects of that family.
+Q7R::ReferenceCountingIntf* sequencesOnly(Q7R::ReferenceCountingIntf* element) {
+    using namespace Q7R::CooperativeVisitor::internal;
+    if (element == nullptr || element->cast(classInfoOf<SequenceIntf>()) == nullptr) q7rAssertAlways(kRefusal);
+    return element;
+}
+
+Ref borrowed(Q7R::ReferenceCountingIntf* element) { return Q7R::Generic::makeCountedRef(element, Deviant()); }
+
+class RefListTest : public LiveCountsGuard {
+protected:
+    void TearDown() override {
+        for (auto* e : elements_) e->decRef();
+        LiveCountsGuard::TearDown();
+    }
+    Q7R::ReferenceCountingIntf* element() {
+        elements_.push_back(newElement());
+        return elements_.back();
+    }
+    std::vector<Q7R::ReferenceCountingIntf*> contents(const SequenceIntf& list) {
+        std::vector<Q7R::ReferenceCountingIntf*> out;
+        for (std::int32_t i = 0; i < list.generic_size(kDeviant); ++i) {
+            out.push_back(static_cast<Q7R::ReferenceCountingIntf*>(list.generic_at(kDeviant, i).value()));
+        }
+        return out;
+    }
+    std::vector<Q7R::ReferenceCountingIntf*> elements_;
+};
+
+using RefList = Q7R::ListQImplInternal::ListQImplForRefs;
+
+TEST_F(RefListTest, NewAndClearedListsUseTheSharedEmptyBlock) {
+    const std::int32_t holds = BRIX::BListData::shared_null.ref.load();
+    {
+        RefList list(sequencesOnly);
+        EXPECT_EQ(BRIX::BListData::shared_null.ref.load(), holds + 1);
+        EXPECT_TRUE(list.generic_empty(kDeviant));
+        EXPECT_FALSE(list.generic_contains(kDeviant, borrowed(element())));
+        list.generic_push_back(kDeviant, borrowed(elements_[0]));
+        EXPECT_EQ(BRIX::BListData::shared_null.ref.load(), holds) << "the first write gives the list its own block";
+        list.generic_clear(kDeviant);
+        EXPECT_EQ(BRIX::BListData::shared_null.ref.load(), holds + 1);
+        EXPECT_EQ(list.generic_size(kDeviant), 0);
+        EXPECT_EQ(elements_[0]->numRef(), 1);
+    }
+    EXPECT_EQ(BRIX::BListData::shared_null.ref.load(), holds);
+}
+
+TEST_F(RefListTest, EveryOccurrenceHoldsOneReference) {
+    RefList list(sequencesOnly);
+    auto* a = element();
+    auto* b = element();
+    list.generic_push_back(kDeviant, borrowed(a));
+    list.generic_push_back(kDeviant, borrowed(a));  // not unique: a second occurrence
+    list.generic_push_front(kDeviant, borrowed(b));
+    EXPECT_EQ(a->numRef(), 3);
+    EXPECT_EQ(b->numRef(), 2);
+    EXPECT_EQ(contents(list), (std::vector<Q7R::ReferenceCountingIntf*>{b, a, a}));
+    {
+        Ref front = list.generic_front(kDeviant);
+        EXPECT_EQ(front.value(), b);
+        EXPECT_EQ(b->numRef(), 3) << "an element read out stays alive while its Ref does";
+        EXPECT_EQ(list.generic_back(kDeviant).value(), a);
+    }
+    EXPECT_EQ(b->numRef(), 2);
+    EXPECT_TRUE(list.generic_contains(kDeviant, borrowed(a)));
+    list.generic_erase(kDeviant, 1);
+    EXPECT_EQ(a->numRef(), 2);
+    list.generic_pop_front(kDeviant);
+    EXPECT_EQ(b->numRef(), 1);
+    EXPECT_FALSE(list.generic_contains(kDeviant, borrowed(b)));
+    list.generic_pop_back(kDeviant);
+    EXPECT_EQ(a->numRef(), 1);
+    EXPECT_TRUE(list.generic_empty(kDeviant));
+}
+
+TEST_F(RefListTest, RefusalsLeaveTheListUnchanged) {
+    RefList list(sequencesOnly);
+    auto* a = element();
+    list.generic_push_back(kDeviant, borrowed(a));
+    // An object of another family: an iterator, held by the test throughout.
+    IntSequence seq;
+    IteratorIntf* foreign = seq.generic_begin(kDeviant).release();
+    foreign->incRef();
+    struct Row {
+        const char* what;
+        std::function<void()> call;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"push null", [&] { list.generic_push_back(kDeviant, Ref()); }, kRefusal},
+        {"push other family", [&] { list.generic_push_front(kDeviant, borrowed(foreign)); }, kRefusal},
+        {"replace by null", [&] { list.generic_replace(kDeviant, 0, Ref()); }, kRefusal},
+        {"insert -1", [&] { list.generic_insert(kDeviant, -1, borrowed(a)); }, "sequence index must be positive"},
+        {"insert size+1", [&] { list.generic_insert(kDeviant, 2, borrowed(a)); }, "sequence index out of bounds"},
+        {"at size", [&] { list.generic_at(kDeviant, 1); }, "sequence index out of bounds"},
+        {"erase size", [&] { list.generic_erase(kDeviant, 1); }, "sequence index out of bounds"},
+        {"replace -1", [&] { list.generic_replace(kDeviant, -1, borrowed(a)); }, "sequence index must be positive"},
+        {"insert at foreign iterator", [&] { list.generic_insert(kDeviant, foreign, borrowed(a)); }, kNullRef},
+        {"erase end", [&] { list.generic_erase(kDeviant, list.generic_end(kDeviant).get()); },
+         "sequence index out of bounds"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(raised(row.call), row.message) << row.what;
+        EXPECT_EQ(contents(list), (std::vector<Q7R::ReferenceCountingIntf*>{a})) << row.what;
+        EXPECT_EQ(a->numRef(), 2) << row.what;
+    }
+    RefList other(sequencesOnly);
+    IteratorPtr otherBegin = other.generic_begin(kDeviant);
+    EXPECT_EQ(raised([&] { list.generic_erase(kDeviant, otherBegin.get()); }), "sequence index out of bounds");
+    EXPECT_EQ(foreign->numRef(), 1);
+    foreign->decRef();
+    list.generic_clear(kDeviant);
+    for (auto call : std::vector<std::function<void()>>{[&] { list.generic_front(kDeviant); },
+                                                         [&] { list.generic_back(kDeviant); },
+                                                         [&] { list.generic_pop_back(kDeviant); },
+                                                         [&] { list.generic_pop_front(kDeviant); }}) {
+        EXPECT_EQ(raised(call), "sequence is empty");
+    }
+}
+
+TEST_F(RefListTest, ReplaceMovesOneReference) {
+    RefList list(sequencesOnly);
+    auto* a = element();
+    auto* b = element();
+    list.generic_push_back(kDeviant, borrowed(a));
+    list.generic_replace(kDeviant, 0, borrowed(a));  // itself: nothing changes
+    EXPECT_EQ(a->numRef(), 2);
+    list.generic_replace(kDeviant, 0, borrowed(b));
+    EXPECT_EQ(a->numRef(), 1);
+    EXPECT_EQ(b->numRef(), 2);
+    EXPECT_EQ(contents(list), (std::vector<Q7R::ReferenceCountingIntf*>{b}));
+}
+
+TEST_F(RefListTest, IteratorPositions) {
+    RefList list(sequencesOnly);
+    auto* a = element();
+    auto* b = element();
+    auto* c = element();
+    EXPECT_TRUE(list.generic_begin(kDeviant)->generic_eq(list.generic_end(kDeviant).get()));
+    IteratorPtr at = list.generic_insert(kDeviant, list.generic_end(kDeviant).get(), borrowed(b));
+    EXPECT_EQ(at->generic_item(kDeviant).value(), b);
+    at = list.generic_insert(kDeviant, list.generic_begin(kDeviant).get(), borrowed(a));
+    EXPECT_EQ(at->generic_item(kDeviant).value(), a);
+    list.generic_insert(kDeviant, list.generic_end(kDeviant).get(), borrowed(c));
+    EXPECT_EQ(contents(list), (std::vector<Q7R::ReferenceCountingIntf*>{a, b, c}));
+
+    IteratorPtr walk = list.generic_begin(kDeviant);
+    walk->generic_getNext(kDeviant);
+    EXPECT_EQ(walk->generic_item(kDeviant).value(), b);
+    IteratorPtr copy = walk->generic_clone();
+    EXPECT_TRUE(copy->generic_eq(walk.get()));
+    EXPECT_FALSE(copy->generic_eq(nullptr));
+    copy->generic_getPrev(kDeviant);
+    copy->generic_getPrev(kDeviant);  // stays at the first slot
+    EXPECT_EQ(copy->generic_item(kDeviant).value(), a);
+
+    IteratorPtr next = list.generic_erase(kDeviant, walk.get());
+    EXPECT_EQ(next->generic_item(kDeviant).value(), c);
+    EXPECT_EQ(b->numRef(), 1);
+    IteratorPtr end = list.generic_erase(kDeviant, next.get());
+    EXPECT_TRUE(end->generic_eq(list.generic_end(kDeviant).get())) << "erasing the last element answers the end";
+    EXPECT_EQ(raised([&] { end->generic_item(kDeviant); }), "sequence index out of bounds");
+    end->generic_getNext(kDeviant);  // stays at the end
+    EXPECT_TRUE(end->generic_eq(list.generic_end(kDeviant).get()));
+
+    list.generic_push_back(kDeviant, borrowed(b));
+    list.generic_push_back(kDeviant, borrowed(c));
+    IteratorPtr after = list.generic_erase(kDeviant, list.generic_begin(kDeviant).get(), list.generic_end(kDeviant).get());
+    EXPECT_TRUE(list.generic_empty(kDeviant));
+    EXPECT_TRUE(after->generic_eq(list.generic_end(kDeviant).get()));
+    EXPECT_EQ(a->numRef() + b->numRef() + c->numRef(), 3) << "a range erase releases every element once";
+    EXPECT_FALSE(after->generic_eq(IntSequence().generic_begin(kDeviant).get())) << "other iterator class";
+}
+
+TEST_F(RefListTest, DestroyingTheProxyReleasesEveryElement) {
+    auto* a = element();
+    auto* b = element();
+    {
+        Q7R::Sequence<Q7R::Integer> holder(new Q7R::GenericReferenceCountingSequenceProxy(new RefList(sequencesOnly)),
+                                           kDeviant);
+        SequenceIntf* list = holder.getImpl();
+        for (auto* e : {a, b, a}) list->generic_push_back(kDeviant, borrowed(e));
+        EXPECT_EQ(a->numRef(), 3);
+        EXPECT_STREQ(list->generic_getVplxName(true, true, "Q7R.SequenceOfObject"), "Q7R.SequenceOfObject");
+    }
+    EXPECT_EQ(a->numRef(), 1);
+    EXPECT_EQ(b->numRef(), 1);
+}
+
+TEST_F(RefListTest, ManyElementsAtBothEnds) {
+    RefList list(sequencesOnly);
+    auto* a = element();
+    for (int i = 0; i < 1000; ++i) {
+        list.generic_push_back(kDeviant, borrowed(a));
+        list.generic_push_front(kDeviant, borrowed(a));
+    }
+    EXPECT_EQ(list.generic_size(kDeviant), 2000);
+    EXPECT_EQ(a->numRef(), 2001);
+    IteratorPtr middle = list.generic_begin(kDeviant);
+    for (int i = 0; i < 500; ++i) middle->generic_getNext(kDeviant);
+    IteratorPtr last = middle->generic_clone();
+    for (int i = 0; i < 1000; ++i) last->generic_getNext(kDeviant);
+    list.generic_erase(kDeviant, middle.get(), last.get());
+    EXPECT_EQ(list.generic_size(kDeviant), 1000);
+    EXPECT_EQ(a->numRef(), 1001);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ struct Row {
 #define Q7R_INHERITED(Class, Index, MetaName, DefiningClass) \
     Row{Kind::Inherited, #Class, false, "", Index, MetaName, "", 0, 0, 0u, #DefiningClass},
 
-// The half this file checks on its own.
+// The half this file checks on its own, read without the other fragment.
 const std::vector<Row>& rowsOfHalfA() {
     static const std::vector<Row> rows = {
 #include "metaclasses_a.def"
@@ -78,18 +78,8 @@ const std::vector<Row>& rowsOfHalfA() {
     return rows;
 }
 
-#undef Q7R_METACLASS
-#undef Q7R_OWN
-#undef Q7R_INHERITED
-#define Q7R_METACLASS(Name, IsAbstract, Supers) \
-    Row{Kind::Class, #Name, IsAbstract, Supers, 0, "", "", 0, 0, 0u, ""},
-#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags) \
-    Row{Kind::Own, #Class, false, "", Index, MetaName, Type, Lower, Upper, static_cast<unsigned>(Flags), ""},
-#define Q7R_INHERITED(Class, Index, MetaName, DefiningClass) \
-    Row{Kind::Inherited, #Class, false, "", Index, MetaName, "", 0, 0, 0u, #DefiningClass},
-
-// The whole table as every includer sees it (metaclasses.def undefines the
-// row macros at its end).
+// The whole table as every includer sees it, with the same row macros
+// (a fragment leaves them defined; metaclasses.def undefines them at its end).
 const std::vector<Row>& rowsOfWholeTable() {
     static const std::vector<Row> rows = {
 #include "metaclasses.def"

@@ -64,8 +64,8 @@ class Ref {
 public:
     Ref() noexcept = default;
     /// Adopts one hold the maker has already taken; does not call the manager.
-    Ref(void* value, Deviant deviant, RefManager manager) noexcept
-        : value_(value), deviant_(deviant), manager_(manager) {}
+    Ref(void* held, Deviant attached, RefManager heldBy) noexcept
+        : value_(held), deviant_(attached), manager_(heldBy) {}
     Ref(const Ref& other) : value_(other.value_), deviant_(other.deviant_), manager_(other.manager_) { hold(); }
     Ref(Ref&& other) noexcept
         : value_(std::exchange(other.value_, nullptr)), deviant_(other.deviant_),
@@ -104,7 +104,7 @@ private:
     }
 
     void* value_ = nullptr;
-    void* reserved_ = nullptr;  // kept for layout; no maker sets it
+    [[maybe_unused]] void* reserved_ = nullptr;  // kept for layout; no maker sets it
     Deviant deviant_;
     RefManager manager_ = nullptr;
 };
@@ -435,7 +435,7 @@ private:
     Generic::IteratorPtr iteratorAt(std::int32_t index) const;
 
     mutable BRIX::BListData list_;
-    std::uintptr_t reserved_ = 0;  // the factory's word; unused here
+    [[maybe_unused]] std::uintptr_t reserved_ = 0;  // the factory's word; unused here
     ElementCheck check_;
 };
 

@@ -202,16 +202,19 @@ struct MetaclassInfo {
     std::vector<MetaclassId> ancestors;    // every superclass, nearest first, no repeats
     std::vector<MetaclassId> subclasses;   // direct
     std::vector<const PropertyInfo*> own;  // the class's own rows, by index
-    /// The meta-property list: entry i is index i+1. It is also the slot
-    /// layout of a generic object of this class (slot i = entry i).
+    /// The meta-property list as the host sees it: entry i is index i+1.
     std::vector<const PropertyInfo*> metaProperties;
+    /// The slot layout of a generic object of this class: the meta-property
+    /// list first (slot i = index i+1), then every property of an ancestor
+    /// that the list leaves out (an object has all of them).
+    std::vector<const PropertyInfo*> slots;
     /// Global property id -> slot of this class, or -1 when an object of the
     /// class has no such property. A property redefined here under
     /// "Q7R_<Class>_<Name>" maps to the redefining slot.
     std::vector<int> slotOfGlobal;
 
     bool conformsTo(MetaclassId other) const;
-    /// Slot of the property with this meta-property name (either form), or -1.
+    /// Slot of the property with this name (either form of a redefined name), or -1.
     int slotOfName(std::string_view metaName) const;
 };
 

@@ -69,7 +69,7 @@ public:
     bool inTransaction() const noexcept { return !open_.empty(); }
     /// Called before every change of an object's own state in a deviant.
     void recordBefore(ObjectBase* object, Deviant deviant);
-    /// Replaces (or erases, for nullopt) an object's own state, recorded.
+    /// Replaces (or, for null, erases) an object's own state, recorded.
     void putState(ObjectBase* object, Deviant deviant, std::unique_ptr<ObjectState> state);
 
     void undo();
@@ -111,6 +111,8 @@ private:
         std::string name;
         Deviant deviant;
         std::vector<Touched> touched;
+        /// Per object touched, what it showed in `deviant` before its first change.
+        std::vector<std::pair<ObjectBase*, std::optional<ObjectState>>> shown;
     };
     struct Entry {
         std::string name;
@@ -125,9 +127,7 @@ private:
     };
 
     void restore(const std::vector<Touched>& changes, bool toBefore);
-    void notify(ListenerKind kind, Deviant current, const std::vector<Touched>& touched, bool& accepted);
-    Deviant makeSnapshotDeviant(Deviant parent, const std::vector<Touched>& touched);
-    void dropSnapshotDeviant(Deviant snapshot, const std::vector<Touched>& touched);
+    void notify(ListenerKind kind, const Frame& frame, bool& accepted);
     DeviantSlot* slotOf(Deviant deviant);
     const DeviantSlot* slotOf(Deviant deviant) const;
     void trimUndo();
@@ -143,6 +143,7 @@ private:
     std::vector<Entry> undo_;  // back() is the most recent
     std::vector<Entry> redo_;  // back() is the next to redo
     int nextLevel_ = 1;
+    int baseLevel_ = 0;  // level of the state below the oldest undo entry
     int maxUndo_ = defaultMaximumUndoStackLength();
 };
 

@@ -27,6 +27,7 @@ class Object;
 class ImmutableObject;
 class ClassObject;
 class ImmutableClassObject;
+struct IntrospectiveMethods;
 
 namespace internal {
 
@@ -117,7 +118,7 @@ public:
     int slotFor(MetaclassId cls, unsigned index) const;
     /// Slot of the meta-property named `name` (either form), or raises.
     int slotForName(const std::string& name) const;
-    const PropertyInfo& slotProperty(int slot) const { return *metaclass().metaProperties[static_cast<std::size_t>(slot)]; }
+    const PropertyInfo& slotProperty(int slot) const { return *metaclass().slots[static_cast<std::size_t>(slot)]; }
 
     /// Values of a slot as seen in `deviant`; references to objects that do
     /// not exist in the deviant are left out.
@@ -136,6 +137,17 @@ public:
     /// children, recursively).
     void destroyIn(Deviant deviant);
 
+    // ---- lifetime ----
+    // An object dies when no reference (incRef), no slot value (SlotRef) and
+    // no live model holds it. A model object's model dies when its last
+    // reference goes, even while slots still name the model object.
+    void slotIncRef() const noexcept { ++slotRefs_; }
+    void slotDecRef() const;
+    void setHeldByModel(bool held) const;
+    /// The model whose Model object this is (destroyed with the last reference).
+    void adoptCore(ModelCore* core) noexcept { ownedCore_ = core; }
+    ModelCore* ownedCore() const noexcept { return ownedCore_; }
+
     // ---- used by the model ----
     std::map<Deviant::Id, std::unique_ptr<ObjectState>>& states() noexcept { return states_; }
     const std::map<Deviant::Id, std::unique_ptr<ObjectState>>& states() const noexcept { return states_; }
@@ -151,10 +163,16 @@ protected:
     ~ObjectBase() override;
 
 private:
+    void maybeDelete() const;
+
     MetaclassId class_ = MetaclassId::Count;
     ModelCore* model_ = nullptr;
     bool permanent_ = false;
     mutable int refCount_ = 0;
+    mutable int slotRefs_ = 0;
+    mutable bool heldByModel_ = false;
+    mutable bool dying_ = false;
+    ModelCore* ownedCore_ = nullptr;
     std::map<Deviant::Id, std::unique_ptr<ObjectState>> states_;
 };
 
@@ -182,8 +200,6 @@ protected:
     IntfBases() = default;
     ~IntfBases() override = default;
 };
-
-struct IntrospectiveMethods;
 
 /// The interface of metaclass X (named Q7R::NSInterface::<X>Intf).
 template <MetaclassId X>
@@ -250,25 +266,6 @@ void introspectiveRemove(MetaclassId cls, ReferenceCountingIntf* object, Deviant
 int introspectiveCount(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index);
 Sequence<Object> introspectiveSequenceGet(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant,
                                       unsigned index, bool immutable);
-
-template <MetaclassId X>
-struct IntrospectiveEntries {
-    static Object get(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveGet(X, o, d, i); }
-    static bool has(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveHas(X, o, d, i); }
-    static void set(ReferenceCountingIntf* o, Deviant d, unsigned i, const Object& v) { introspectiveSet(X, o, d, i, v); }
-    static void add(ReferenceCountingIntf* o, Deviant d, unsigned i, const Object& v) { introspectiveAdd(X, o, d, i, v); }
-    static void remove(ReferenceCountingIntf* o, Deviant d, unsigned i) { introspectiveRemove(X, o, d, i); }
-    static int count(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveCount(X, o, d, i); }
-    static Sequence<Object> sequenceGet(ReferenceCountingIntf* o, Deviant d, unsigned i, bool imm) {
-        return introspectiveSequenceGet(X, o, d, i, imm);
-    }
-};
-
-template <MetaclassId X>
-const IntrospectiveMethods IntfT<X>::sIntrospectiveMethods = {
-    &IntrospectiveEntries<X>::get,    &IntrospectiveEntries<X>::has,         &IntrospectiveEntries<X>::set,
-    &IntrospectiveEntries<X>::add,    &IntrospectiveEntries<X>::remove,      &IntrospectiveEntries<X>::count,
-    &IntrospectiveEntries<X>::sequenceGet, X};
 
 /// The ObjectBase behind any interface pointer of a metamodel object (null
 /// for null or for an object that is not a metamodel object).

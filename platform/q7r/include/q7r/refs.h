@@ -256,7 +256,7 @@ public:
 /// deviant, or a null target (keeping the deviant) when the object does not
 /// offer the target's interface. Does not check mutability.
 template <class Target, class Source>
-Target narrowCast(const Source& source) {
+Target narrowCastImpl(const Source& source) {
     using TI = typename Target::Interface;
     if (source.getImpl() == nullptr) return Target(nullptr, source.getDeviant());
     void* p = source.getImpl()->cast(CooperativeVisitor::internal::classInfoOf<TI>());
@@ -267,7 +267,7 @@ Target narrowCast(const Source& source) {
 
 template <class Target, class Source>
 Target narrowCast(const Source& source) {
-    return internal::narrowCast<Target>(source);
+    return internal::narrowCastImpl<Target>(source);
 }
 
 } // namespace Q7R
@@ -356,3 +356,33 @@ void MutableRef<X, Self, ImmBase>::destroy() const {
 } // namespace Q7R
 
 #include <q7r/typed_members_impl.h>
+
+namespace Q7R {
+namespace internal {
+
+template <MetaclassId X>
+struct IntrospectiveEntries {
+    static Object get(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveGet(X, o, d, i); }
+    static bool has(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveHas(X, o, d, i); }
+    static void set(ReferenceCountingIntf* o, Deviant d, unsigned i, const Object& v) { introspectiveSet(X, o, d, i, v); }
+    static void add(ReferenceCountingIntf* o, Deviant d, unsigned i, const Object& v) { introspectiveAdd(X, o, d, i, v); }
+    static void remove(ReferenceCountingIntf* o, Deviant d, unsigned i) { introspectiveRemove(X, o, d, i); }
+    static int count(ReferenceCountingIntf* o, Deviant d, unsigned i) { return introspectiveCount(X, o, d, i); }
+    static Sequence<Object> sequenceGet(ReferenceCountingIntf* o, Deviant d, unsigned i, bool imm) {
+        return introspectiveSequenceGet(X, o, d, i, imm);
+    }
+};
+
+template <MetaclassId X>
+const IntrospectiveMethods IntfT<X>::sIntrospectiveMethods = {
+    &IntrospectiveEntries<X>::get,    &IntrospectiveEntries<X>::has,         &IntrospectiveEntries<X>::set,
+    &IntrospectiveEntries<X>::add,    &IntrospectiveEntries<X>::remove,      &IntrospectiveEntries<X>::count,
+    &IntrospectiveEntries<X>::sequenceGet, X};
+
+} // namespace internal
+
+#define Q7R_METACLASS(Name, IsAbstract, Supers) extern template struct internal::IntrospectiveEntries<MetaclassId::Name>;
+#include "../../metaclasses.def"
+
+} // namespace Q7R
+

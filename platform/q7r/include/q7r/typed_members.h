@@ -36,6 +36,8 @@ struct ImmutableMembers<MetaclassId::Model, Self, Next> : Next {
     ImmutableSequence<ImmutableClassObject> getObjectsDeviatingFromRoot() const;
     ImmutableMetaModel getMetaModel() const;
     String getUri() const;
+    /// Whether a transaction is open on the model.
+    Boolean isInTransaction() const;
     /// Name of this deviant ("" for the root).
     String getDeviantName() const;
     /// Every object of the model that exists in this deviant, in the model's
@@ -73,7 +75,7 @@ struct MutableMembers<MetaclassId::Model, Self, Next> : Next {
     Object createObject(MetaclassId metaclass) const;
     template <class T>
     T create() const {
-        return narrowCast<T>(createObject(T::kMetaclass));
+        return narrowCastImpl<T>(createObject(T::kMetaclass));
     }
 };
 

@@ -124,6 +124,10 @@ String ImmutableMembers<MetaclassId::Model, Self, Next>::getUri() const {
     return String(modelUri(Q7R_SELF.base(), Q7R_SELF.getDeviant()));
 }
 template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Model, Self, Next>::isInTransaction() const {
+    return Boolean(coreOfModel(Q7R_SELF.base()).inTransaction());
+}
+template <class Self, class Next>
 String ImmutableMembers<MetaclassId::Model, Self, Next>::getDeviantName() const {
     return String(coreOfModel(Q7R_SELF.base()).deviantName(Q7R_SELF.getDeviant()));
 }

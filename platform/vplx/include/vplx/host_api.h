@@ -104,20 +104,34 @@ private:
     qvArray* array_ = nullptr;
 };
 
-/// Borrowed input arrays of one call.
+/// Borrowed input arrays of one call (the pointers are copied, the arrays
+/// are not; up to eight without heap use).
 class Args {
 public:
     Args() noexcept = default;
-    Args(std::initializer_list<qvArray*> list) noexcept : data_(list.begin()), size_(list.size()) {}
-    Args(const std::vector<qvArray*>& list) noexcept : data_(list.data()), size_(list.size()) {}
-    Args(qvArray* const* data, std::size_t size) noexcept : data_(data), size_(size) {}
+    Args(std::initializer_list<qvArray*> list) { assign(list.begin(), list.size()); }
+    Args(const std::vector<qvArray*>& list) { assign(list.data(), list.size()); }
+    Args(qvArray* const* data, std::size_t size) { assign(data, size); }
+    Args(const Args& other) { assign(other.data(), other.size()); }
+    Args& operator=(const Args& other) {
+        if (this != &other) assign(other.data(), other.size());
+        return *this;
+    }
 
-    qvArray* const* data() const noexcept { return data_; }
+    qvArray* const* data() const noexcept { return size_ > kInline ? heap_.data() : inline_; }
     std::size_t size() const noexcept { return size_; }
-    qvArray* operator[](std::size_t i) const noexcept { return data_[i]; }
+    qvArray* operator[](std::size_t i) const noexcept { return data()[i]; }
 
 private:
-    qvArray* const* data_ = nullptr;
+    static constexpr std::size_t kInline = 8;
+    void assign(qvArray* const* data, std::size_t size) {
+        size_ = size;
+        if (size > kInline) heap_.assign(data, data + size);
+        else
+            for (std::size_t i = 0; i < size; ++i) inline_[i] = data[i];
+    }
+    qvArray* inline_[kInline] = {};
+    std::vector<qvArray*> heap_;
     std::size_t size_ = 0;
 };
 

@@ -174,9 +174,12 @@ private:
         } else {
             lit.kind = Literal::Kind::Integer;
             lit.integer = std::strtoll(text.c_str(), nullptr, 10);
-            if (errno == ERANGE)
-                throw ScriptError("integer " + text + " out of range at column " +
-                                  std::to_string(start + 1));
+            // Beyond 64 bits a whole number reads as a number, as print may
+            // show a large double without an exponent.
+            if (errno == ERANGE) {
+                lit.kind = Literal::Kind::Number;
+                lit.number = std::strtod(text.c_str(), nullptr);
+            }
         }
         return lit;
     }
@@ -252,9 +255,15 @@ private:
             if (!isPunct(":")) fail("expected ':' after expect error");
             ++i_;
             st.inner = std::make_unique<Statement>();
+            if (isIdent("delete")) {
+                ++i_;
+                st.inner->kind = Statement::Kind::Delete;
+                st.inner->name = identifier("a variable name after 'delete'");
+                return;
+            }
             simple(*st.inner);
             if (st.inner->kind == Statement::Kind::Assign)
-                fail("expect error needs a call or a property set, not an assignment");
+                fail("expect error needs a call, a property set or delete, not an assignment");
             return;
         }
         st.subject = expression();

@@ -67,7 +67,7 @@ struct Statement {
         Eval,         // a bare expression (a call)
         ExpectEqual,  // expect subject == other  (negated: !=)
         ExpectSame,   // expect subject is other  (negated: is not)
-        ExpectError,  // expect error ["message"]: <an Eval or SetProperty>
+        ExpectError,  // expect error ["message"]: <an Eval, SetProperty or Delete>
         Delete,       // delete name
     };
     Kind kind = Kind::Empty;

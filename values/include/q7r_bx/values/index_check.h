@@ -1,5 +1,5 @@
 // values/include/q7r_bx/values/index_check.h - the one index checker of every
-// value sequence, and the host-index shift.
+// value sequence implementation.
 //
 // Indices are compared in 64-bit arithmetic so that no host value (the
 // smallest 32-bit integer included) wraps or overflows on its way in.
@@ -23,13 +23,6 @@ inline std::size_t checkIndex(std::int64_t index, std::int64_t size, IndexUse us
     if (use == IndexUse::Element ? index >= size : index > size)
         raiseSequenceError(SeqMessage::IndexOutOfBounds);
     return static_cast<std::size_t>(index);
-}
-
-/// A 1-based host index as the 0-based index of the generic interface. Every
-/// host index of 0 or below (INT32_MIN included) becomes -1, so it is refused
-/// as not positive instead of wrapping to a large positive index.
-constexpr std::int32_t zeroBasedIndex(std::int32_t hostIndex) noexcept {
-    return hostIndex <= 0 ? -1 : hostIndex - 1;
 }
 
 } // namespace Q7R::ValueSequenceInternal

@@ -14,6 +14,9 @@
 #include <q7r_bx/values/sequence_impls.h>
 #include <q7r_bx/values/sequence_messages.h>
 
+#include <q7rbx/invoke.h>
+#include <q7rbx/messages.h>
+
 #include <q7r/deviant_registry.h>
 #include <q7r/generic_sequence.h>
 #include <vplx/vplx.h>
@@ -28,36 +31,21 @@ namespace Q7R::bx::ValueSequenceBinding {
 using ValueSequenceInternal::raiseSequenceError;
 using ValueSequenceInternal::SeqMessage;
 
-/// Refuses a call that brought fewer inputs than the method declares.
-void requireInputs(std::uint32_t given, std::size_t declared);
-
-/// The object bound to the host object in element 0 of `array` under
-/// `className`, and its deviant; (null, null deviant) for an empty array, an
-/// unbound object or a class that does not find the handle.
-std::pair<ReferenceCountingIntf*, Deviant> boundObject(qvArray* array, const char* className);
-
-/// Announces `object` (seen in `deviant`, mutable or not) under `className`
-/// and stores its host object in `out`; a new binding takes one count of the
-/// object, which the host object gives back when the host deletes it.
-void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutable, const char* className,
-                    vplx::Slot& out);
-
 /// Input 0 of the sequence methods: the sequence bound to the host object
 /// under the class's own name; an empty or unresolved input gives a null
 /// reference, which every operation then refuses with the NULL-ref message.
 template <class Ref>
 Ref sequenceFromHost(const vplx::Slot& slot, const char* className) {
-    auto [object, deviant] = boundObject(slot.array(), className);
-    if (object == nullptr) return Ref();
-    auto* sequence = static_cast<Generic::SequenceIntf*>(
-        object->cast(CooperativeVisitor::internal::classInfoOf<Generic::SequenceIntf>()));
-    return Ref(sequence, deviant);
+    vplx::PLXInterfacePtr object = objectInput(slot.array());
+    if (!object) return Ref();
+    auto found = detail::sequenceFromHostObject(*object, className);
+    return Ref(found.first, found.second);
 }
 
 /// A sequence result, announced as a mutable sequence under `className`.
 template <class T>
 void sequenceToHost(Sequence<T> sequence, vplx::Slot& out, const char* className) {
-    announceToHost(sequence.getImpl(), sequence.getDeviant(), false, className, out);
+    bx::sequenceToHost(std::move(sequence), out, vplx::PLXNameID(className));
 }
 
 /// An iterator input. The handle is looked up under the package root, as for
@@ -66,13 +54,9 @@ void sequenceToHost(Sequence<T> sequence, vplx::Slot& out, const char* className
 /// to the host object.
 template <class IteratorRef>
 IteratorRef iteratorFromHost(const vplx::Slot& slot) {
-    auto [object, deviant] = boundObject(slot.array(), "Q7R.Object");
-    Generic::IteratorIntf* iterator =
-        object == nullptr ? nullptr
-                          : static_cast<Generic::IteratorIntf*>(
-                                object->cast(CooperativeVisitor::internal::classInfoOf<Generic::IteratorIntf>()));
-    if (iterator == nullptr) raiseSequenceError(SeqMessage::NullRef);
-    return IteratorRef(iterator, deviant);
+    HostIterator found = bx::iteratorFromHost(slot.array());
+    if (found.getImpl() == nullptr) raiseSequenceError(SeqMessage::NullRef);
+    return IteratorRef(found.getImpl(), found.getDeviant());
 }
 
 /// An iterator result: refused with the NULL-ref message when it holds no
@@ -81,13 +65,22 @@ IteratorRef iteratorFromHost(const vplx::Slot& slot) {
 template <class IteratorRef>
 void iteratorToHost(const IteratorRef& iterator, const char* className, bool immutable, vplx::Slot& out) {
     if (!iterator.isValid()) raiseSequenceError(SeqMessage::NullRef);
-    announceToHost(iterator.getImpl(), iterator.getDeviant(), immutable, className, out);
+    announceToHost(iterator.getImpl(), iterator.getDeviant(), immutable, out, vplx::PLXNameID(className));
 }
 
 /// The deviant of the model in an input ("Q7R.ImmutableModel" or "Q7R.Model");
-/// an empty input or an object that is no model gives the null deviant of a
+/// an empty input or an object that is no model gives the deviant of a
 /// default model reference.
-Deviant modelDeviantFromHost(const vplx::Slot& slot, const char* className);
+template <bool Immutable>
+Deviant modelDeviantFromHost(const vplx::Slot& slot) {
+    std::conditional_t<Immutable, ImmutableModel, Model> model;
+    vplx::PLXInterfacePtr object = objectInput(slot.array());
+    if (object) {
+        if constexpr (Immutable) immutableModelFromHost(model, *object);
+        else modelFromHost(model, *object);
+    }
+    return model.getDeviant();
+}
 
 // ---------------------------------------------------------------------------
 // Argument kinds: Type, hostType(), from(slot).
@@ -125,7 +118,7 @@ template <bool Immutable>
 struct ModelArg {
     using Type = Deviant;
     static const char* hostType() noexcept { return Immutable ? "Q7R.ImmutableModel" : "Q7R.Model"; }
-    static Type from(const vplx::Slot& slot) { return modelDeviantFromHost(slot, hostType()); }
+    static Type from(const vplx::Slot& slot) { return modelDeviantFromHost<Immutable>(slot); }
 };
 
 // ---------------------------------------------------------------------------
@@ -185,7 +178,7 @@ struct Shape {
     static void invoke(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*,
                        std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
                        vplx::Slot* inputs) {
-        requireInputs(inputCount, sizeof...(Args));
+        if (inputCount < sizeof...(Args)) raiseInputCount(method.getName(), sizeof...(Args), inputCount);
         call(method.body<Body>(), outputCount, outputs, inputs, std::index_sequence_for<Args...>());
     }
 
@@ -210,7 +203,7 @@ private:
             body(std::get<I>(args)...);
         } else {
             Result::to(body(std::get<I>(args)...), outputs[0]);
-            if (*outputCount == 0) *outputCount = 1;
+            markResult(outputCount);
         }
     }
 };

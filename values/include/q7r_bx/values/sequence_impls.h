@@ -1,5 +1,5 @@
-// values/include/q7r_bx/values/sequence_impls.h - the named value sequence
-// implementations, the creation request and createSequence.
+// values/include/q7r_bx/values/sequence_impls.h - the named sequence
+// implementations and createSequence (over the library's request record).
 //
 // ListQImpl<T> (list-backed, never unique) and MultiIndexImpl<T, U> (random
 // access plus an ordered index, unique when U is 1) are the one adapter of
@@ -22,15 +22,28 @@
 
 namespace Q7R {
 
+/// Whether T is a value element type (TRUE_TYPE: the implementations of this
+/// header) or a reference type (FALSE_TYPE: the reference sequences add their
+/// own ListQImplBase / MultiIndexImplBase specialisations for it).
+template <class T, class = void>
+struct SequenceElementKind {
+    using type = TRUE_TYPE;
+};
+
 namespace ListQImplInternal {
 template <class T, class Traits = bx::ElementTraits<T>>
 using ListQImplForPrimitives =
     ValueSequenceInternal::ValueSequenceImpl<T, ValueSequenceInternal::ListStore<T, Traits>, Traits>;
 } // namespace ListQImplInternal
 
-/// The list-backed value sequence: every element its own heap copy.
+template <class T, class Kind>
+class ListQImplBase;
 template <class T>
-class ListQImpl final : public ListQImplInternal::ListQImplForPrimitives<T> {};
+class ListQImplBase<T, TRUE_TYPE> : public ListQImplInternal::ListQImplForPrimitives<T> {};
+
+/// The list-backed sequence: every element its own heap copy; never unique.
+template <class T>
+class ListQImpl final : public ListQImplBase<T, typename SequenceElementKind<T>::type> {};
 
 namespace MultiIndexImplInternal {
 template <class T, int U, class KeyExtractor = boost::multi_index::identity<T>, class Traits = bx::ElementTraits<T>>
@@ -38,21 +51,17 @@ using MultiIndexImplForPrimitives = ValueSequenceInternal::ValueSequenceImpl<
     T, ValueSequenceInternal::MultiIndexStore<T, Traits, U != 0, KeyExtractor>, Traits>;
 } // namespace MultiIndexImplInternal
 
-/// The multi-index value sequence; U = 1 refuses (silently) a value
-/// equivalent to one it holds.
+template <class T, int U, class KeyExtractor, class Kind>
+class MultiIndexImplBase;
+template <class T, int U, class KeyExtractor>
+class MultiIndexImplBase<T, U, KeyExtractor, TRUE_TYPE>
+    : public MultiIndexImplInternal::MultiIndexImplForPrimitives<T, U, KeyExtractor> {};
+
+/// The multi-index sequence; U = 1 refuses (silently) a value equivalent to
+/// one it holds.
 template <class T, int U, class KeyExtractor = boost::multi_index::identity<T>>
-class MultiIndexImpl final : public MultiIndexImplInternal::MultiIndexImplForPrimitives<T, U, KeyExtractor> {};
-
-/// Storage kind of a requested sequence; every other value is invalid.
-enum SequenceImplKind : std::int32_t { BLIST = 0, MULTI_INDEX = 1 };
-
-/// What createSequence is asked for. Field order is part of the interface.
-struct SequenceCreationRequest {
-    Deviant deviant;                     ///< copied into the new reference
-    SequenceImplKind kind = MULTI_INDEX;
-    bool aIsUnique = false;              ///< hold each value at most once
-    bool aIsReferenceCounted = true;     ///< put the implementation behind a counting proxy
-};
+class MultiIndexImpl final
+    : public MultiIndexImplBase<T, U, KeyExtractor, typename SequenceElementKind<T>::type> {};
 
 /// A reference to a new counting proxy around `implementation` (which the
 /// proxy then owns), with `deviant`. A null implementation raises "Cannot

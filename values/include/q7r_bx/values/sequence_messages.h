@@ -23,8 +23,7 @@ namespace Q7R::ValueSequenceInternal {
     X(EraseAtEnd, "cannot erase at the end position of a sequence")                        \
     X(ReversedRange, "iterator range is reversed: first comes after last")                 \
     X(BadUnlimitedNatural, "unexpected format for UnlimitedNatural, expected a number or *") \
-    X(NotText, "expected a text (char vector) for a String value")                        \
-    X(TooFewInputs, "too few input arguments for this method")
+    X(NotText, "expected a text (char vector) for a String value")
 
 enum class SeqMessage {
 #define Q7RBX_SEQ_MESSAGE_ID(id, text) id,

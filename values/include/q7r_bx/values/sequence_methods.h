@@ -10,6 +10,8 @@
 
 #include <q7r_bx/values/sequence_binding.h>
 
+#include <q7rbx/routines.h>
+
 #include <cstdint>
 
 namespace Q7R::bx::ValueSequenceBinding {
@@ -34,13 +36,13 @@ std::int32_t removeAllValues(Sequence<T>& sequence, const T& value) {
 
 /// The bodies, one per host method; S is the sequence reference type.
 struct Bodies {
-    // Type-independent forwarding routines.
-    template <class S> static std::int32_t size(S& s) { return s.size(); }
-    template <class S> static bool isEmpty(S& s) { return s.empty(); }
-    template <class S> static void clear(S& s) { s.clear(); }
-    template <class S> static void popBack(S& s) { s.pop_back(); }
-    template <class S> static void popFront(S& s) { s.pop_front(); }
-    template <class S> static void eraseAt(S& s, std::int32_t& index) { s.erase(index); }
+    // The binding core's forwarding routines, shared with every sequence class.
+    template <class S> static std::int32_t size(S& s) { return sequenceSize(s); }
+    template <class S> static bool isEmpty(S& s) { return sequenceIsEmpty(s); }
+    template <class S> static void clear(S& s) { sequenceClear(s); }
+    template <class S> static void popBack(S& s) { sequencePopBack(s); }
+    template <class S> static void popFront(S& s) { sequencePopFront(s); }
+    template <class S> static void eraseAt(S& s, std::int32_t& index) { sequenceEraseAtIndex(s, index); }
 
     // Typed operations.
     template <class S, class T> static void append(S& s, T& v) { s.append(v); }

@@ -1,0 +1,124 @@
+// core/src/convert.cpp - host object <-> metamodel reference conversions and
+// the shared "cast" / "getMetaType" invokers.
+#include <q7rbx/convert.h>
+#include <q7rbx/invoke.h>
+#include <q7rbx/messages.h>
+
+namespace Q7R {
+namespace bx {
+
+vplx::PLXInterfacePtr objectInput(HostRef input) {
+    if (qvGetNumberOfElements(input) == 0) return vplx::PLXInterfacePtr();
+    return omGetArrayElement(input, 0);
+}
+
+namespace detail {
+std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
+                                                            const char* className) {
+    void* handle = object.getHandle(vplx::PLXNameID(className));
+    return DeviantRegistry::getVariantInfo(handle);
+}
+} // namespace detail
+
+#define Q7RBX_DEFINE_FROM_HOST(function, hostName, Ref)                    \
+    void function(Ref& destination, const vplx::PLXInterface& object) {    \
+        referenceFromHost(destination, object, hostName);                  \
+    }
+Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DEFINE_FROM_HOST)
+#undef Q7RBX_DEFINE_FROM_HOST
+
+HostIterator iteratorFromHost(HostRef input) {
+    vplx::PLXInterfacePtr element = omGetArrayElement(input, 0);
+    if (!element) return HostIterator();
+    auto found = detail::registeredObject(*element, "Q7R.Object");
+    Generic::IteratorIntf* iterator = interfaceCast<Generic::IteratorIntf>(found.first);
+    if (iterator != nullptr) iterator->incRef();
+    return HostIterator(iterator, found.second);
+}
+
+void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutable, vplx::Slot& out,
+                    const vplx::PLXNameID& className) {
+    ReferenceCountingIntf* counted = interfaceCast<ReferenceCountingIntf>(object);
+    void* handle = DeviantRegistry::getId(counted, deviant, immutable);
+    bool isNew = false;
+    out.setArray(vplx::factory::basic::BindingRegistry::announce(handle, className, isNew));
+    if (isNew && counted != nullptr) counted->incRef();
+}
+
+// ---------------------------------------------------------------------------
+// Shared invokers
+
+namespace {
+Object objectArgument(std::uint32_t inputCount, const vplx::Slot* inputs, const char* method) {
+    if (inputCount < 1) raiseInputCount(method, 1, inputCount);
+    Object source;
+    vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
+    if (object) objectFromHost(source, *object);
+    return source;
+}
+
+/// The "cast" record: function form, one input "Q7R.Object".
+template <class Target>
+void addCastRecord(vplx::PLXClass* cls, const char* methodName, const char* outputType,
+                   vplx::factory::MethodAttributes attributes,
+                   vplx::factory::impl::MethodImpl::InvokerFunction invoker, Target target) {
+    const char* types[] = {nullptr, "Q7R.Object"};
+    vplx::factory::impl::MethodImpl* record =
+        detail::makeMethodRecord(methodName, attributes, true, "", outputType, types, 2, invoker);
+    record->setBody(target);
+    cls->addMethod(record);
+}
+} // namespace
+
+void invokeCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*, std::uint32_t* outputCount,
+                vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs) {
+    Object source = objectArgument(inputCount, inputs, method.getName());
+    Object result = method.body<CastTarget>()(std::move(source));
+    objectToHostByDynamicName(std::move(result), outputs[0]);
+    markResult(outputCount);
+}
+
+void invokeImmutableCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*,
+                         std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
+                         vplx::Slot* inputs) {
+    Object source = objectArgument(inputCount, inputs, method.getName());
+    ImmutableObject result = method.body<ImmutableCastTarget>()(std::move(source));
+    immutableObjectToHostByDynamicName(std::move(result), outputs[0]);
+    markResult(outputCount);
+}
+
+void invokeGetMetaType(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*,
+                       std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
+                       vplx::Slot* inputs) {
+    if (inputCount < 1) raiseInputCount(method.getName(), 1, inputCount);
+    ImmutableObject self;
+    vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
+    if (object) immutableObjectFromHost(self, *object);
+    if (self.getImpl() == nullptr) raise(Msg::NullRef);
+    ImmutableType type = (self.*method.body<MetaTypeTarget>())();
+    immutableObjectToHostByDynamicName(std::move(type), outputs[0]);
+    markResult(outputCount);
+}
+
+void addCastMethod(vplx::PLXClass* cls, const char* methodName, CastTarget target,
+                   vplx::factory::MethodAttributes attributes) {
+    addCastRecord(cls, methodName, "Q7R.Object", attributes, &invokeCast, target);
+}
+
+void addImmutableCastMethod(vplx::PLXClass* cls, const char* methodName, ImmutableCastTarget target,
+                            vplx::factory::MethodAttributes attributes) {
+    addCastRecord(cls, methodName, "Q7R.ImmutableObject", attributes, &invokeImmutableCast, target);
+}
+
+void addGetMetaTypeMethod(vplx::PLXClass* cls, vplx::factory::MethodAttributes attributes) {
+    const char* types[] = {"Q7R.ImmutableObject"};
+    vplx::factory::impl::MethodImpl* record =
+        detail::makeMethodRecord("getMetaType", attributes, false, "", "Q7R.ImmutableType", types, 1,
+                                 &invokeGetMetaType);
+    const MetaTypeTarget body = &ImmutableObject::getMetaType;
+    record->setBody(body);
+    cls->addMethod(record);
+}
+
+} // namespace bx
+} // namespace Q7R

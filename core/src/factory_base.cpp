@@ -1,0 +1,244 @@
+// core/src/factory_base.cpp - the factory base's add operations and the
+// adapters they make (getter, setter, has, remove, meta-property,
+// constructor, property).
+#include <q7rbx/factory_base.h>
+
+#include <q7rbx/convert.h>
+#include <q7rbx/messages.h>
+
+#include <cstring>
+
+namespace Q7R {
+namespace bx {
+
+bool isImmutableClassName(const char* name) noexcept {
+    if (name == nullptr) return false;
+    static constexpr char kPrefix[] = "Immutable";
+    static constexpr std::size_t kLength = sizeof(kPrefix) - 1;
+    if (std::strncmp(name, kPrefix, kLength) == 0) return true;
+    for (const char* dot = std::strchr(name, '.'); dot != nullptr; dot = std::strchr(dot + 1, '.'))
+        if (std::strncmp(dot + 1, kPrefix, kLength) == 0) return true;
+    return false;
+}
+
+namespace {
+/// The value read through a table: a sequence (multi-valued) or a single
+/// object, announced into `out` as the getter and the property read do.
+void readProperty(const IntrospectiveMethods* methods, std::uint32_t index, const ClassObject& object,
+                  const char* valueTypeName, bool isImmutable, bool isMultiValued, vplx::Slot& out) {
+    const ImmutableClassObject self(object);
+    ReferenceCountingIntf* impl = self.getImpl();
+    if (isMultiValued) {
+        Sequence<Object> sequence = methods->sequenceGet(impl, self.getDeviant(), index, false);
+        announceToHost(sequence.getImpl(), sequence.getDeviant(), isImmutable, out, vplx::PLXNameID(valueTypeName));
+        return;
+    }
+    Object value = methods->get(impl, self.getDeviant(), index);
+    if (isImmutable)
+        immutableObjectToHostByDynamicName(ImmutableObject(value), out);
+    else
+        objectToHostByDynamicName(std::move(value), out);
+}
+
+/// Input `position` converted to an Object; an empty array gives null.
+Object valueArgument(const qvArray* input) {
+    Object value;
+    vplx::PLXInterfacePtr object = objectInput(input);
+    if (object) objectFromHost(value, *object);
+    return value;
+}
+
+/// The object behind a host object for the accessors; null refused.
+ClassObject boundObject(const vplx::PLXInterface* object) {
+    ClassObject self;
+    if (object != nullptr) classObjectFromHost(self, *object);
+    if (self.getImpl() == nullptr) raise(Msg::NullRef);
+    return self;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Adapters
+
+Q7rbxAccessor::Q7rbxAccessor(const char* name, vplx::factory::MethodAttributes attributes,
+                             const IntrospectiveMethods* methods, std::uint32_t propertyIndex)
+    : VplxMethod(name, attributes, ""), methods_(methods), propertyIndex_(propertyIndex) {}
+
+Q7rbxAccessor::~Q7rbxAccessor() = default;
+
+ClassObject Q7rbxAccessor::takeObject(std::uint32_t inputCount, const vplx::Slot* inputs,
+                                      std::uint32_t needed) const {
+    if (inputCount < needed) raiseInputCount(getName(), needed, inputCount);
+    vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
+    return boundObject(object.get());
+}
+
+Q7rbxGetter::Q7rbxGetter(const char* name, vplx::factory::MethodAttributes attributes,
+                         const IntrospectiveMethods* methods, std::uint32_t propertyIndex, const char* valueTypeName,
+                         bool isImmutable, bool isMultiValued)
+    : Q7rbxAccessor(name, attributes, methods, propertyIndex),
+      valueTypeName_(valueTypeName),
+      isImmutable_(isImmutable),
+      isMultiValued_(isMultiValued) {}
+
+Q7rbxGetter::~Q7rbxGetter() = default;
+
+void Q7rbxGetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
+                         std::uint32_t inputCount, vplx::Slot* inputs) {
+    const ClassObject self = takeObject(inputCount, inputs, 1);
+    readProperty(methods_, propertyIndex_, self, valueTypeName_, isImmutable_, isMultiValued_, outputs[0]);
+    *outputCount = 1;
+}
+
+Q7rbxSetter::~Q7rbxSetter() = default;
+
+void Q7rbxSetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot*,
+                         std::uint32_t inputCount, vplx::Slot* inputs) {
+    const ClassObject self = takeObject(inputCount, inputs, 2);
+    const Object value = valueArgument(inputs[1].array());
+    methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, value);
+    *outputCount = 0;
+}
+
+Q7rbxHas::~Q7rbxHas() = default;
+
+void Q7rbxHas::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
+                      std::uint32_t inputCount, vplx::Slot* inputs) {
+    const ImmutableClassObject self(takeObject(inputCount, inputs, 1));
+    outputs[0].setLogical(methods_->has(self.getImpl(), self.getDeviant(), propertyIndex_));
+    markResult(outputCount);
+}
+
+Q7rbxRemove::~Q7rbxRemove() = default;
+
+void Q7rbxRemove::invoke(const vplx::PLXClient*, std::uint32_t*, vplx::Slot*, std::uint32_t inputCount,
+                         vplx::Slot* inputs) {
+    const ImmutableClassObject self(takeObject(inputCount, inputs, 1));
+    methods_->remove(self.getImpl(), self.getDeviant(), propertyIndex_);
+}
+
+Q7rbxMetaProperty::Q7rbxMetaProperty(const char* name, MetaPropertyFunction function, std::uint32_t propertyIndex)
+    : VplxMethod(name, methodFlagStatic(), ""), metaPropertyFunction_(function), propertyIndex_(propertyIndex) {}
+
+Q7rbxMetaProperty::~Q7rbxMetaProperty() = default;
+
+void Q7rbxMetaProperty::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
+                               std::uint32_t, vplx::Slot*) {
+    immutableObjectToHostByDynamicName(metaPropertyFunction_(propertyIndex_), outputs[0]);
+    *outputCount = 1;
+}
+
+Q7rbxConstructor::Q7rbxConstructor(const char* name, const char* className)
+    : VplxMethod(name, vplx::factory::MethodAttributes(), ""), className_(className) {}
+
+Q7rbxConstructor::~Q7rbxConstructor() = default;
+
+void Q7rbxConstructor::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
+                              std::uint32_t, vplx::Slot*) {
+    vplx::PLXInterfacePtr underConstruction = plxiGetArrayElement(outputs[0].array(), 0);
+    if (underConstruction) (void)underConstruction->getHandle(vplx::PLXNameID(className_));
+    markResult(outputCount);
+}
+
+Q7rbxProperty::Q7rbxProperty(const char* name, const IntrospectiveMethods* methods, std::uint32_t propertyIndex,
+                             const char* valueTypeName, bool isImmutable, bool isMultiValued, bool isReadOnly,
+                             vplx::factory::PropertyAttributes attributes)
+    : PropertyImplBase(name, "", attributes | 1u),
+      methods_(methods),
+      propertyIndex_(propertyIndex),
+      valueTypeName_(valueTypeName),
+      isImmutable_(isImmutable),
+      isMultiValued_(isMultiValued),
+      isReadOnly_(isReadOnly) {}
+
+Q7rbxProperty::~Q7rbxProperty() = default;
+
+qvArray* Q7rbxProperty::getDefaultValue() const { return nullptr; }
+
+vplx::PLXDataTypePtr Q7rbxProperty::getDataType() const { return vplx::PLXDataTypePtr(valueTypeName_); }
+
+vplx::MemberAccess Q7rbxProperty::getSetAccess() const {
+    return isReadOnly_ ? vplx::MemberAccessNone : PropertyImplBase::getSetAccess();
+}
+
+qvArray* Q7rbxProperty::getValue(vplx::PLXInterface* object) {
+    const ClassObject self = boundObject(object);
+    vplx::Slot out;
+    readProperty(methods_, propertyIndex_, self, valueTypeName_, isImmutable_, isMultiValued_, out);
+    return out.array();
+}
+
+void Q7rbxProperty::setValue(vplx::PLXInterface* object, qvArray* value) {
+    if (isMultiValued_) raise(Msg::SetMultiValued);
+    if (isReadOnly_) raise(Msg::SetReadOnly);
+    const ClassObject self = boundObject(object);
+    const Object converted = valueArgument(value);
+    methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, converted);
+}
+
+void Q7rbxProperty::releaseValue(vplx::PLXInterface*, qvArray* value) { qvDestroyArray(value); }
+
+// ---------------------------------------------------------------------------
+// The factory base
+
+Q7rbxFactoryBase::Q7rbxFactoryBase(vplx::PLXClass* cls, const vplx::PLXClient*) noexcept : class_(cls) {}
+
+namespace {
+/// Fills a method's signature in call order and hands it to the class.
+void addWithSignature(vplx::PLXClass* cls, vplx::factory::VplxMethod* method,
+                      std::initializer_list<vplx::PLXMethodSignature::Argument> inputs,
+                      std::initializer_list<vplx::PLXMethodSignature::Argument> outputs) {
+    vplx::PLXMethodSignature* signature = method->signature();
+    for (const auto& in : inputs) signature->addInput(in.type, in.name);
+    for (const auto& out : outputs) signature->addOutput(out.type, out.name);
+    cls->addMethod(method);
+}
+} // namespace
+
+void Q7rbxFactoryBase::addConstructor(const char* className) {
+    addWithSignature(class_, new Q7rbxConstructor(class_->getName(), className), {}, {{className, "object"}});
+}
+
+void Q7rbxFactoryBase::addGetMethod(const char* name, const char* className, const IntrospectiveMethods* methods,
+                                    std::uint32_t propertyIndex, const char* valueTypeName, bool multiValued,
+                                    vplx::factory::MethodAttributes attributes) {
+    addWithSignature(class_,
+                     new Q7rbxGetter(name, attributes, methods, propertyIndex, valueTypeName,
+                                     isImmutableClassName(className), multiValued),
+                     {{className, "self"}}, {{valueTypeName, "value"}});
+}
+
+void Q7rbxFactoryBase::addSetMethod(const char* name, const char* className, const IntrospectiveMethods* methods,
+                                    std::uint32_t propertyIndex, const char* valueTypeName, const char* argumentName,
+                                    vplx::factory::MethodAttributes attributes) {
+    addWithSignature(class_, new Q7rbxSetter(name, attributes, methods, propertyIndex),
+                     {{className, "self"}, {valueTypeName, argumentName != nullptr ? argumentName : ""}}, {});
+}
+
+void Q7rbxFactoryBase::addHasMethod(const char* name, const char* className, const IntrospectiveMethods* methods,
+                                    std::uint32_t propertyIndex, vplx::factory::MethodAttributes attributes) {
+    addWithSignature(class_, new Q7rbxHas(name, attributes, methods, propertyIndex), {{className, "self"}},
+                     {{"logical scalar", "value"}});
+}
+
+void Q7rbxFactoryBase::addRemoveMethod(const char* name, const char* className, const IntrospectiveMethods* methods,
+                                       std::uint32_t propertyIndex, vplx::factory::MethodAttributes attributes) {
+    addWithSignature(class_, new Q7rbxRemove(name, attributes, methods, propertyIndex), {{className, "self"}}, {});
+}
+
+void Q7rbxFactoryBase::addMetaProperty(const char* name, MetaPropertyFunction metaPropertyFunction,
+                                       std::uint32_t propertyIndex) {
+    addWithSignature(class_, new Q7rbxMetaProperty(name, metaPropertyFunction, propertyIndex), {},
+                     {{"Q7R.ImmutableProperty", "meta-property"}});
+}
+
+void Q7rbxFactoryBase::addProperty(const char* name, const char* className, const IntrospectiveMethods* methods,
+                                   std::uint32_t propertyIndex, const char* valueTypeName, bool multiValued,
+                                   bool readOnly, vplx::factory::PropertyAttributes propertyAttributes) {
+    class_->addProperty(new Q7rbxProperty(name, methods, propertyIndex, valueTypeName,
+                                          isImmutableClassName(className), multiValued, readOnly,
+                                          propertyAttributes));
+}
+
+} // namespace bx
+} // namespace Q7R

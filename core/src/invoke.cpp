@@ -1,0 +1,68 @@
+// core/src/invoke.cpp - the compiled part of the generic invoker: method
+// records and signatures, text and name conversions shared by every trait.
+#include <q7rbx/invoke.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace Q7R {
+namespace bx {
+
+GenericMethod::~GenericMethod() = default;
+
+namespace detail {
+
+vplx::factory::impl::MethodImpl* makeMethodRecord(const char* name, vplx::factory::MethodAttributes attributes,
+                                                  bool functionForm, const char* argumentNames,
+                                                  const char* outputType, const char* const* types,
+                                                  std::size_t typeCount,
+                                                  vplx::factory::impl::MethodImpl::InvokerFunction invoker) {
+    vplx::factory::impl::MethodImpl* record =
+        functionForm ? vplx::factory::impl::MethodImpl::createStatic(name, attributes, "")
+                     : new vplx::factory::impl::MethodImpl(name, attributes, "");
+    record->setInvoker(invoker);
+    vplx::factory::impl::Invoker::createSignatureFromList(argumentNames != nullptr ? argumentNames : "", outputType,
+                                                          types, typeCount, record->signature());
+    return record;
+}
+
+bool textFromHost(const vplx::Slot& in, std::string& out) {
+    char* text = qvArray2String(in.array());
+    if (text == nullptr) return false;
+    out.assign(text);
+    qvFree(text);
+    return true;
+}
+
+void textToHost(const std::string& text, vplx::Slot& out) { out.setArray(qvCreateString(text.c_str())); }
+
+const char* referenceHostName(MetaclassId metaclass, bool isMutable) {
+    const MetaclassInfo& info = metaclassInfo(metaclass);
+    return isMutable ? info.hostName.c_str() : info.immutableHostName.c_str();
+}
+
+const char* sequenceHostName(MetaclassId element, bool elementMutable, bool sequenceMutable) {
+    // Built once per combination and kept for the process (signatures keep
+    // the pointer).
+    static std::map<std::tuple<MetaclassId, bool, bool>, std::string> names;
+    auto key = std::make_tuple(element, elementMutable, sequenceMutable);
+    auto it = names.find(key);
+    if (it == names.end()) {
+        std::string name = std::string("Q7R.") + (sequenceMutable ? "" : "Immutable") + "SequenceOf" +
+                           (elementMutable ? "" : "Immutable") + metaclassInfo(element).name;
+        it = names.emplace(key, std::move(name)).first;
+    }
+    return it->second.c_str();
+}
+
+std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
+                                                                 const char* className) {
+    auto found = registeredObject(object, className);
+    return {interfaceCast<Generic::SequenceIntf>(found.first), found.second};
+}
+
+} // namespace detail
+} // namespace bx
+} // namespace Q7R

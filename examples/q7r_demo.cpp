@@ -1,0 +1,50 @@
+// examples/q7r_demo.cpp - q7r-demo [MODULE.so]: loads a module through the
+// host stand-in, lists what it registered, then runs the demo steps known for
+// its packages (examples/demo_steps_*.cpp).
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include <vplx/host_api.h>
+
+#include "demo_steps.h"
+
+namespace {
+
+/// The module loaded without an argument, relative to this program's directory.
+constexpr const char* kDefaultModule = Q7R_DEMO_DEFAULT_MODULE;
+
+std::string besideProgram(const std::string& relative) {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return relative;
+    std::string dir(self, static_cast<std::size_t>(n));
+    return dir.substr(0, dir.find_last_of('/') + 1) + relative;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string module = argc > 1 ? argv[1] : besideProgram(kDefaultModule);
+    vplx::host::ModuleInfo info;
+    if (!vplx::host::loadModule(module, &info)) {
+        std::fprintf(stderr, "q7r-demo: %s\n", vplx::host::lastError().c_str());
+        return 1;
+    }
+    std::printf("Loaded module %s from %s\n\n", info.name.c_str(), info.path.c_str());
+    for (const std::string& package : info.packages) {
+        vplx::host::PackageDesc desc;
+        if (!vplx::host::describePackage(package, &desc)) {
+            std::fprintf(stderr, "q7r-demo: %s\n", vplx::host::lastError().c_str());
+            return 1;
+        }
+        std::printf("%s\n", vplx::host::formatPackage(desc).c_str());
+        for (const demo::Step& step : demo::stepsFor(package)) {
+            std::printf("== %s\n", step.title.c_str());
+            step.run();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,557 @@
+// platform/q7r/src/model.cpp - models: deviants, object creation,
+// transactions with nesting, the undo/redo stack, deviant listeners, and the
+// Deviant member functions that read the deviant table.
+#include "q7r/model_core.h"
+#include "q7r/q7r.h"
+
+#include <zr/live_counts.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace Q7R {
+namespace internal {
+namespace {
+
+zr::LiveCounter gModels("q7r.models");
+zr::LiveCounter gHolders("q7r.listener_holders");
+
+[[noreturn]] void raise(const std::string& message) { q7rAssertAlways(message.c_str()); }
+
+struct DeviantRecord {
+    ModelCore* core;
+    Deviant::Id parent;
+};
+
+// Every live deviant of every model. Ids are never reused, so a removed
+// deviant stays dead for whoever kept its id.
+struct DeviantTable {
+    std::unordered_map<Deviant::Id, DeviantRecord> records;
+    Deviant::Id next = 1;
+};
+
+DeviantTable& deviantTable() {
+    static DeviantTable* t = new DeviantTable;  // used by objects destroyed at exit
+    return *t;
+}
+
+Deviant newDeviant(ModelCore* core, Deviant parent) {
+    DeviantTable& t = deviantTable();
+    Deviant d(t.next++);
+    t.records.emplace(d.getId(), DeviantRecord{core, parent.getId()});
+    return d;
+}
+
+void forgetDeviant(Deviant d) { deviantTable().records.erase(d.getId()); }
+
+std::optional<ObjectState> ownState(ObjectBase* o, Deviant d) {
+    auto it = o->states().find(d.getId());
+    if (it == o->states().end()) return std::nullopt;
+    return *it->second;
+}
+
+std::optional<ObjectState> shownState(ObjectBase* o, Deviant d) {
+    for (Deviant x = d; !x.isNull(); x = ModelCore::parentOf(x)) {
+        auto it = o->states().find(x.getId());
+        if (it != o->states().end()) return *it->second;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ModelCore* ModelCore::ofDeviant(Deviant deviant) {
+    if (deviant.isNull()) return nullptr;
+    auto& r = deviantTable().records;
+    auto it = r.find(deviant.getId());
+    return it == r.end() ? nullptr : it->second.core;
+}
+
+Deviant ModelCore::parentOf(Deviant deviant) {
+    auto& r = deviantTable().records;
+    auto it = r.find(deviant.getId());
+    return it == r.end() ? Deviant() : Deviant(it->second.parent);
+}
+
+ModelCore::ModelCore(bool permanent) : permanent_(permanent) {
+    root_ = newDeviant(this, Deviant());
+    deviants_.push_back(DeviantSlot{root_, std::string(), {}});
+    if (!permanent_) gModels.inc();
+}
+
+ModelCore::~ModelCore() {
+    for (DeviantSlot& s : deviants_)
+        for (auto& kind : s.listeners)
+            for (auto& h : kind)
+                if (ListenerBase* l = h->getListener()) l->onDeviantDestroyed(s.deviant);
+    for (DeviantSlot& s : deviants_)
+        for (auto& kind : s.listeners) kind.clear();
+    // Keep every object alive while the model's slots and records go, then
+    // release them: an object nobody else holds dies here.
+    std::vector<ObjectBase*> objects = std::move(objects_);
+    std::vector<std::map<Deviant::Id, std::unique_ptr<ObjectState>>> graveyard;
+    graveyard.reserve(objects.size());
+    for (ObjectBase* o : objects) {
+        o->incRef();
+        graveyard.push_back(std::move(o->states()));
+        o->states().clear();
+        o->detachFromModel();
+        o->setHeldByModel(false);
+    }
+    open_.clear();
+    undo_.clear();
+    redo_.clear();
+    graveyard.clear();
+    for (const DeviantSlot& s : deviants_) forgetDeviant(s.deviant);
+    for (ObjectBase* o : objects) o->decRef();
+    if (!permanent_) gModels.dec();
+}
+
+bool ModelCore::owns(Deviant deviant) const { return ofDeviant(deviant) == this; }
+
+void ModelCore::checkDeviant(Deviant deviant) const {
+    if (!owns(deviant)) raise("The deviant does not belong to this model or no longer exists");
+}
+
+ModelCore::DeviantSlot* ModelCore::slotOf(Deviant deviant) {
+    for (DeviantSlot& s : deviants_)
+        if (s.deviant == deviant) return &s;
+    return nullptr;
+}
+
+const ModelCore::DeviantSlot* ModelCore::slotOf(Deviant deviant) const {
+    for (const DeviantSlot& s : deviants_)
+        if (s.deviant == deviant) return &s;
+    return nullptr;
+}
+
+Deviant ModelCore::createDeviant(const std::string& name) {
+    if (name.empty()) raise("A deviant needs a name");
+    for (const DeviantSlot& s : deviants_)
+        if (s.deviant != root_ && s.name == name) return s.deviant;
+    Deviant d = newDeviant(this, root_);
+    deviants_.push_back(DeviantSlot{d, name, {}});
+    return d;
+}
+
+void ModelCore::removeDeviant(const std::string& name) {
+    auto it = std::find_if(deviants_.begin(), deviants_.end(),
+                           [&](const DeviantSlot& s) { return s.deviant != root_ && s.name == name; });
+    if (it == deviants_.end()) raise("No deviant named '" + name + "' in this model");
+    if (inTransaction()) raise("Cannot remove a deviant while a transaction is open");
+    Deviant d = it->deviant;
+    for (auto& kind : it->listeners)
+        for (auto& h : kind)
+            if (ListenerBase* l = h->getListener()) l->onDeviantDestroyed(d);
+    // Undo entries must not bring states back into a deviant that is gone.
+    for (std::vector<Entry>* stack : {&undo_, &redo_})
+        for (Entry& e : *stack)
+            e.changes.erase(std::remove_if(e.changes.begin(), e.changes.end(),
+                                           [&](const Touched& t) { return t.deviant == d; }),
+                            e.changes.end());
+    std::vector<std::unique_ptr<ObjectState>> dropped;
+    for (ObjectBase* o : objects_) {
+        auto st = o->states().find(d.getId());
+        if (st != o->states().end()) {
+            dropped.push_back(std::move(st->second));
+            o->states().erase(st);
+        }
+    }
+    deviants_.erase(it);
+    forgetDeviant(d);
+}
+
+std::string ModelCore::deviantName(Deviant deviant) const {
+    checkDeviant(deviant);
+    const DeviantSlot* s = slotOf(deviant);
+    return s != nullptr ? s->name : std::string();
+}
+
+ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) {
+    checkDeviant(deviant);
+    if (frozen_) raise("The meta model cannot be changed");
+    ObjectBase* o = createObjectOfClass(cls, this, permanent_);
+    o->setHeldByModel(true);
+    objects_.push_back(o);
+    recordBefore(o, deviant);
+    o->states()[deviant.getId()] = o->makeEmptyState();
+    return o;
+}
+
+void ModelCore::setObjectIndex(ObjectBase* object, int index) {
+    auto it = std::find(objects_.begin(), objects_.end(), object);
+    if (it == objects_.end()) raise("The object does not belong to this model");
+    if (index < 0 || index >= static_cast<int>(objects_.size()))
+        raise("Object index " + std::to_string(index) + " is outside 0.." + std::to_string(objects_.size() - 1));
+    objects_.erase(it);
+    objects_.insert(objects_.begin() + index, object);
+}
+
+std::vector<ObjectBase*> ModelCore::objectsDeviating(Deviant deviant) const {
+    checkDeviant(deviant);
+    std::vector<ObjectBase*> out;
+    if (deviant == root_) return out;
+    for (ObjectBase* o : objects_)
+        if (o->states().count(deviant.getId()) != 0) out.push_back(o);
+    if (modelObject_ != nullptr && modelObject_->states().count(deviant.getId()) != 0) out.push_back(modelObject_);
+    return out;
+}
+
+void ModelCore::putState(ObjectBase* object, Deviant deviant, std::unique_ptr<ObjectState> state) {
+    recordBefore(object, deviant);
+    if (state == nullptr)
+        object->states().erase(deviant.getId());
+    else
+        object->states()[deviant.getId()] = std::move(state);
+}
+
+void ModelCore::assignToRoot(Deviant deviant) {
+    checkDeviant(deviant);
+    if (frozen_) raise("The meta model cannot be changed");
+    if (deviant == root_) return;
+    for (ObjectBase* o : objectsDeviating(deviant)) {
+        putState(o, root_, std::make_unique<ObjectState>(*o->states().at(deviant.getId())));
+        putState(o, deviant, nullptr);
+    }
+}
+
+void ModelCore::syncFromRoot(Deviant deviant) {
+    checkDeviant(deviant);
+    if (deviant == root_) return;
+    for (ObjectBase* o : objectsDeviating(deviant)) putState(o, deviant, nullptr);
+}
+
+// ---- transactions ----
+
+void ModelCore::beginTransaction(Deviant deviant, const std::string& name) {
+    checkDeviant(deviant);
+    if (frozen_) raise("The meta model cannot be changed");
+    open_.push_back(Frame{name, deviant, {}, {}});
+}
+
+void ModelCore::recordBefore(ObjectBase* object, Deviant deviant) {
+    if (restoring_ || open_.empty()) return;
+    Frame& f = open_.back();
+    for (const Touched& t : f.touched)
+        if (t.object == object && t.deviant == deviant) return;
+    bool shownKnown = false;
+    for (const auto& s : f.shown) shownKnown = shownKnown || s.first == object;
+    if (!shownKnown) f.shown.emplace_back(object, shownState(object, f.deviant));
+    f.touched.push_back(Touched{object, deviant, ownState(object, deviant), std::nullopt});
+}
+
+void ModelCore::restore(const std::vector<Touched>& changes, bool toBefore) {
+    restoring_ = true;
+    auto apply = [&](const Touched& t) {
+        const std::optional<ObjectState>& s = toBefore ? t.before : t.after;
+        if (s)
+            t.object->states()[t.deviant.getId()] = std::make_unique<ObjectState>(*s);
+        else
+            t.object->states().erase(t.deviant.getId());
+    };
+    if (toBefore)
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it) apply(*it);
+    else
+        for (const Touched& t : changes) apply(t);
+    restoring_ = false;
+}
+
+void ModelCore::cancelTransaction(Deviant deviant) {
+    checkDeviant(deviant);
+    if (open_.empty()) raise("No transaction is open on this model");
+    Frame f = std::move(open_.back());
+    open_.pop_back();
+    restore(f.touched, true);
+}
+
+namespace {
+/// Holds a snapshot deviant for the length of one notification round.
+struct SnapshotGuard {
+    std::vector<ObjectBase*> objects;
+    Deviant snapshot;
+    ~SnapshotGuard() {
+        for (ObjectBase* o : objects) o->states().erase(snapshot.getId());
+        forgetDeviant(snapshot);
+    }
+};
+} // namespace
+
+void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
+    DeviantSlot* slot = slotOf(frame.deviant);
+    if (slot == nullptr) return;
+    auto& holders = slot->listeners[static_cast<int>(kind)];
+    if (holders.empty()) return;
+    // The state from before the transaction, seen through a short-lived deviant.
+    SnapshotGuard guard;
+    guard.snapshot = newDeviant(this, frame.deviant);
+    for (const auto& s : frame.shown) {
+        auto state = s.second ? std::make_unique<ObjectState>(*s.second) : s.first->makeEmptyState();
+        if (!s.second) state->alive = false;
+        s.first->states()[guard.snapshot.getId()] = std::move(state);
+        guard.objects.push_back(s.first);
+    }
+    const std::size_t n = holders.size();
+    for (std::size_t i = 0; i < n && i < holders.size(); ++i) {
+        ListenerHolderBase* h = holders[i].get();
+        h->startReport(frame.deviant, guard.snapshot);
+        std::vector<ObjectBase*> seen;
+        for (const auto& s : frame.shown) {
+            ObjectBase* o = s.first;
+            if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
+            seen.push_back(o);
+            if (void* p = o->castToMetaclass(MetaclassId::ClassObject))
+                h->visit(static_cast<NSInterface::ClassObjectIntf*>(p), frame.deviant);
+        }
+        switch (kind) {
+        case ListenerKind::Modifier: h->notifyModifier(); break;
+        case ListenerKind::Validator: accepted = h->notifyValidator() && accepted; break;
+        case ListenerKind::Observer: h->notifyObserver(); break;
+        }
+    }
+}
+
+void ModelCore::commitTransaction(Deviant deviant) {
+    checkDeviant(deviant);
+    if (open_.empty()) raise("No transaction is open on this model");
+    if (open_.size() > 1) {  // nested: the changes join the enclosing transaction
+        Frame inner = std::move(open_.back());
+        open_.pop_back();
+        Frame& outer = open_.back();
+        for (Touched& t : inner.touched) {
+            bool known = false;
+            for (const Touched& o : outer.touched) known = known || (o.object == t.object && o.deviant == t.deviant);
+            if (!known) outer.touched.push_back(std::move(t));
+        }
+        for (auto& s : inner.shown) {
+            bool known = false;
+            for (const auto& o : outer.shown) known = known || o.first == s.first;
+            if (!known) outer.shown.push_back(std::move(s));
+        }
+        return;
+    }
+    bool accepted = true;
+    try {
+        // Modifiers run inside the transaction: their changes are recorded.
+        notify(ListenerKind::Modifier, open_.back(), accepted);
+        notify(ListenerKind::Validator, open_.back(), accepted);
+    } catch (...) {
+        Frame f = std::move(open_.back());
+        open_.pop_back();
+        restore(f.touched, true);
+        throw;
+    }
+    Frame f = std::move(open_.back());
+    open_.pop_back();
+    if (!accepted) {
+        restore(f.touched, true);
+        raise("The transaction was refused by a validator and has been rolled back");
+    }
+    if (f.touched.empty()) return;  // nothing changed: nothing to undo
+    for (Touched& t : f.touched) t.after = ownState(t.object, t.deviant);
+    redo_.clear();
+    Entry e{f.name, nextLevel_++, f.deviant, f.touched};
+    undo_.push_back(std::move(e));
+    trimUndo();
+    bool ignored = true;
+    notify(ListenerKind::Observer, f, ignored);
+}
+
+// ---- undo and redo ----
+
+int ModelCore::currentChangeLevel() const { return undo_.empty() ? baseLevel_ : undo_.back().level; }
+
+void ModelCore::undo() {
+    if (inTransaction()) raise("Cannot undo while a transaction is open");
+    if (undo_.empty()) raise("There is nothing to undo");
+    Entry e = std::move(undo_.back());
+    undo_.pop_back();
+    restore(e.changes, true);
+    redo_.push_back(std::move(e));
+}
+
+void ModelCore::redo() {
+    if (inTransaction()) raise("Cannot redo while a transaction is open");
+    if (redo_.empty()) raise("There is nothing to redo");
+    Entry e = std::move(redo_.back());
+    redo_.pop_back();
+    restore(e.changes, false);
+    undo_.push_back(std::move(e));
+}
+
+void ModelCore::undoToChangeLevel(int level) {
+    if (level == currentChangeLevel()) return;
+    bool found = level == baseLevel_;
+    for (const Entry& e : undo_) found = found || e.level == level;
+    if (!found) raise("Change level " + std::to_string(level) + " is not on the undo stack");
+    while (currentChangeLevel() != level) undo();
+}
+
+void ModelCore::redoToChangeLevel(int level) {
+    if (level == currentChangeLevel()) return;
+    bool found = false;
+    for (const Entry& e : redo_) found = found || e.level == level;
+    if (!found) raise("Change level " + std::to_string(level) + " is not on the redo stack");
+    while (currentChangeLevel() != level) redo();
+}
+
+namespace {
+template <class Stack>
+const auto& entryAt(const Stack& stack, int n, const char* which) {
+    if (n < 0 || n >= static_cast<int>(stack.size()))
+        raise(std::string("Index ") + std::to_string(n) + " is outside the " + which + " stack (length " +
+              std::to_string(stack.size()) + ")");
+    return stack[stack.size() - 1 - static_cast<std::size_t>(n)];
+}
+} // namespace
+
+int ModelCore::undoChangeLevelAt(int n) const { return entryAt(undo_, n, "undo").level; }
+int ModelCore::redoChangeLevelAt(int n) const { return entryAt(redo_, n, "redo").level; }
+std::string ModelCore::undoNameAt(int n) const { return entryAt(undo_, n, "undo").name; }
+std::string ModelCore::redoNameAt(int n) const { return entryAt(redo_, n, "redo").name; }
+
+void ModelCore::trimUndo() {
+    while (static_cast<int>(undo_.size()) > maxUndo_) {
+        baseLevel_ = undo_.front().level;
+        undo_.erase(undo_.begin());
+    }
+}
+
+void ModelCore::setMaximumUndoStackLength(int length) {
+    if (length < 0) raise("The maximum undo stack length cannot be negative");
+    maxUndo_ = length;
+    trimUndo();
+}
+
+void ModelCore::clearUndoStack() {
+    baseLevel_ = currentChangeLevel();
+    undo_.clear();
+}
+
+void ModelCore::clearRedoStack() { redo_.clear(); }
+
+// ---- listeners ----
+
+void ModelCore::addListener(Deviant deviant, ListenerKind kind, std::unique_ptr<ListenerHolderBase> holder) {
+    DeviantSlot* s = slotOf(deviant);
+    if (s == nullptr) raise("The deviant does not belong to this model or no longer exists");
+    s->listeners[static_cast<int>(kind)].push_back(std::move(holder));
+}
+
+std::size_t ModelCore::listenerCount(Deviant deviant, ListenerKind kind) const {
+    const DeviantSlot* s = slotOf(deviant);
+    return s == nullptr ? 0 : s->listeners[static_cast<int>(kind)].size();
+}
+
+ModelCore& coreOfModel(const ObjectBase& modelObject) {
+    ModelCore* core = modelObject.ownedCore();
+    if (core == nullptr) {
+        if (modelObject.model() == nullptr) raise("The model no longer exists");
+        raise(std::string("This ") + modelObject.metaclass().name + " object has no model of its own");
+    }
+    return *core;
+}
+
+} // namespace internal
+
+// ---- listener bases ----
+
+ListenerBase::~ListenerBase() = default;
+void ListenerBase::onDeviantDestroyed(Deviant) {}
+
+namespace internal {
+ListenerHolderBase::~ListenerHolderBase() = default;
+ListenerBase* ListenerHolderBase::getListener() { return nullptr; }
+void ListenerHolderBase::startReport(Deviant, Deviant) {}
+void ListenerHolderBase::notifyModifier() {}
+bool ListenerHolderBase::notifyValidator() { return true; }
+void ListenerHolderBase::notifyObserver() {}
+} // namespace internal
+
+// ---- Deviant ----
+
+internal::ObjectState* const Deviant::InvalidObject =
+    reinterpret_cast<internal::ObjectState*>(static_cast<std::uintptr_t>(1));
+internal::ObjectState* const Deviant::FallbackToRoot =
+    reinterpret_cast<internal::ObjectState*>(static_cast<std::uintptr_t>(2));
+
+bool Deviant::isAlive() const { return internal::ModelCore::ofDeviant(*this) != nullptr; }
+
+Deviant Deviant::getRootDeviant() const {
+    internal::ModelCore* core = internal::ModelCore::ofDeviant(*this);
+    return core != nullptr ? core->root() : Deviant();
+}
+
+bool Deviant::isRoot() const { return isAlive() && internal::ModelCore::parentOf(*this).isNull(); }
+
+Model Deviant::getModel() const {
+    internal::ModelCore* core = internal::ModelCore::ofDeviant(*this);
+    if (core == nullptr || core->modelObject() == nullptr) return Model();
+    return Model(static_cast<NSInterface::ModelIntf*>(core->modelObject()->castToMetaclass(MetaclassId::Model)),
+                 *this);
+}
+
+namespace {
+void registerHolder(Deviant d, internal::ListenerKind kind, internal::ListenerHolderBase* holder) {
+    std::unique_ptr<internal::ListenerHolderBase> owned(holder);
+    if (owned == nullptr) q7rAssertAlways("Cannot register a null listener");
+    internal::ModelCore* core = internal::ModelCore::ofDeviant(d);
+    if (core == nullptr) q7rAssertAlways("Cannot register a listener on a deviant that does not exist");
+    core->addListener(d, kind, std::move(owned));
+}
+} // namespace
+
+void Deviant::registerObservingListener(internal::ListenerHolderBase* holder) const {
+    registerHolder(*this, internal::ListenerKind::Observer, holder);
+}
+void Deviant::registerValidatorOnCommit(internal::ListenerHolderBase* holder) const {
+    registerHolder(*this, internal::ListenerKind::Validator, holder);
+}
+void Deviant::registerModifierOnCommit(internal::ListenerHolderBase* holder) const {
+    registerHolder(*this, internal::ListenerKind::Modifier, holder);
+}
+
+// ---- models and transactions ----
+
+Model createModel(const String& uri) {
+    auto* core = new internal::ModelCore(false);
+    internal::ObjectBase* object = internal::createObjectOfClass(MetaclassId::Model, core);
+    core->setModelObject(object);
+    object->adoptCore(core);
+    object->states()[core->root().getId()] = object->makeEmptyState();
+    Model model(static_cast<NSInterface::ModelIntf*>(object->castToMetaclass(MetaclassId::Model)), core->root());
+    if (!uri.empty()) model.setUri(uri);
+    return model;
+}
+
+Transaction::Transaction(const Model& model) : model_(model), open_(false) {
+    model_.beginTransaction();
+    open_ = true;
+}
+
+Transaction::Transaction(const Model& model, const std::string& name) : model_(model), open_(false) {
+    model_.beginTransaction(String(name));
+    open_ = true;
+}
+
+Transaction::~Transaction() {
+    if (!open_) return;
+    try {
+        model_.cancelTransaction();
+    } catch (...) {
+        // The model went away or the transaction was ended elsewhere: nothing to undo.
+    }
+}
+
+void Transaction::commit() {
+    if (!open_) q7rAssertAlways("The transaction has already ended");
+    open_ = false;
+    model_.commitTransaction();
+}
+
+void Transaction::cancel() {
+    if (!open_) q7rAssertAlways("The transaction has already ended");
+    open_ = false;
+    model_.cancelTransaction();
+}
+
+} // namespace Q7R

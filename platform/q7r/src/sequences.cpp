@@ -1,0 +1,323 @@
+// platform/q7r/src/sequences.cpp - the sequences the library hands out: live
+// views of an object's multi-valued slot, and plain lists for query results,
+// with one index-based iterator for both.
+#include "q7r/model_core.h"
+#include "q7r/q7r.h"
+
+#include <zr/live_counts.h>
+
+#include <algorithm>
+
+namespace Q7R {
+namespace internal {
+namespace {
+
+zr::LiveCounter gSequences("q7r.sequences");
+zr::LiveCounter gIterators("q7r.iterators");
+
+constexpr const char* kIndexNegative = "sequence index must be positive";
+constexpr const char* kIndexOutOfBounds = "sequence index out of bounds";
+constexpr const char* kEmpty = "sequence is empty";
+
+/// Shared index checks; `allowEnd` admits the size (insertion appends).
+void checkIndex(std::int32_t index, std::int32_t size, bool allowEnd) {
+    if (index < 0) q7rAssertAlways(kIndexNegative);
+    if (index > size || (!allowEnd && index == size)) q7rAssertAlways(kIndexOutOfBounds);
+}
+
+/// The common frame of the library's sequences: every operation reads the
+/// current elements (`load`) and writes a whole new list (`store`), so the
+/// two kinds differ only in where the elements live.
+class IndexedSequence : public SequenceProxy {
+public:
+    IndexedSequence() { gSequences.inc(); }
+    ~IndexedSequence() override { gSequences.dec(); }
+
+    virtual std::vector<Generic::Ref> load(Deviant deviant) const = 0;
+    virtual void store(Deviant deviant, std::vector<Generic::Ref> elements) = 0;
+    virtual bool sameElement(const Generic::Ref& a, const Generic::Ref& b) const = 0;
+
+    Generic::Ref generic_at(Deviant d, std::int32_t index) const override {
+        auto e = load(d);
+        checkIndex(index, static_cast<std::int32_t>(e.size()), false);
+        return e[static_cast<std::size_t>(index)];
+    }
+    Generic::Ref generic_front(Deviant d) const override {
+        auto e = load(d);
+        if (e.empty()) q7rAssertAlways(kEmpty);
+        return e.front();
+    }
+    Generic::Ref generic_back(Deviant d) const override {
+        auto e = load(d);
+        if (e.empty()) q7rAssertAlways(kEmpty);
+        return e.back();
+    }
+    Generic::IteratorPtr generic_begin(Deviant d) const override;
+    Generic::IteratorPtr generic_end(Deviant d) const override;
+    void generic_clear(Deviant d) override { store(d, {}); }
+    std::int32_t generic_size(Deviant d) const override { return static_cast<std::int32_t>(load(d).size()); }
+    Generic::IteratorPtr generic_insert(Deviant d, const Generic::IteratorIntf* position, Generic::Ref value) override;
+    void generic_insert(Deviant d, std::int32_t index, Generic::Ref value) override {
+        auto e = load(d);
+        checkIndex(index, static_cast<std::int32_t>(e.size()), true);
+        e.insert(e.begin() + index, std::move(value));
+        store(d, std::move(e));
+    }
+    void generic_erase(Deviant d, std::int32_t index) override {
+        auto e = load(d);
+        checkIndex(index, static_cast<std::int32_t>(e.size()), false);
+        e.erase(e.begin() + index);
+        store(d, std::move(e));
+    }
+    Generic::IteratorPtr generic_erase(Deviant d, const Generic::IteratorIntf* first,
+                                       const Generic::IteratorIntf* last) override;
+    Generic::IteratorPtr generic_erase(Deviant d, const Generic::IteratorIntf* position) override;
+    void generic_pop_back(Deviant d) override {
+        auto e = load(d);
+        if (e.empty()) q7rAssertAlways(kEmpty);
+        e.pop_back();
+        store(d, std::move(e));
+    }
+    void generic_pop_front(Deviant d) override {
+        auto e = load(d);
+        if (e.empty()) q7rAssertAlways(kEmpty);
+        e.erase(e.begin());
+        store(d, std::move(e));
+    }
+    void generic_push_back(Deviant d, Generic::Ref value) override {
+        auto e = load(d);
+        e.push_back(std::move(value));
+        store(d, std::move(e));
+    }
+    void generic_push_front(Deviant d, Generic::Ref value) override {
+        auto e = load(d);
+        e.insert(e.begin(), std::move(value));
+        store(d, std::move(e));
+    }
+    void generic_replace(Deviant d, std::int32_t index, Generic::Ref value) override {
+        auto e = load(d);
+        checkIndex(index, static_cast<std::int32_t>(e.size()), false);
+        e[static_cast<std::size_t>(index)] = std::move(value);
+        store(d, std::move(e));
+    }
+    bool generic_contains(Deviant d, Generic::Ref value) const override {
+        auto e = load(d);
+        return std::any_of(e.begin(), e.end(), [&](const Generic::Ref& x) { return sameElement(x, value); });
+    }
+    const char* generic_getVplxName(bool, bool, const char* defaultName) const override { return defaultName; }
+
+    /// Position of an iterator of this sequence; raises for a foreign one.
+    std::int32_t positionOf(const Generic::IteratorIntf* it) const;
+};
+
+/// An index into an IndexedSequence; holds one reference of its sequence so
+/// that it stays usable whatever the script does with the sequence.
+class IndexIterator : public IteratorProxy {
+public:
+    IndexIterator(const IndexedSequence* sequence, std::int32_t position)
+        : sequence_(sequence), position_(position) {
+        sequence_->incRef();
+        gIterators.inc();
+    }
+    ~IndexIterator() override {
+        sequence_->decRef();
+        gIterators.dec();
+    }
+
+    Generic::Ref generic_item(Deviant d) const override { return sequence_->generic_at(d, position_); }
+    void generic_getNext(Deviant d) override {
+        if (position_ >= sequence_->generic_size(d)) q7rAssertAlways(kIndexOutOfBounds);
+        ++position_;
+    }
+    void generic_getPrev(Deviant) override {
+        if (position_ <= 0) q7rAssertAlways(kIndexOutOfBounds);
+        --position_;
+    }
+    Generic::IteratorPtr generic_clone() const override {
+        return Generic::IteratorPtr(new IndexIterator(sequence_, position_));
+    }
+    bool generic_eq(const Generic::IteratorIntf* other) const override {
+        const auto* o = dynamic_cast<const IndexIterator*>(other);
+        return o != nullptr && o->sequence_ == sequence_ && o->position_ == position_;
+    }
+
+    const IndexedSequence* sequence() const noexcept { return sequence_; }
+    std::int32_t position() const noexcept { return position_; }
+
+private:
+    const IndexedSequence* sequence_;
+    std::int32_t position_;
+};
+
+Generic::IteratorPtr IndexedSequence::generic_begin(Deviant) const { return Generic::IteratorPtr(new IndexIterator(this, 0)); }
+Generic::IteratorPtr IndexedSequence::generic_end(Deviant d) const {
+    return Generic::IteratorPtr(new IndexIterator(this, generic_size(d)));
+}
+
+std::int32_t IndexedSequence::positionOf(const Generic::IteratorIntf* it) const {
+    const auto* i = dynamic_cast<const IndexIterator*>(it);
+    if (i == nullptr) throwNullRef();
+    if (i->sequence() != this) q7rAssertAlways("The iterator belongs to another sequence");
+    return i->position();
+}
+
+Generic::IteratorPtr IndexedSequence::generic_insert(Deviant d, const Generic::IteratorIntf* position,
+                                                     Generic::Ref value) {
+    std::int32_t at = positionOf(position);
+    generic_insert(d, at, std::move(value));
+    return Generic::IteratorPtr(new IndexIterator(this, at));
+}
+
+Generic::IteratorPtr IndexedSequence::generic_erase(Deviant d, const Generic::IteratorIntf* first,
+                                                    const Generic::IteratorIntf* last) {
+    std::int32_t a = positionOf(first), b = positionOf(last);
+    auto e = load(d);
+    if (a < 0 || b < a || b > static_cast<std::int32_t>(e.size())) q7rAssertAlways(kIndexOutOfBounds);
+    e.erase(e.begin() + a, e.begin() + b);
+    store(d, std::move(e));
+    return Generic::IteratorPtr(new IndexIterator(this, a));
+}
+
+Generic::IteratorPtr IndexedSequence::generic_erase(Deviant d, const Generic::IteratorIntf* position) {
+    std::int32_t at = positionOf(position);
+    generic_erase(d, at);
+    return Generic::IteratorPtr(new IndexIterator(this, at));
+}
+
+// ---- element conversion between slot values and Refs ----
+
+Generic::Ref toRef(const PropertyInfo& p, const Value& v) {
+    switch (p.kind) {
+    case ValueKind::Boolean: return Generic::makeValueRef(Boolean(std::get<bool>(v)));
+    case ValueKind::Integer: return Generic::makeValueRef(Integer(static_cast<std::int32_t>(std::get<std::int64_t>(v))));
+    case ValueKind::UnlimitedNatural:
+        return Generic::makeValueRef(UnlimitedNatural(static_cast<std::uint32_t>(std::get<std::int64_t>(v))));
+    case ValueKind::Enumeration: {
+        auto n = static_cast<int>(std::get<std::int64_t>(v));
+        std::string_view t = p.typeName;
+#define Q7R_KIND_REF(Kind, ...) \
+    if (t == #Kind) return Generic::makeValueRef(Kind(n));
+        Q7R_KINDS(Q7R_KIND_REF)
+#undef Q7R_KIND_REF
+        return Generic::makeValueRef(Integer(n));
+    }
+    case ValueKind::Real: return Generic::makeValueRef(Real(std::get<double>(v)));
+    case ValueKind::Double: return Generic::makeValueRef(Double(std::get<double>(v)));
+    case ValueKind::Single: return Generic::makeValueRef(Single(static_cast<float>(std::get<double>(v))));
+    case ValueKind::String:
+    case ValueKind::Structured: return Generic::makeValueRef(String(std::get<std::string>(v)));
+    case ValueKind::Reference: {
+        ObjectBase* o = std::get<SlotRef>(v).get();
+        return Generic::Ref(static_cast<ReferenceCountingIntf*>(o), Deviant(), nullptr);
+    }
+    }
+    return Generic::Ref();
+}
+
+Value fromRef(const PropertyInfo& p, const Generic::Ref& r) {
+    if (r.isNull()) q7rAssertAlways((std::string("null object while inserting into ") + p.name).c_str());
+    switch (p.kind) {
+    case ValueKind::Boolean: return Generic::valueOf<Boolean>(r).value();
+    case ValueKind::Integer: return static_cast<std::int64_t>(Generic::valueOf<Integer>(r).value());
+    case ValueKind::UnlimitedNatural: return static_cast<std::int64_t>(Generic::valueOf<UnlimitedNatural>(r).value());
+    case ValueKind::Enumeration: {
+        std::string_view t = p.typeName;
+#define Q7R_KIND_VAL(Kind, ...) \
+    if (t == #Kind) return static_cast<std::int64_t>(Generic::valueOf<Kind>(r).value());
+        Q7R_KINDS(Q7R_KIND_VAL)
+#undef Q7R_KIND_VAL
+        return static_cast<std::int64_t>(Generic::valueOf<Integer>(r).value());
+    }
+    case ValueKind::Real: return Generic::valueOf<Real>(r).value();
+    case ValueKind::Double: return Generic::valueOf<Double>(r).value();
+    case ValueKind::Single: return static_cast<double>(Generic::valueOf<Single>(r).value());
+    case ValueKind::String:
+    case ValueKind::Structured: return std::string(Generic::valueOf<String>(r));
+    case ValueKind::Reference: {
+        ObjectBase* o = objectBaseOf(static_cast<ReferenceCountingIntf*>(r.value()));
+        if (o == nullptr) q7rAssertAlways((std::string("null object while inserting into ") + p.name).c_str());
+        return SlotRef(o);
+    }
+    }
+    return Value();
+}
+
+/// A live view of one slot of one object: reads and writes go to the object
+/// in the deviant the caller passes (the sequence reference's deviant).
+class SlotSequence final : public IndexedSequence {
+public:
+    SlotSequence(ObjectBase& object, int slot, bool readOnly) : object_(&object), slot_(slot), readOnly_(readOnly) {
+        object_->incRef();
+    }
+    ~SlotSequence() override { object_->decRef(); }
+
+    std::vector<Generic::Ref> load(Deviant d) const override {
+        const PropertyInfo& p = object_->slotProperty(slot_);
+        std::vector<Generic::Ref> out;
+        for (const Value& v : object_->values(d, slot_)) out.push_back(toRef(p, v));
+        return out;
+    }
+    void store(Deviant d, std::vector<Generic::Ref> elements) override {
+        const PropertyInfo& p = object_->slotProperty(slot_);
+        if (readOnly_)
+            q7rAssertAlways((std::string("Cannot change the read-only property ") + p.name + " of " +
+                             object_->metaclass().name)
+                                .c_str());
+        std::vector<Value> vals;
+        vals.reserve(elements.size());
+        for (const Generic::Ref& r : elements) vals.push_back(fromRef(p, r));
+        object_->setValues(d, slot_, std::move(vals));
+    }
+    bool sameElement(const Generic::Ref& a, const Generic::Ref& b) const override {
+        const PropertyInfo& p = object_->slotProperty(slot_);
+        if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+        if (p.kind == ValueKind::Reference)
+            return objectBaseOf(static_cast<ReferenceCountingIntf*>(a.value())) ==
+                   objectBaseOf(static_cast<ReferenceCountingIntf*>(b.value()));
+        return fromRef(p, a) == fromRef(p, b);
+    }
+
+private:
+    ObjectBase* object_;
+    int slot_;
+    bool readOnly_;
+};
+
+/// A list of object references owned by the sequence (query results).
+class ListSequence final : public IndexedSequence {
+public:
+    explicit ListSequence(std::vector<Generic::Ref> elements) : elements_(std::move(elements)) {}
+
+    std::vector<Generic::Ref> load(Deviant) const override { return elements_; }
+    void store(Deviant, std::vector<Generic::Ref> elements) override {
+        for (Generic::Ref& r : elements) {
+            if (r.isNull()) q7rAssertAlways("null object while inserting into a sequence");
+            if (r.manager() == nullptr)  // borrowed element: take a reference of our own
+                r = Generic::makeCountedRef(static_cast<ReferenceCountingIntf*>(r.value()), r.deviant());
+        }
+        elements_ = std::move(elements);
+    }
+    bool sameElement(const Generic::Ref& a, const Generic::Ref& b) const override {
+        return objectBaseOf(static_cast<ReferenceCountingIntf*>(a.value())) ==
+               objectBaseOf(static_cast<ReferenceCountingIntf*>(b.value()));
+    }
+
+private:
+    std::vector<Generic::Ref> elements_;
+};
+
+} // namespace
+
+Sequence<Object> makeSlotSequence(ObjectBase& object, Deviant deviant, int slot, bool readOnly) {
+    return Sequence<Object>(new SlotSequence(object, slot, readOnly), deviant);
+}
+
+Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects) {
+    std::vector<Generic::Ref> refs;
+    refs.reserve(objects.size());
+    for (ObjectBase* o : objects) refs.push_back(Generic::makeCountedRef(static_cast<ReferenceCountingIntf*>(o), Deviant()));
+    return new ListSequence(std::move(refs));
+}
+
+} // namespace internal
+} // namespace Q7R

@@ -1,0 +1,261 @@
+// platform/q7r/src/typed_members.cpp - compiled bodies of the typed member
+// functions and reflective access by property name, over the object core.
+#include "q7r/model_core.h"
+#include "q7r/q7r.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace Q7R {
+namespace internal {
+
+Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects);
+
+namespace {
+
+[[noreturn]] void raise(const std::string& message) { q7rAssertAlways(message.c_str()); }
+
+ImmutableObject asImmutableObject(ObjectBase* o, Deviant d) {
+    return ImmutableObject(static_cast<NSInterface::ObjectIntf*>(o->castToMetaclass(MetaclassId::Object)), d);
+}
+
+void refuseReadOnly(const ObjectBase& o, int slot) {
+    const PropertyInfo& p = o.slotProperty(slot);
+    if (p.isReadOnly() || p.isDerived())
+        raise(std::string("Cannot change the read-only property ") + p.name + " of " + o.metaclass().name);
+}
+
+Value objectValue(const Object& value) {
+    ObjectBase* v = objectBaseOf(value.getImpl());
+    if (v == nullptr) throwNullRef();
+    return Value(SlotRef(v));
+}
+
+std::string textOfValue(const PropertyInfo& p, const Value& v, Deviant d) {
+    switch (p.kind) {
+    case ValueKind::Boolean: return std::get<bool>(v) ? "true" : "false";
+    case ValueKind::Integer: return std::to_string(std::get<std::int64_t>(v));
+    case ValueKind::UnlimitedNatural: {
+        auto w = static_cast<std::uint32_t>(std::get<std::int64_t>(v));
+        return w == UnlimitedNatural::kUnlimitedWord ? std::string("*") : std::to_string(w);
+    }
+    case ValueKind::Enumeration: return kindToString(p.typeName, static_cast<std::int32_t>(std::get<std::int64_t>(v)));
+    case ValueKind::Real:
+    case ValueKind::Double:
+    case ValueKind::Single: {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", std::get<double>(v));
+        return buf;
+    }
+    case ValueKind::String:
+    case ValueKind::Structured: return std::get<std::string>(v);
+    case ValueKind::Reference: return objectToString(*std::get<SlotRef>(v).get(), d);
+    }
+    return std::string();
+}
+
+Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text) {
+    auto bad = [&]() -> Value {
+        raise("Cannot read '" + text + "' as a " + p.typeName + " for the property " + p.name + " of " +
+              o.metaclass().name);
+    };
+    switch (p.kind) {
+    case ValueKind::Boolean:
+        if (text == "true" || text == "1") return true;
+        if (text == "false" || text == "0") return false;
+        return bad();
+    case ValueKind::Integer: {
+        if (text.empty()) return bad();
+        errno = 0;
+        char* end = nullptr;
+        long long n = std::strtoll(text.c_str(), &end, 10);
+        if (*end != '\0' || errno != 0 || n < INT32_MIN || n > INT32_MAX) return bad();
+        return static_cast<std::int64_t>(n);
+    }
+    case ValueKind::UnlimitedNatural: {
+        BRIX::ErrorHolder err;
+        BRIX::any a = UnlimitedNatural::getTypeInfo().convertFromString(text, err);
+        if (err.hasError() || a.empty()) return bad();
+        return static_cast<std::int64_t>(BRIX::any_cast<UnlimitedNatural>(a).value());
+    }
+    case ValueKind::Enumeration: {
+        int n = kindLiteralCount(p.typeName);
+        for (int i = 0; i < n; ++i)
+            if (std::string(kindToString(p.typeName, i)) == text) return static_cast<std::int64_t>(i);
+        return bad();
+    }
+    case ValueKind::Real:
+    case ValueKind::Double:
+    case ValueKind::Single: {
+        if (text.empty()) return bad();
+        char* end = nullptr;
+        double x = std::strtod(text.c_str(), &end);
+        if (*end != '\0') return bad();
+        return x;
+    }
+    case ValueKind::String:
+    case ValueKind::Structured: return text;
+    case ValueKind::Reference:
+        raise(std::string("The property ") + p.name + " of " + o.metaclass().name + " holds objects, not text");
+    }
+    return bad();
+}
+
+} // namespace
+
+ImmutableSequence<ImmutableClassObject> objectsDeviating(ObjectBase& model, Deviant deviant) {
+    std::vector<ObjectBase*> objs = coreOfModel(model).objectsDeviating(deviant);
+    objs.erase(std::remove_if(objs.begin(), objs.end(),
+                              [](ObjectBase* o) { return o->castToMetaclass(MetaclassId::ClassObject) == nullptr; }),
+               objs.end());
+    return ImmutableSequence<ImmutableClassObject>(makeListSequence(objs), deviant);
+}
+
+std::vector<ImmutableObject> allObjectsOf(ObjectBase& model, Deviant deviant) {
+    ModelCore& core = coreOfModel(model);
+    core.checkDeviant(deviant);
+    std::vector<ImmutableObject> out;
+    for (ObjectBase* o : core.objects())
+        if (o->existsIn(deviant)) out.push_back(asImmutableObject(o, deviant));
+    return out;
+}
+
+std::string modelUri(const ObjectBase& model, Deviant deviant) { return textOf(model, deviant, "Uri"); }
+
+void setModelUri(ObjectBase& model, Deviant deviant, const std::string& uri) {
+    int slot = model.slotForName("Uri");
+    model.setValues(deviant, slot, {Value(uri)});
+}
+
+Object createObjectIn(ObjectBase& model, Deviant deviant, MetaclassId metaclass) {
+    ObjectBase* o = coreOfModel(model).createObject(metaclass, deviant);
+    return Object(static_cast<NSInterface::ObjectIntf*>(o->castToMetaclass(MetaclassId::Object)), deviant);
+}
+
+void checkSameModel(ObjectBase& model, ReferenceCountingIntf* object) {
+    ObjectBase* o = objectBaseOf(object);
+    if (o == nullptr) throwNullRef();
+    if (o->model() != &coreOfModel(model)) raise("The object does not belong to this model");
+}
+
+void setObjectIndexIn(ObjectBase& model, ReferenceCountingIntf* object, std::int32_t index) {
+    checkSameModel(model, object);
+    coreOfModel(model).setObjectIndex(objectBaseOf(object), index);
+}
+
+std::string textOf(const ObjectBase& object, Deviant deviant, const char* property) {
+    int slot = object.slotForName(property);
+    std::vector<Value> v = object.values(deviant, slot);
+    if (v.empty()) return std::string();
+    return textOfValue(object.slotProperty(slot), v.front(), deviant);
+}
+
+bool hasProperty(const ObjectBase& object, Deviant deviant, const std::string& property) {
+    return object.has(deviant, object.slotForName(property));
+}
+
+void setText(ObjectBase& object, Deviant deviant, const char* property, const std::string& text) {
+    int slot = object.slotForName(property);
+    refuseReadOnly(object, slot);
+    object.setValues(deviant, slot, {Value(text)});
+}
+
+std::int32_t enumOf(const ObjectBase& object, Deviant deviant, const char* property) {
+    std::vector<Value> v = object.values(deviant, object.slotForName(property));
+    return v.empty() ? 0 : static_cast<std::int32_t>(std::get<std::int64_t>(v.front()));
+}
+
+void setEnum(ObjectBase& object, Deviant deviant, const char* property, std::int32_t value) {
+    int slot = object.slotForName(property);
+    refuseReadOnly(object, slot);
+    const PropertyInfo& p = object.slotProperty(slot);
+    if (value < 0 || value >= kindLiteralCount(p.typeName))
+        raise(std::string("No literal ") + std::to_string(value) + " in " + p.typeName);
+    object.setValues(deviant, slot, {Value(static_cast<std::int64_t>(value))});
+}
+
+std::string qualifiedName(const ObjectBase& object, Deviant deviant, const std::string& separator) {
+    std::string q = textOf(object, deviant, "Name");
+    for (ObjectBase* ns = object.container(deviant); ns != nullptr; ns = ns->container(deviant)) {
+        if (!ns->metaclass().conformsTo(MetaclassId::NamedElement) || ns->metaclass().conformsTo(MetaclassId::Model)) break;
+        q = textOf(*ns, deviant, "Name") + separator + q;
+    }
+    return q;
+}
+
+ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::string& property) {
+    int slot = object.slotForName(property);
+    const PropertyInfo& p = object.slotProperty(slot);
+    if (!p.isReference()) raise(std::string("The property ") + p.name + " of " + object.metaclass().name + " holds values, not objects");
+    std::vector<Value> v = object.values(deviant, slot);
+    if (v.empty()) return ImmutableObject();
+    return asImmutableObject(std::get<SlotRef>(v.front()).get(), deviant);
+}
+
+std::vector<String> valuesAsText(const ObjectBase& object, Deviant deviant, const std::string& property) {
+    int slot = object.slotForName(property);
+    std::vector<String> out;
+    for (const Value& v : object.values(deviant, slot)) out.emplace_back(textOfValue(object.slotProperty(slot), v, deviant));
+    return out;
+}
+
+void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
+    int slot = object.slotForName(property);
+    refuseReadOnly(object, slot);
+    if (object.slotProperty(slot).isMultiValued())
+        object.addValue(deviant, slot, objectValue(value));
+    else
+        object.setValues(deviant, slot, {objectValue(value)});
+}
+
+void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property) {
+    int slot = object.slotForName(property);
+    refuseReadOnly(object, slot);
+    object.clearSlot(deviant, slot);
+}
+
+void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
+    int slot = object.slotForName(property);
+    refuseReadOnly(object, slot);
+    Value v = objectValue(value);
+    std::vector<Value> vals = object.readState(deviant).slots[static_cast<std::size_t>(slot)];
+    auto it = std::find(vals.begin(), vals.end(), v);
+    if (it == vals.end()) return;
+    vals.erase(it);
+    object.setValues(deviant, slot, std::move(vals));
+}
+
+void setFromText(ObjectBase& object, Deviant deviant, const std::string& property, const std::string& text) {
+    int slot = object.slotForName(property);
+    refuseReadOnly(object, slot);
+    Value v = parseValue(object, object.slotProperty(slot), text);
+    if (object.slotProperty(slot).isMultiValued())
+        object.addValue(deviant, slot, std::move(v));
+    else
+        object.setValues(deviant, slot, {std::move(v)});
+}
+
+// ---- reference-frame helpers ----
+
+Deviant deviantOfModel(const ImmutableModel& model) {
+    if (model.isNull()) throwNullRef();
+    return model.getDeviant();
+}
+
+void destroyObject(ObjectBase& object, Deviant deviant) {
+    if (object.ownedCore() != nullptr) raise("A model cannot be destroyed; release its last reference instead");
+    object.destroyIn(deviant);
+}
+
+std::string objectToString(const ObjectBase& object, Deviant deviant) {
+    std::string s = object.metaclass().hostName;
+    if (object.metaclass().conformsTo(MetaclassId::NamedElement) && object.existsIn(deviant)) {
+        std::string name = textOf(object, deviant, "Name");
+        if (!name.empty()) s += " " + name;
+    }
+    return s;
+}
+
+} // namespace internal
+} // namespace Q7R

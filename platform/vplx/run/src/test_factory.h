@@ -1,0 +1,20 @@
+// platform/vplx/run/src/test_factory.h - make("<Metaclass>"[, model]): new
+// models and objects from the metamodel stand-in's test factory, announced
+// as host objects the way the module announces what it hands out.
+#pragma once
+
+#include <string>
+
+#include <qv/qv.h>
+
+namespace vplx::run {
+
+/// Prefix of the error when the runner was built without the test factory.
+inline constexpr const char* kMakeUnavailable = "make is not available";
+
+/// A new host object array holding the made model or object (owned by the
+/// caller), or null with *error set: the factory's refusal, or a text
+/// starting with kMakeUnavailable.
+qvArray* makeTestObject(const std::string& metaclass, qvArray* model, std::string* error);
+
+}  // namespace vplx::run

@@ -1,0 +1,46 @@
+// tests/core/support.h - shared frame of the core tests: a fixture that
+// requires every live counter to be back where it was after each test, and
+// small host helpers.
+#pragma once
+
+#include <q7rbx/core.h>
+
+#include <vplx/host_api.h>
+#include <zr/live_counts.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace q7rbx_test {
+
+/// Snapshots the live counters before a test and requires them unchanged
+/// afterwards (failing calls included).
+class LiveCountsTest : public ::testing::Test {
+protected:
+    void SetUp() override { before_ = zr::liveCountsSnapshot(); }
+    void TearDown() override {
+        const std::string diff = zr::liveCountsDiff(before_, zr::liveCountsSnapshot());
+        EXPECT_EQ(diff, "") << "live objects left behind";
+    }
+
+private:
+    std::map<std::string, long> before_;
+};
+
+/// The host object held by element 0 of an array (borrowed).
+inline vplx::PLXInterface* hostObjectOf(const vplx::host::Value& v) { return v.object(0); }
+
+/// A Value of one host object announced for `ref` under its dynamic name.
+template <class Ref>
+vplx::host::Value announce(Ref ref) {
+    vplx::Slot out;
+    if constexpr (Ref::kIsMutable)
+        Q7R::bx::objectToHostByDynamicName(std::move(ref), out);
+    else
+        Q7R::bx::immutableObjectToHostByDynamicName(std::move(ref), out);
+    return vplx::host::Value(out.array());
+}
+
+} // namespace q7rbx_test

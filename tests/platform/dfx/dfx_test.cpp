@@ -1,0 +1,50 @@
+// tests/platform/dfx/dfx_test.cpp - host functions called by name.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include <dfx/dfx.h>
+#include <zr/zr.h>
+
+namespace {
+
+class DfxTest : public ::testing::Test {
+protected:
+    void SetUp() override { before_ = zr::liveCountsSnapshot(); }
+    void TearDown() override { EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), ""); }
+    std::map<std::string, long> before_;
+};
+
+TEST_F(DfxTest, CallsARegisteredFunctionWithBorrowedInputs) {
+    dfx::registerFunction("join", [](int nOut, qvArray* out[], int nIn, qvArray* in[]) {
+        std::string all;
+        for (int i = 0; i < nIn; ++i) all += qvGetTextData(in[i]);
+        if (nOut > 0) out[0] = qvCreateString(all.c_str());
+    });
+    qvArray* in[] = {qvCreateString("a"), qvCreateString("b")};
+    qvArray* out[2] = {};
+    EXPECT_EQ(dfxCallVELQOR(2, out, 2, in, "join"), 0);
+    EXPECT_STREQ(qvGetTextData(out[0]), "ab");
+    EXPECT_EQ(qvGetKind(out[1]), qvKindEmpty) << "an output the function left alone is empty";
+    EXPECT_STREQ(dfxLastErrorMessage(), "");
+    for (qvArray* a : {in[0], in[1], out[0], out[1]}) qvDestroyArray(a);
+    dfx::unregisterFunction("join");
+    EXPECT_FALSE(dfx::hasFunction("join"));
+}
+
+TEST_F(DfxTest, UnknownNamesAndThrowingFunctionsFail) {
+    qvArray* out[1] = {};
+    EXPECT_EQ(dfxCallVELQOR(0, out, 0, nullptr, "noSuchFunction"), 1);
+    EXPECT_STREQ(dfxLastErrorMessage(), "Undefined function 'noSuchFunction'");
+    EXPECT_EQ(out[0], nullptr) << "no outputs asked, none made";
+
+    dfx::registerFunction("boom", [](int, qvArray*[], int, qvArray*[]) { throw std::runtime_error("bad format"); });
+    EXPECT_EQ(dfxCallVELQOR(1, out, 0, nullptr, "boom"), 1);
+    EXPECT_STREQ(dfxLastErrorMessage(), "bad format");
+    EXPECT_EQ(qvGetKind(out[0]), qvKindEmpty);
+    qvDestroyArray(out[0]);
+    dfx::unregisterFunction("boom");
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// tests/platform/vplx/factory_test.cpp - names, slot conversions and the
+// signature builder of the host factory, without a module.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include <vplx/host_api.h>
+
+namespace {
+
+using namespace vplx;
+using vplx::host::Value;
+
+TEST(PLXNameID, InternsEqualTextsToOneId) {
+    PLXNameID a("Q7R.Model"), b(std::string("Q7R.") + "Model"), c("Q7R.Models");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.c_str(), b.c_str());
+    EXPECT_NE(a, c);
+    EXPECT_TRUE(PLXNameID().empty());
+    EXPECT_EQ(PLXNameID(static_cast<const char*>(nullptr)), PLXNameID(""));
+    EXPECT_EQ(a.size(), 9u);
+}
+
+TEST(Slots, HostConversionAcceptsFittingValuesOnly) {
+    struct Row {
+        const char* type;
+        Value value;
+        bool accepted;
+        std::uint64_t word;  // checked when accepted and not an array kind
+    };
+    Row rows[] = {
+        {"int32 scalar", Value::int32(-1), true, ~std::uint64_t{0}},
+        {"int32 scalar", Value::real(3.0), true, 3},
+        {"int32 scalar", Value::real(3.5), false, 0},
+        {"int32 scalar", Value::real(2147483648.0), false, 0},
+        {"int32 scalar", Value::text("3"), false, 0},
+        {"uint32 scalar", Value::uint32(4000000000u), true, 4000000000ull},
+        {"uint32 scalar", Value::int32(-1), false, 0},
+        {"logical scalar", Value::real(2.0), true, 1},
+        {"logical scalar", Value::logical(false), true, 0},
+        {"logical scalar", Value::empty(), false, 0},
+        {"double scalar", Value::int32(7), true, 0},
+        {"char vector", Value::chars("abc"), true, 0},
+        {"char", Value::int32(1), false, 0},
+        {"Q7R.Model", Value::empty(), true, 0},
+        {"Q7R.Model", Value::text("x"), false, 0},
+        {"any", Value::int32(1), true, 0},
+    };
+    for (Row& row : rows) {
+        SlotKind kind = slotKindOf(row.type);
+        if (!row.accepted) {
+            EXPECT_THROW(slotFromArray(row.type, row.value.get()), std::runtime_error) << row.type;
+            continue;
+        }
+        Slot s = slotFromArray(row.type, row.value.get());
+        if (slotKindIsArray(kind)) EXPECT_EQ(s.array(), row.value.get()) << row.type;
+        else if (kind != SlotKind::Double) EXPECT_EQ(s.word(), row.word) << row.type;
+        else EXPECT_EQ(s.real(), 7.0);
+    }
+    EXPECT_THROW(slotFromArray("int32 scalar", nullptr), std::runtime_error);
+}
+
+TEST(Slots, OutputSlotsBecomeScriptValues) {
+    Value i(arrayFromSlot("int32 scalar", Slot::fromInt32(-5)));
+    EXPECT_EQ(i.kind(), qvKindInt32);
+    EXPECT_EQ(qvGetInt32Value(i.get()), -5);
+    Value f(arrayFromSlot("single scalar", Slot::fromDouble(0.1)));
+    EXPECT_EQ(qvGetSingleValue(f.get()), 0.1f) << "narrowed on the way out";
+    Value none(arrayFromSlot("Q7R.Model", Slot()));
+    EXPECT_TRUE(none.isEmpty());
+    qvArray* text = qvCreateString("t");
+    Value same(arrayFromSlot("char vector", Slot::fromArray(text)));
+    EXPECT_EQ(same.get(), text) << "array slots hand their reference over";
+    EXPECT_EQ(slotKindOf("void"), SlotKind::None);
+    EXPECT_EQ(slotKindOf("Q7R.ImmutableClass"), SlotKind::Object);
+}
+
+TEST(Invoker, CreateSignatureNamesFurtherInputsAndSkipsNullSelf) {
+    using factory::impl::Invoker;
+    std::unique_ptr<PLXMethodSignature> s(
+        Invoker::createSignature("name, val", "void", "Q7R.Class", "char vector", "int32 scalar"));
+    ASSERT_EQ(s->numberOfInputs(), 3u);
+    EXPECT_EQ(s->inputs()[0].name, "self");
+    EXPECT_EQ(s->inputs()[1].name, "name");
+    EXPECT_EQ(s->inputs()[2].name, "val");
+    EXPECT_STREQ(s->inputs()[2].type.c_str(), "int32 scalar");
+    EXPECT_EQ(s->numberOfOutputs(), 0u) << "void declares no output";
+
+    PLXMethodSignature fill;
+    EXPECT_EQ(Invoker::createSignature("", "Q7R.ImmutablePackage", nullptr, &fill), &fill);
+    EXPECT_EQ(fill.numberOfInputs(), 0u);
+    ASSERT_EQ(fill.numberOfOutputs(), 1u);
+    EXPECT_STREQ(fill.outputs()[0].type.c_str(), "Q7R.ImmutablePackage");
+
+    std::unique_ptr<PLXMethodSignature> st(Invoker::createSignature("deviant", "Q7R.Model", nullptr, "Q7R.ImmutableModel"));
+    ASSERT_EQ(st->numberOfInputs(), 1u);
+    EXPECT_EQ(st->inputs()[0].name, "deviant");
+}
+
+TEST(MethodAttributes, ReadersAndCombination) {
+    using factory::MethodAttributes;
+    MethodAttributes a(512), b(2);
+    EXPECT_TRUE(a.isDefining());
+    EXPECT_FALSE(a.isAbstract());
+    EXPECT_EQ((a | b).word(), 514u);
+    EXPECT_TRUE(MethodAttributes(1).isAbstract());
+    EXPECT_EQ(factory::applyStaticRule(MethodAttributes()).word(), 8u);
+    EXPECT_EQ(factory::applyStaticRule(MethodAttributes(4096)).word(), 4096u);
+}
+
+} // namespace

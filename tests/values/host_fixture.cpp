@@ -1,0 +1,76 @@
+// tests/values/host_fixture.cpp - the shared fixture of the value sequence
+// host tests.
+#include "host_fixture.h"
+
+namespace values_test {
+
+HostSession& HostSession::get() {
+    // Never destroyed: the host's own statics may be gone at exit, and the
+    // session stays reachable, so nothing is reported as leaked.
+    static HostSession* session = new HostSession();
+    return *session;
+}
+
+HostSession::HostSession() {
+    vplx::host::ModuleInfo info;
+    if (!vplx::host::loadModule(Q7R_BX_MODULE, &info)) ADD_FAILURE() << vplx::host::lastError();
+    if (!vplx::host::initializePackage("Q7R")) ADD_FAILURE() << vplx::host::lastError();
+    // The model stands for any model the script holds; it is announced
+    // without taking a count, and its bindings are dropped before the host
+    // objects die, so the host never releases it.
+    modelRef_ = Q7R::createModel();
+    deviant_ = modelRef_.getDeviant();
+    auto* object = static_cast<Q7R::ReferenceCountingIntf*>(modelRef_.getImpl());
+    model_ = Value(vplx::factory::basic::BindingRegistry::announce(Q7R::DeviantRegistry::getId(object, deviant_, false),
+                                                                   "Q7R.Model"));
+    immutableModel_ = Value(vplx::factory::basic::BindingRegistry::announce(
+        Q7R::DeviantRegistry::getId(object, deviant_, true), "Q7R.ImmutableModel"));
+    // Every class the tests use is initialised now, so that first uses do
+    // not show up as changed counts.
+    vplx::host::PackageDesc package;
+    vplx::host::describePackage("Q7R", &package);
+}
+
+CallResult call(const Value& object, const char* method, std::initializer_list<qvArray*> args) {
+    return vplx::host::callMethod(object.get(), method, vplx::host::Args(args));
+}
+
+CallResult callStatic(const std::string& cls, const char* method, std::initializer_list<qvArray*> args) {
+    return vplx::host::invoke(cls, method, vplx::host::Args(args));
+}
+
+Value makeSequence(const std::string& element, bool unique) {
+    Value model = Value::empty();
+    return result(callStatic("Q7R.SequenceOf" + element, unique ? "makeUnique" : "make", {model.get()}));
+}
+
+Value result(CallResult r) {
+    EXPECT_TRUE(r.ok) << r.error;
+    if (!r.ok || r.outputs.empty()) return Value();
+    return std::move(r.outputs[0]);
+}
+
+int sizeOf(const Value& sequence) { return static_cast<int>(result(call(sequence, "size")).number()); }
+
+Q7R::ReferenceCountingIntf* boundObject(const Value& hostObject, const char* className) {
+    vplx::PLXInterface* object = hostObject.object();
+    if (object == nullptr) return nullptr;
+    return Q7R::DeviantRegistry::getVariantInfo(object->getHandle(className)).first;
+}
+
+Value announce(Q7R::ReferenceCountingIntf* object, bool immutable, const char* className) {
+    bool isNew = false;
+    Value host(vplx::factory::basic::BindingRegistry::announce(
+        Q7R::DeviantRegistry::getId(object, Q7R::Deviant(), immutable), className, isNew));
+    if (isNew) object->incRef();
+    return host;
+}
+
+void HostTest::SetUp() {
+    HostSession::get();
+    before_ = zr::liveCountsSnapshot();
+}
+
+void HostTest::TearDown() { EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), ""); }
+
+} // namespace values_test
