@@ -48,10 +48,14 @@ Object valueArgument(const qvArray* input) {
     return value;
 }
 
-/// The object behind a host object for the accessors; null refused.
+/// The object behind a host object for the accessors; null refused before
+/// the table is reached. The handle is looked up under the package root,
+/// which every host object of the package answers: the immutable classes do
+/// not list "Q7R.ClassObject" among their superclasses, so a lookup under
+/// that name would miss every immutable object.
 ClassObject boundObject(const vplx::PLXInterface* object) {
     ClassObject self;
-    if (object != nullptr) classObjectFromHost(self, *object);
+    if (object != nullptr) referenceFromHost(self, *object, "Q7R.Object");
     if (self.getImpl() == nullptr) raise(Msg::NullRef);
     return self;
 }

@@ -43,4 +43,17 @@ vplx::host::Value announce(Ref ref) {
     return vplx::host::Value(out.array());
 }
 
+/// Gives back what a host object of a class that no package registers yet
+/// holds (no class info is there to do it when the host deletes it): the
+/// same release the class metadata performs.
+inline void releaseUnregistered(const vplx::host::Value& v) {
+    struct Release : Q7R::bx::ClassMetaData {
+        Release() : ClassMetaData("Release", "") {}
+        void initializeClass(vplx::PLXClass*, const vplx::PLXClient*) override {}
+    };
+    vplx::PLXInterface* object = v.object(0);
+    if (object == nullptr) return;
+    Release().releaseInstance(nullptr, object->getHandle("Q7R.Object"));
+}
+
 } // namespace q7rbx_test

@@ -4,6 +4,23 @@
 
 namespace values_test {
 
+namespace {
+/// The host releases objects of announcement-only classes (the primitive
+/// iterators) through the class info of the package root "Q7R.Object". While
+/// the module built here registers no Object binding, this stands in for its
+/// release: drop the binding, give back the object's count.
+class RootRelease final : public vplx::factory::HandleClassInfo<Q7R::ReferenceCountingIntf, 0> {
+public:
+    RootRelease() : HandleClassInfo("Q7R.Object", "") {}
+    void initializeClass(vplx::PLXClass*, const vplx::PLXClient*) override {}
+    void releaseInstance(void* unused, void* handle) override {
+        Q7R::ReferenceCountingIntf* object = Q7R::DeviantRegistry::getVariantInfo(handle).first;
+        HandleClassInfo::releaseInstance(unused, handle);
+        if (object != nullptr) object->decRef();
+    }
+};
+} // namespace
+
 HostSession& HostSession::get() {
     // Never destroyed: the host's own statics may be gone at exit, and the
     // session stays reachable, so nothing is reported as leaked.
@@ -15,6 +32,7 @@ HostSession::HostSession() {
     vplx::host::ModuleInfo info;
     if (!vplx::host::loadModule(Q7R_BX_MODULE, &info)) ADD_FAILURE() << vplx::host::lastError();
     if (!vplx::host::initializePackage("Q7R")) ADD_FAILURE() << vplx::host::lastError();
+    if (!vplx::host::hasClass("Q7R.Object")) vplx::PLXClass::addGlobalClass(new RootRelease());
     // The model stands for any model the script holds; it is announced
     // without taking a count, and its bindings are dropped before the host
     // objects die, so the host never releases it.

@@ -115,7 +115,9 @@ TEST_F(Values, RealKeepsEveryBitSingleRoundsToNearest) {
     // The argument of removeAll is narrowed the same way as the element.
     Value tenth = Value::real(0.1);
     EXPECT_EQ(result(call(single, "removeAll", {tenth.get()})).number(), 1);
-    EXPECT_EQ(Q7R::bx::narrowToSingle(3.4028235677973366e38), std::numeric_limits<float>::max());
+    // Between FLT_MAX and FLT_MAX + half an ulp: FLT_MAX; from there on: infinity.
+    EXPECT_EQ(Q7R::bx::narrowToSingle(3.4028235170913126e38), std::numeric_limits<float>::max());
+    EXPECT_EQ(Q7R::bx::narrowToSingle(-3.4028235677973366e38), -std::numeric_limits<float>::infinity());
     EXPECT_TRUE(std::isnan(Q7R::bx::narrowToSingle(std::nan(""))));
 }
 

@@ -138,37 +138,45 @@ struct HostCase {
     std::vector<int> after;
 };
 
-CallResult with(const Value& s, const char* method, std::initializer_list<Value*> args) {
+CallResult with(const Value& s, const char* method, std::initializer_list<Value*> args, int overload = -1) {
     std::vector<qvArray*> arrays;
     for (Value* v : args) arrays.push_back(v->get());
-    return vplx::host::callMethod(s.get(), method, vplx::host::Args(arrays));
+    vplx::host::CallOptions options;
+    options.overload = overload;
+    return vplx::host::callMethod(s.get(), method, vplx::host::Args(arrays), options);
 }
+// The host picks among same-counted overloads by their object inputs only,
+// so the index forms are named by their place in the table.
+constexpr int kInsertAtIndex = 1;
+constexpr int kEraseAtIndex = 2;
+CallResult insertAt(const Value& s, Value* index, Value* value) { return with(s, "insert", {index, value}, kInsertAtIndex); }
+CallResult eraseAt(const Value& s, Value* index) { return with(s, "erase", {index}, kEraseAtIndex); }
 
 TEST_F(Sequences, TableOfCasesOnBothKinds) {
-    static Value i0 = Value::int32(0), i1 = Value::int32(1), i2 = Value::int32(2), i3 = Value::int32(3),
+    Value i0 = Value::int32(0), i1 = Value::int32(1), i2 = Value::int32(2), i3 = Value::int32(3),
                  i4 = Value::int32(4), iMin = Value::int32(INT32_MIN), iMax = Value::int32(INT32_MAX),
                  v9 = Value::int32(9), v5 = Value::int32(5);
     const std::vector<HostCase> cases = {
-        {"at 0", {1, 2}, [](const Value& s) { return with(s, "at", {&i0}); }, "sequence index must be positive", {1, 2}},
-        {"at INT32_MIN", {1, 2}, [](const Value& s) { return with(s, "at", {&iMin}); }, "sequence index must be positive", {1, 2}},
-        {"at size+1", {1, 2}, [](const Value& s) { return with(s, "at", {&i3}); }, "sequence index out of bounds", {1, 2}},
-        {"at INT32_MAX", {1, 2}, [](const Value& s) { return with(s, "at", {&iMax}); }, "sequence index out of bounds", {1, 2}},
-        {"insert at size+1 appends", {1, 2}, [](const Value& s) { return with(s, "insert", {&i3, &v9}); }, "", {1, 2, 9}},
-        {"insert at 1 prepends", {1, 2}, [](const Value& s) { return with(s, "insert", {&i1, &v9}); }, "", {9, 1, 2}},
-        {"insert at size+2", {1, 2}, [](const Value& s) { return with(s, "insert", {&i4, &v9}); }, "sequence index out of bounds", {1, 2}},
-        {"insert at INT32_MIN", {1}, [](const Value& s) { return with(s, "insert", {&iMin, &v9}); }, "sequence index must be positive", {1}},
-        {"replace at size+1", {1, 2}, [](const Value& s) { return with(s, "replace", {&i3, &v9}); }, "sequence index out of bounds", {1, 2}},
-        {"replace at 2", {1, 2}, [](const Value& s) { return with(s, "replace", {&i2, &v9}); }, "", {1, 9}},
-        {"erase at 0", {1, 2}, [](const Value& s) { return with(s, "erase", {&i0}); }, "sequence index must be positive", {1, 2}},
-        {"erase at 1", {1, 2}, [](const Value& s) { return with(s, "erase", {&i1}); }, "", {2}},
-        {"front on empty", {}, [](const Value& s) { return with(s, "front", {}); }, "sequence is empty", {}},
-        {"back on empty", {}, [](const Value& s) { return with(s, "back", {}); }, "sequence is empty", {}},
-        {"pop_front on empty", {}, [](const Value& s) { return with(s, "pop_front", {}); }, "sequence is empty", {}},
-        {"pop_back on empty", {}, [](const Value& s) { return with(s, "pop_back", {}); }, "sequence is empty", {}},
-        {"clear", {1, 2}, [](const Value& s) { return with(s, "clear", {}); }, "", {}},
-        {"push_front", {1, 2}, [](const Value& s) { return with(s, "push_front", {&v5}); }, "", {5, 1, 2}},
-        {"append", {1}, [](const Value& s) { return with(s, "append", {&v5}); }, "", {1, 5}},
-        {"pop_back", {1, 2}, [](const Value& s) { return with(s, "pop_back", {}); }, "", {1}},
+        {"at 0", {1, 2}, [&](const Value& s) { return with(s, "at", {&i0}); }, "sequence index must be positive", {1, 2}},
+        {"at INT32_MIN", {1, 2}, [&](const Value& s) { return with(s, "at", {&iMin}); }, "sequence index must be positive", {1, 2}},
+        {"at size+1", {1, 2}, [&](const Value& s) { return with(s, "at", {&i3}); }, "sequence index out of bounds", {1, 2}},
+        {"at INT32_MAX", {1, 2}, [&](const Value& s) { return with(s, "at", {&iMax}); }, "sequence index out of bounds", {1, 2}},
+        {"insert at size+1 appends", {1, 2}, [&](const Value& s) { return insertAt(s, &i3, &v9); }, "", {1, 2, 9}},
+        {"insert at 1 prepends", {1, 2}, [&](const Value& s) { return insertAt(s, &i1, &v9); }, "", {9, 1, 2}},
+        {"insert at size+2", {1, 2}, [&](const Value& s) { return insertAt(s, &i4, &v9); }, "sequence index out of bounds", {1, 2}},
+        {"insert at INT32_MIN", {1}, [&](const Value& s) { return insertAt(s, &iMin, &v9); }, "sequence index must be positive", {1}},
+        {"replace at size+1", {1, 2}, [&](const Value& s) { return with(s, "replace", {&i3, &v9}); }, "sequence index out of bounds", {1, 2}},
+        {"replace at 2", {1, 2}, [&](const Value& s) { return with(s, "replace", {&i2, &v9}); }, "", {1, 9}},
+        {"erase at 0", {1, 2}, [&](const Value& s) { return eraseAt(s, &i0); }, "sequence index must be positive", {1, 2}},
+        {"erase at 1", {1, 2}, [&](const Value& s) { return eraseAt(s, &i1); }, "", {2}},
+        {"front on empty", {}, [&](const Value& s) { return with(s, "front", {}); }, "sequence is empty", {}},
+        {"back on empty", {}, [&](const Value& s) { return with(s, "back", {}); }, "sequence is empty", {}},
+        {"pop_front on empty", {}, [&](const Value& s) { return with(s, "pop_front", {}); }, "sequence is empty", {}},
+        {"pop_back on empty", {}, [&](const Value& s) { return with(s, "pop_back", {}); }, "sequence is empty", {}},
+        {"clear", {1, 2}, [&](const Value& s) { return with(s, "clear", {}); }, "", {}},
+        {"push_front", {1, 2}, [&](const Value& s) { return with(s, "push_front", {&v5}); }, "", {5, 1, 2}},
+        {"append", {1}, [&](const Value& s) { return with(s, "append", {&v5}); }, "", {1, 5}},
+        {"pop_back", {1, 2}, [&](const Value& s) { return with(s, "pop_back", {}); }, "", {1}},
     };
     for (bool unique : {false, true}) {
         for (const HostCase& c : cases) {
@@ -284,7 +292,7 @@ TEST_F(Sequences, IteratorsThatMustNotBeUsedAreRefused) {
     EXPECT_EQ(call(s, "erase", {empty.get()}).error, kNullRef);
     EXPECT_EQ(call(s, "insert", {empty.get(), v.get()}).error, kNullRef);
     Value notAnIterator = other.share();
-    EXPECT_EQ(call(s, "erase", {notAnIterator.get()}).error, kNullRef);
+    EXPECT_EQ(with(s, "erase", {&notAnIterator}, 0).error, kNullRef);
 
     // An iterator that outlives its sequence.
     EXPECT_TRUE(vplx::host::deleteObject(other.get()));

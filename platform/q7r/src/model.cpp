@@ -512,9 +512,13 @@ void Deviant::registerModifierOnCommit(internal::ListenerHolderBase* holder) con
 
 // ---- models and transactions ----
 
-Model createModel(const String& uri) {
+Model createModel(const String& uri) { return internal::createModelOf(MetaclassId::Model, uri); }
+
+Model internal::createModelOf(MetaclassId cls, const String& uri) {
+    if (!metaclassInfo(cls).conformsTo(MetaclassId::Model))
+        q7rAssertAlways((std::string("A ") + metaclassInfo(cls).name + " is not a model").c_str());
     auto* core = new internal::ModelCore(false);
-    internal::ObjectBase* object = internal::createObjectOfClass(MetaclassId::Model, core);
+    internal::ObjectBase* object = internal::createObjectOfClass(cls, core);
     core->setModelObject(object);
     object->adoptCore(core);
     object->states()[core->root().getId()] = object->makeEmptyState();

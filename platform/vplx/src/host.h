@@ -103,6 +103,16 @@ public:
     const std::vector<std::size_t>* ownMethods(PLXNameID name) const;
     const PropertyEntry* ownProperty(PLXNameID name) const;
 
+    /// Remembered results of looking a member name up along the class chain.
+    ClassEntry* cachedLookup(PLXNameID name, bool property) const {
+        const auto& cache = property ? propertyLookups_ : methodLookups_;
+        auto it = cache.find(name);
+        return it == cache.end() ? nullptr : it->second;
+    }
+    void cacheLookup(PLXNameID name, bool property, ClassEntry* where) {
+        if (state_ == State::Initialized) (property ? propertyLookups_ : methodLookups_)[name] = where;
+    }
+
     /// Whether name is this class or one of its superclasses (transitively);
     /// initialises the classes on the way.
     bool isKindOf(PLXNameID name);
@@ -121,6 +131,8 @@ private:
     std::vector<MemberEntry> members_;
     std::unordered_map<PLXNameID, std::vector<std::size_t>, PLXNameIDHash> methodsByName_;
     std::unordered_map<PLXNameID, std::size_t, PLXNameIDHash> propertiesByName_;
+    std::unordered_map<PLXNameID, ClassEntry*, PLXNameIDHash> methodLookups_;
+    std::unordered_map<PLXNameID, ClassEntry*, PLXNameIDHash> propertyLookups_;
     bool ancestorsKnown_ = false;
     std::unordered_set<const char*> ancestors_;  ///< interned names, self included
 };

@@ -104,14 +104,6 @@ private:
     std::size_t size_;
 };
 
-PLXNameID inputType(const MethodEntry& m, std::size_t i) {
-    return i < m.signature->inputs().size() ? m.signature->inputs()[i].type : PLXNameID("any");
-}
-
-PLXNameID outputType(const MethodEntry& m, std::size_t i) {
-    return i < m.signature->outputs().size() ? m.signature->outputs()[i].type : PLXNameID("any");
-}
-
 /// Checks inputs (count, presence, deleted objects) and converts them; the
 /// text of the first refusal, or "" when all are fine.
 std::string prepareInputs(const MethodEntry& m, Args inputs, Slots& slots) {
@@ -119,28 +111,35 @@ std::string prepareInputs(const MethodEntry& m, Args inputs, Slots& slots) {
         return message(Msg::InputCount, {m.qualifiedName,
                                          (m.variableInputs() ? "at least " : "") + std::to_string(m.declaredInputs()),
                                          std::to_string(inputs.size())});
+    static const PLXNameID any("any");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         qvArray* a = inputs[i];
-        std::string index = std::to_string(i);
-        if (!a) return message(Msg::MissingInput, {index, m.qualifiedName});
+        if (!a) return message(Msg::MissingInput, {std::to_string(i), m.qualifiedName});
         if (qvGetKind(a) == qvKindObject)
             for (std::size_t k = 0; k < qvGetNumberOfElements(a); ++k) {
-                auto* o = dynamic_cast<PLXInterface*>(qvGetObjectElement(a, k));
-                if (o && o->isDeleted()) return message(Msg::DeletedInput, {index, m.qualifiedName});
+                auto* o = dynamic_cast<HostObject*>(qvGetObjectElement(a, k));
+                if (o && o->isDeleted()) return message(Msg::DeletedInput, {std::to_string(i), m.qualifiedName});
             }
+        SlotKind kind = i < m.inputKinds.size() ? m.inputKinds[i] : SlotKind::Any;
+        if (kind == SlotKind::Any || (kind == SlotKind::Object && (qvGetKind(a) == qvKindObject || qvGetKind(a) == qvKindEmpty))) {
+            slots[i].setArray(a);  // the common cases, without a second classification
+            continue;
+        }
         try {
-            slots[i] = slotFromArray(inputType(m, i), a);
+            slots[i] = slotFromArray(i < m.inputKinds.size() ? m.signature->inputs()[i].type : any, a);
         } catch (const std::exception& e) {
-            return message(Msg::WrongInput, {index, m.qualifiedName, e.what()});
+            return message(Msg::WrongInput, {std::to_string(i), m.qualifiedName, e.what()});
         }
     }
     return std::string();
 }
 
+/// Destroys the arrays left in output slots from index from on (slots of
+/// scalar kinds hold raw values; undeclared slots are taken as arrays).
 void destroyArraySlots(const MethodEntry& m, Slots& outs, std::size_t from) {
     for (std::size_t i = from; i < outs.size(); ++i) {
-        PLXNameID type = outputType(m, i);
-        if (slotKindIsArray(slotKindOf(type)) || slotKindOf(type) == SlotKind::None) qvDestroyArray(outs[i].array());
+        SlotKind kind = i < m.outputKinds.size() ? m.outputKinds[i] : SlotKind::Any;
+        if (slotKindIsArray(kind) || kind == SlotKind::None) qvDestroyArray(outs[i].array());
         outs[i] = Slot();
     }
 }
@@ -174,7 +173,10 @@ CallResult run(const MethodEntry& m, Args inputs, const CallOptions& options, qv
     if (constructed) keep = std::max<std::size_t>(keep, 1);
     if (keep) r.outputs.reserve(keep);
     for (std::size_t i = 0; i < keep; ++i) {
-        r.outputs.emplace_back(arrayFromSlot(constructed && i == 0 ? PLXNameID("any") : outputType(m, i), outs[i]));
+        bool asArray = (constructed && i == 0) || i >= m.outputKinds.size();
+        qvArray* a = asArray ? (outs[i].array() ? outs[i].array() : qvCreateEmptyArray())
+                             : arrayFromSlot(m.signature->outputs()[i].type, outs[i]);
+        r.outputs.emplace_back(a);
         outs[i] = Slot();
     }
     destroyArraySlots(m, outs, keep);
@@ -200,6 +202,9 @@ bool objectsFit(const MethodEntry& m, Args inputs, std::size_t offset, qvArray* 
 /// The nearest class of the chain that registers name, depth-first in
 /// registration order; null when none does.
 ClassEntry* definingClass(ClassEntry* start, PLXNameID name, bool property, std::string* error) {
+    if (!start->ensureInitialized(error)) return nullptr;
+    if (property ? start->ownProperty(name) != nullptr : start->ownMethods(name) != nullptr) return start;
+    if (ClassEntry* cached = start->cachedLookup(name, property)) return cached;
     std::vector<ClassEntry*> pending{start};
     std::vector<ClassEntry*> seen;
     while (!pending.empty()) {
@@ -208,7 +213,10 @@ ClassEntry* definingClass(ClassEntry* start, PLXNameID name, bool property, std:
         if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
         seen.push_back(c);
         if (!c->ensureInitialized(error)) return nullptr;
-        if (property ? c->ownProperty(name) != nullptr : c->ownMethods(name) != nullptr) return c;
+        if (property ? c->ownProperty(name) != nullptr : c->ownMethods(name) != nullptr) {
+            start->cacheLookup(name, property, c);
+            return c;
+        }
         std::vector<ClassEntry*> supers;
         for (const auto& s : c->superclasses())
             if (ClassEntry* sc = detail::findClass(s.name)) supers.push_back(sc);
@@ -217,28 +225,37 @@ ClassEntry* definingClass(ClassEntry* start, PLXNameID name, bool property, std:
     return nullptr;
 }
 
+/// The same-named methods one lookup found (borrowed from their class or
+/// package), with what names them in messages.
 struct Candidates {
-    std::vector<const MethodEntry*> methods;
-    std::string qualifiedName;
+    const std::vector<std::unique_ptr<MethodEntry>>* pool = nullptr;
+    const std::vector<std::size_t>* indices = nullptr;
+    std::string_view owner;  ///< class or package name
+    std::string_view name;
     std::string error;
+
+    std::size_t size() const noexcept { return indices ? indices->size() : 0; }
+    const MethodEntry* operator[](std::size_t i) const noexcept { return (*pool)[(*indices)[i]].get(); }
+    std::string qualifiedName() const { return std::string(owner) + "." + std::string(name); }
 };
 
 Candidates classCandidates(std::string_view className, std::string_view method) {
     Candidates c;
-    PLXNameID cn{std::string(className)};
-    ClassEntry* cls = detail::findClass(cn);
+    ClassEntry* cls = detail::findClass(PLXNameID(className));
     if (!cls) {
         c.error = message(Msg::UnknownClass, {className});
         return c;
     }
-    PLXNameID mn{std::string(method)};
+    PLXNameID mn(method);
     ClassEntry* where = definingClass(cls, mn, false, &c.error);
     if (!where) {
         if (c.error.empty()) c.error = message(Msg::UnknownMethod, {method, className});
         return c;
     }
-    for (std::size_t i : *where->ownMethods(mn)) c.methods.push_back(where->methods()[i].get());
-    c.qualifiedName = std::string(where->getName()) + "." + std::string(method);
+    c.pool = &where->methods();
+    c.indices = where->ownMethods(mn);
+    c.owner = where->getName();
+    c.name = mn.c_str();
     return c;
 }
 
@@ -247,22 +264,23 @@ Candidates classCandidates(std::string_view className, std::string_view method) 
 const MethodEntry* choose(const Candidates& c, Args inputs, const CallOptions& options, qvArray* self,
                           std::string* error) {
     if (options.overload >= 0) {
-        if (static_cast<std::size_t>(options.overload) >= c.methods.size()) {
-            *error = message(Msg::BadOverloadIndex, {c.qualifiedName, std::to_string(options.overload)});
+        if (static_cast<std::size_t>(options.overload) >= c.size()) {
+            *error = message(Msg::BadOverloadIndex, {c.qualifiedName(), std::to_string(options.overload)});
             return nullptr;
         }
-        return c.methods[static_cast<std::size_t>(options.overload)];
+        return c[static_cast<std::size_t>(options.overload)];
     }
     const MethodEntry* firstByCount = nullptr;
-    for (const MethodEntry* m : c.methods) {
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const MethodEntry* m = c[i];
         std::size_t offset = (self && !m->info->isStatic()) ? 1 : 0;
         if (!m->acceptsInputCount(inputs.size() + offset)) continue;
         if (!firstByCount) firstByCount = m;
         if (objectsFit(*m, inputs, offset, self)) return m;
     }
     if (firstByCount) return firstByCount;
-    if (c.methods.size() == 1) return c.methods.front();  // run() reports the count
-    *error = message(Msg::NoOverload, {c.qualifiedName, std::to_string(inputs.size())});
+    if (c.size() == 1) return c[0];  // run() reports the count
+    *error = message(Msg::NoOverload, {c.qualifiedName(), std::to_string(inputs.size())});
     return nullptr;
 }
 
@@ -365,7 +383,7 @@ std::vector<std::string> packageNames() {
 
 bool initializePackage(std::string_view package) {
     detail::host().lastError.clear();
-    PackageEntry* p = detail::findPackage(PLXNameID(std::string(package)));
+    PackageEntry* p = detail::findPackage(PLXNameID(package));
     if (!p) return failure(message(Msg::UnknownPackage, {package})).ok;
     std::string error;
     if (!p->initialize(&error)) return failure(error).ok;
@@ -374,20 +392,20 @@ bool initializePackage(std::string_view package) {
 
 std::vector<std::string> classNames(std::string_view package) {
     std::vector<std::string> names;
-    PackageEntry* p = detail::findPackage(PLXNameID(std::string(package)));
+    PackageEntry* p = detail::findPackage(PLXNameID(package));
     if (!p) return names;
     p->ensureInitialized();
     for (ClassEntry* c : p->classes()) names.push_back(c->getName());
     return names;
 }
 
-bool hasClass(std::string_view className) { return detail::findClass(PLXNameID(std::string(className))) != nullptr; }
+bool hasClass(std::string_view className) { return detail::findClass(PLXNameID(className)) != nullptr; }
 
 bool hasFunction(std::string_view package, std::string_view function) {
-    PackageEntry* p = detail::findPackage(PLXNameID(std::string(package)));
+    PackageEntry* p = detail::findPackage(PLXNameID(package));
     if (!p) return false;
     p->ensureInitialized();
-    return p->functionsNamed(PLXNameID(std::string(function))) != nullptr;
+    return p->functionsNamed(PLXNameID(function)) != nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -405,15 +423,17 @@ CallResult invoke(std::string_view className, std::string_view method, Args inpu
 
 CallResult callFunction(std::string_view package, std::string_view function, Args inputs, CallOptions options) {
     detail::host().lastError.clear();
-    PackageEntry* p = detail::findPackage(PLXNameID(std::string(package)));
+    PackageEntry* p = detail::findPackage(PLXNameID(package));
     if (!p) return failure(message(Msg::UnknownPackage, {package}));
     std::string error;
     if (!p->ensureInitialized(&error)) return failure(error);
-    const std::vector<std::size_t>* named = p->functionsNamed(PLXNameID(std::string(function)));
+    const std::vector<std::size_t>* named = p->functionsNamed(PLXNameID(function));
     if (!named) return failure(message(Msg::UnknownFunction, {function, package}));
     Candidates c;
-    for (std::size_t i : *named) c.methods.push_back(p->functions()[i].get());
-    c.qualifiedName = std::string(package) + "." + std::string(function);
+    c.pool = &p->functions();
+    c.indices = named;
+    c.owner = package;
+    c.name = function;
     const MethodEntry* m = choose(c, inputs, options, nullptr, &error);
     if (!m) return failure(error);
     return run(*m, inputs, options);
@@ -421,7 +441,7 @@ CallResult callFunction(std::string_view package, std::string_view function, Arg
 
 CallResult construct(std::string_view className, Args inputs, CallOptions options) {
     detail::host().lastError.clear();
-    PLXNameID cn{std::string(className)};
+    PLXNameID cn(className);
     ClassEntry* cls = detail::findClass(cn);
     if (!cls) return failure(message(Msg::UnknownClass, {className}));
     std::string error;
@@ -429,8 +449,10 @@ CallResult construct(std::string_view className, Args inputs, CallOptions option
     const std::vector<std::size_t>* ctors = cls->ownMethods(cn);
     if (!ctors) return failure(message(Msg::NoConstructor, {className}));
     Candidates c;
-    for (std::size_t i : *ctors) c.methods.push_back(cls->methods()[i].get());
-    c.qualifiedName = std::string(className) + "." + std::string(className);
+    c.pool = &cls->methods();
+    c.indices = ctors;
+    c.owner = className;
+    c.name = className;
     const MethodEntry* m = choose(c, inputs, options, nullptr, &error);
     if (!m) return failure(error);
     qvObject* object = new HostObject(cn);
@@ -462,11 +484,10 @@ MethodHandle findMethod(std::string_view className, std::string_view method, std
     Candidates c = classCandidates(className, method);
     if (!c.error.empty()) return MethodHandle{};
     if (overload >= 0)
-        return static_cast<std::size_t>(overload) < c.methods.size()
-                   ? MethodHandle{c.methods[static_cast<std::size_t>(overload)]}
-                   : MethodHandle{};
-    for (const MethodEntry* m : c.methods)
-        if (m->acceptsInputCount(inputCount)) return MethodHandle{m};
+        return static_cast<std::size_t>(overload) < c.size() ? MethodHandle{c[static_cast<std::size_t>(overload)]}
+                                                             : MethodHandle{};
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (c[i]->acceptsInputCount(inputCount)) return MethodHandle{c[i]};
     return MethodHandle{};
 }
 
@@ -491,7 +512,7 @@ PropertyTarget findProperty(qvArray* object, std::string_view property) {
     t.object = targetObject(object, property, &t.error);
     if (!t.object) return t;
     ClassEntry* cls = detail::findClass(t.object->getClassName());
-    PLXNameID pn{std::string(property)};
+    PLXNameID pn(property);
     ClassEntry* where = cls ? definingClass(cls, pn, true, &t.error) : nullptr;
     if (!where) {
         if (t.error.empty()) t.error = message(Msg::UnknownProperty, {property, t.object->getClassName().c_str()});
@@ -667,7 +688,7 @@ bool ClassDesc::interleaved() const noexcept {
 
 bool describeClass(std::string_view className, ClassDesc* out) {
     detail::host().lastError.clear();
-    ClassEntry* c = detail::findClass(PLXNameID(std::string(className)));
+    ClassEntry* c = detail::findClass(PLXNameID(className));
     if (!c) return failure(message(Msg::UnknownClass, {className})).ok;
     std::string error;
     if (!c->ensureInitialized(&error)) return failure(error).ok;
@@ -678,7 +699,7 @@ bool describeClass(std::string_view className, ClassDesc* out) {
 
 bool describePackage(std::string_view package, PackageDesc* out) {
     detail::host().lastError.clear();
-    PackageEntry* p = detail::findPackage(PLXNameID(std::string(package)));
+    PackageEntry* p = detail::findPackage(PLXNameID(package));
     if (!p) return failure(message(Msg::UnknownPackage, {package})).ok;
     std::string error;
     if (!p->ensureInitialized(&error)) return failure(error).ok;

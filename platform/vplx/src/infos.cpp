@@ -38,6 +38,7 @@ NameTable& nameTable() {
 PLXNameID::PLXNameID() noexcept : text_("") {}
 PLXNameID::PLXNameID(const char* text) : text_(nameTable().intern(text ? std::string_view(text) : std::string_view())) {}
 PLXNameID::PLXNameID(const std::string& text) : text_(nameTable().intern(text)) {}
+PLXNameID::PLXNameID(std::string_view text) : text_(nameTable().intern(text)) {}
 std::size_t PLXNameID::size() const noexcept { return std::strlen(text_); }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <q7r/deviant_registry.h>
 #include <q7r/exception.h>
+#include <q7r/library.h>
 #include <q7r/values.h>
 
 #include <brix/list_data.h>
@@ -196,7 +197,15 @@ std::vector<std::int32_t> values(const Q7R::Sequence<Q7R::Integer>& s) {
     return out;
 }
 
-using GenericSequenceTest = LiveCountsGuard;
+/// The library is started first (as the host's start-up does), so that the
+/// host learns which object owns each handle.
+class GenericSequenceTest : public LiveCountsGuard {
+protected:
+    void SetUp() override {
+        Q7R::initialize();
+        LiveCountsGuard::SetUp();
+    }
+};
 
 const Deviant kDeviant(77);
 
@@ -555,10 +564,6 @@ TEST_F(GenericSequenceTest, VisitMethodPrefersTheInterfacesOwnEntry) {
 
 TEST_F(GenericSequenceTest, DestructionUnbindsHostObjects) {
     using vplx::factory::basic::BindingRegistry;
-    // The owner of a handle is the object it stands for (as the library's
-    // start-up arranges); reset afterwards so no other case depends on it.
-    BindingRegistry::setOwnerResolver(
-        [](const void* handle) -> const void* { return Q7R::DeviantRegistry::getVariantInfo(handle).first; });
     auto* proxy = newProxy();
     proxy->incRef();
     IntSequence seq;
@@ -580,7 +585,6 @@ TEST_F(GenericSequenceTest, DestructionUnbindsHostObjects) {
     // The host objects outlive their bindings; deleting them now releases nothing.
     qvDestroyArray(sequenceObject);
     qvDestroyArray(iteratorObject);
-    BindingRegistry::setOwnerResolver(nullptr);
 }
 
 TEST_F(GenericSequenceTest, DestructionWithdrawsHandles) {

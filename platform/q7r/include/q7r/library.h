@@ -18,6 +18,11 @@ int initialize();
 /// A new, empty model (root deviant, empty undo stack).
 Model createModel(const String& uri = String());
 
+namespace internal {
+/// A new model whose Model object is of class `cls` (Model or a subclass).
+Model createModelOf(MetaclassId cls, const String& uri);
+} // namespace internal
+
 /// The package holding every metaclass and enumeration of the library.
 ImmutablePackage MetaPackage();
 

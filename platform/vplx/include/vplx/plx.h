@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <qv/qv.h>
@@ -40,6 +41,7 @@ public:
     PLXNameID() noexcept;  ///< the empty name ""
     PLXNameID(const char* text);  // NOLINT: implicit on purpose (signature texts)
     PLXNameID(const std::string& text);
+    explicit PLXNameID(std::string_view text);
 
     const char* c_str() const noexcept { return text_; }
     std::size_t size() const noexcept;

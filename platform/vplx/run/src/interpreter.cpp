@@ -126,21 +126,16 @@ struct Interpreter::Impl {
 
     static std::string countText(const std::vector<ChosenMethod>& cands, bool instanceCall) {
         std::set<std::size_t> counts;
-        bool atLeast = false;
-        std::size_t least = 0;
+        std::optional<std::size_t> least;  // of the variable-input overloads
         for (const ChosenMethod& c : cands) {
             std::size_t n = c.desc->inputs.size();
             if (instanceCall && !c.desc->isStatic && n > 0) --n;  // the object is not an argument
-            if (c.desc->variableInputs) {
-                atLeast = true;
-                least = least ? std::min(least, n) : n;
-            } else {
-                counts.insert(n);
-            }
+            if (c.desc->variableInputs) least = least ? std::min(*least, n) : n;
+            else counts.insert(n);
         }
         std::string text;
         for (std::size_t n : counts) text += (text.empty() ? "" : " or ") + std::to_string(n);
-        if (atLeast) text += (text.empty() ? "" : " or ") + std::string("at least ") + std::to_string(least);
+        if (least) text += (text.empty() ? "" : " or ") + std::string("at least ") + std::to_string(*least);
         return text;
     }
 
@@ -160,7 +155,7 @@ struct Interpreter::Impl {
         {
             std::string counts = countText(cands, object != nullptr);
             throw ScriptError("wrong argument count: " + where + " takes " + counts +
-                              (counts == "1" ? " argument" : " arguments") + (object ? " besides the object" : "") +
+                              (counts == "1" || counts == "at least 1" ? " argument" : " arguments") + (object ? " besides the object" : "") +
                               ", got " + std::to_string(args.size()));
         }
         const host::MethodDesc& desc = *chosen->desc;
@@ -473,6 +468,7 @@ struct Interpreter::Impl {
         }
         vars.clear();
         assigned.clear();
+        releaseTestFactoryState();
         return failure;
     }
 

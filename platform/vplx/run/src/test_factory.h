@@ -17,4 +17,8 @@ inline constexpr const char* kMakeUnavailable = "make is not available";
 /// starting with kMakeUnavailable.
 qvArray* makeTestObject(const std::string& metaclass, qvArray* model, std::string* error);
 
+/// Lets go of what the factory keeps between calls (the model of make()
+/// calls without one), so a script's balance does not count it.
+void releaseTestFactoryState();
+
 }  // namespace vplx::run

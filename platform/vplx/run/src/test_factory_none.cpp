@@ -10,4 +10,6 @@ qvArray* makeTestObject(const std::string& metaclass, qvArray*, std::string* err
     return nullptr;
 }
 
+void releaseTestFactoryState() {}
+
 }  // namespace vplx::run

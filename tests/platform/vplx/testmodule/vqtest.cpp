@@ -281,7 +281,7 @@ void invokeRetract(const MethodImpl&, const PLXClient*, std::uint32_t*, Slot*, s
     c.incRef();  // alive until the references are given back
     std::size_t before = BindingRegistry::size();
     BindingRegistry::retract(&c);
-    for (std::size_t dropped = before - BindingRegistry::size(); dropped > 0; --dropped) c.decRef();
+    c.references -= static_cast<int>(before - BindingRegistry::size());
     c.decRef();
 }
 

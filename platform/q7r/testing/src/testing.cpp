@@ -1,0 +1,91 @@
+// platform/q7r/testing/src/testing.cpp - the test factory (see testing.h).
+#include "q7r/testing.h"
+
+#include <q7r/model_core.h>
+#include <qv/qv.h>
+#include <vplx/vplx.h>
+
+#include <optional>
+
+namespace Q7R {
+namespace testing {
+namespace {
+
+std::optional<Model>& defaultModelSlot() {
+    static std::optional<Model>* slot = new std::optional<Model>;  // released by releaseDefaultModel
+    return *slot;
+}
+
+int nextSerial() {
+    static int n = 0;
+    return ++n;
+}
+
+} // namespace
+
+Model makeModel(const std::string& uri) { return createModel(String(uri)); }
+
+Object makeObject(const Model& model, const std::string& metaclass, const Values& values) {
+    const MetaclassInfo* c = findMetaclass(metaclass);
+    if (c == nullptr) q7rAssertAlways(("Unknown metaclass " + metaclass).c_str());
+    if (model.isNull()) throwNullRef();
+    Object made;
+    if (c->conformsTo(MetaclassId::Model)) {
+        Model fresh = internal::createModelOf(
+            c->id, String("urn:q7r-testing:" + std::string(c->name) + std::to_string(nextSerial())));
+        made = Object(fresh);
+    } else {
+        made = model.createObject(c->id);
+    }
+    ClassObject asClassObject = narrowCast<ClassObject>(made);
+    if (asClassObject.isNull()) return made;  // Object itself has no properties
+    bool named = false;
+    for (const auto& v : values) named = named || v.first == "Name";
+    if (!named && c->conformsTo(MetaclassId::NamedElement))
+        asClassObject.setValueFromText("Name", String(std::string(c->name) + std::to_string(nextSerial())));
+    for (const auto& v : values) asClassObject.setValueFromText(String(v.first), String(v.second));
+    return made;
+}
+
+qvArray* announce(const ImmutableObject& object, bool immutable) {
+    if (object.isNull()) throwNullRef();
+    ReferenceCountingIntf* rc = object.getImpl();
+    void* handle = DeviantRegistry::getId(rc, object.getDeviant(), immutable);
+    const MetaclassInfo& c = object.base().metaclass();
+    bool isNew = false;
+    qvArray* host = vplx::factory::basic::BindingRegistry::announce(
+        handle, vplx::PLXNameID(immutable ? c.immutableHostName : c.hostName), isNew);
+    if (isNew) rc->incRef();  // belongs to the host object from now on
+    return host;
+}
+
+Model modelFromHost(const qvArray* modelArray) {
+    if (modelArray == nullptr || qvGetNumberOfElements(modelArray) == 0) return Model();
+    vplx::PLXInterfacePtr element = omGetArrayElement(modelArray, 0);
+    if (!element) return Model();
+    void* handle = nullptr;
+    for (const char* name : {"Q7R.Model", "Q7R.ImmutableModel", "Q7R.MetaModel", "Q7R.Object"}) {
+        handle = element->getHandle(vplx::PLXNameID(name));
+        if (handle != nullptr) break;
+    }
+    auto info = DeviantRegistry::getVariantInfo(handle);
+    if (info.first == nullptr) return Model();
+    void* p = info.first->cast(CooperativeVisitor::internal::classInfoOf<NSInterface::ModelIntf>());
+    return Model(static_cast<NSInterface::ModelIntf*>(p), info.second);
+}
+
+Model defaultModel() {
+    std::optional<Model>& slot = defaultModelSlot();
+    if (!slot) slot = makeModel("urn:q7r-testing:default");
+    return *slot;
+}
+
+void releaseDefaultModel() { defaultModelSlot().reset(); }
+
+qvArray* make(const std::string& metaclass, const qvArray* modelArray) {
+    Model model = modelArray != nullptr && qvGetNumberOfElements(modelArray) != 0 ? modelFromHost(modelArray) : defaultModel();
+    return announce(ImmutableObject(makeObject(model, metaclass)), false);
+}
+
+} // namespace testing
+} // namespace Q7R
