@@ -7,7 +7,8 @@
 // shows up across the rows). Operations: push_back, at, and a full pass over
 // the sequence (through the host: "at" for every index, since primitive
 // iterators are positions only; raw: the generic iterator; vector: a loop).
-// A last case compares the heap taken by a 1e6-element sequence made
+// removeAll of a value held by every second element shows the removal is one
+// pass (ns per element, flat across sizes). A last case compares the heap taken by a 1e6-element sequence made
 // through the host with the raw implementation and with std::vector<int>.
 #include <q7r_bx/values/primitive_values.h>
 #include <q7r_bx/values/sequence_impls.h>
@@ -19,6 +20,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -156,6 +158,35 @@ void BM_Read(benchmark::State& state) {
     report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
 }
 
+/// removeAll of a value held by every second element: one pass, so the cost
+/// per element stays flat from 1e3 to 1e6 elements.
+void BM_RemoveAll(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    Clock::duration h{}, r{}, v{};
+    std::int64_t rounds = 0;
+    auto alternate = [n](auto&& push) {
+        for (std::int32_t i = 0; i < n; ++i) push(i % 2 == 0 ? 7 : i);
+    };
+    for (auto _ : state) {
+        Value s = host().newSequence();
+        Raw raw;
+        std::vector<int> vec;
+        alternate([&](int x) {
+            Value value = Value::int32(x);
+            vplx::host::invoke(host().pushBack, {s.get(), value.get()});
+        });
+        alternate([&](int x) { raw.generic_push_back(Q7R::Deviant(), Q7R::Generic::makeValueRef(Q7R::Integer(x))); });
+        alternate([&](int x) { vec.push_back(x); });
+        Value seven = Value::int32(7);
+        h += timed([&] { benchmark::DoNotOptimize(vplx::host::callMethod(s.get(), "removeAll", {seven.get()}).ok); });
+        r += timed([&] { benchmark::DoNotOptimize(raw.removeAllEqual(Q7R::Generic::makeValueRef(Q7R::Integer(7)))); });
+        v += timed([&] { vec.erase(std::remove(vec.begin(), vec.end(), 7), vec.end()); });
+        vplx::host::deleteObject(s.get());
+        ++rounds;
+    }
+    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
+}
+
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 void BM_Memory1e6(benchmark::State& state) {
@@ -194,6 +225,7 @@ void BM_Memory1e6(benchmark::State& state) {
 BENCHMARK(BM_PushBack)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Read, false)->Name("BM_At")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Read, true)->Name("BM_FullPass")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveAll)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory1e6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

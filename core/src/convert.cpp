@@ -122,3 +122,4 @@ void addGetMetaTypeMethod(vplx::PLXClass* cls, vplx::factory::MethodAttributes a
 
 } // namespace bx
 } // namespace Q7R
+

@@ -130,16 +130,16 @@ protected:
         (void)Q7R::ImmutableClass::MetaClass();
     }
     void SetUp() override {
+        LiveCountsTest::SetUp();
         model = Q7R::createModel();
         property = model.create<Q7R::Property>();
         cls = model.create<Q7R::Class>();
-        LiveCountsTest::SetUp();
     }
     void TearDown() override {
-        LiveCountsTest::TearDown();
         property = Q7R::Property();
         cls = Q7R::Class();
         model = Q7R::Model();
+        LiveCountsTest::TearDown();
     }
     int refs(const Q7R::ImmutableObject& o) const { return o.getImpl()->numRef(); }
 
@@ -403,10 +403,6 @@ TEST_F(BindingTest, CastToAWrongMetaclassGivesANullBoundObject) {
 
 TEST_F(BindingTest, GetMetaTypeAnswersTheDynamicMetaclass) {
     Value p = announce(Q7R::ImmutableObject(property));
-    { Q7R::ImmutableObject io; Q7R::bx::immutableObjectFromHost(io, *p.object());
-      auto info = Q7R::DeviantRegistry::getVariantInfo(p.object()->getHandle("Q7R.ImmutableObject"));
-      try { auto t = io.getMetaType(); fprintf(stderr, "DBG mt %s\n", t.getFullyQualifiedVplxTypeName().c_str()); } catch (std::exception& e) { fprintf(stderr, "DBG ex %s\n", e.what()); }
-      fprintf(stderr, "DBG io=%p info=%p tag=%lu dom=%lu\n", (void*)io.getImpl(), (void*)info.first, (unsigned long)Q7R::bx::typeTag<Q7R::NSInterface::ObjectIntf>(), (unsigned long)Q7R::bx::domainTag()); }
     vplx::host::CallResult r = vplx::host::callMethod(p.get(), "getMetaType", {});
     ASSERT_TRUE(r.ok) << r.error;
     Q7R::ImmutableType expected = property.getMetaType();
@@ -566,6 +562,97 @@ TEST_F(BindingTest, ListenerRegisteredTwiceKeepsOneHolderAndTheLastName) {
                  std::exception);
     EXPECT_EQ(registry.size(ModelListenerKind::Modifier), 0u);
     registry.clear();
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Tags
+
+TEST(Tags, EveryStaticIsComputedAtLoadAndReused) {
+    for (std::size_t i = 0; i < Q7R::bx::kTagCount; ++i)
+        EXPECT_NE(Q7R::bx::detail::gTagStatics[i], 0u) << "tag " << i;
+    const std::size_t computed = Q7R::bx::detail::tagComputations();
+    EXPECT_EQ(computed, Q7R::bx::kTagCount);
+    // The tags are the library's own for the same pairs.
+    EXPECT_EQ(Q7R::bx::domainTag(), Q7R::CooperativeVisitor::internal::domainTag());
+    EXPECT_EQ(Q7R::bx::typeTag<Q7R::NSInterface::ClassIntf>(),
+              Q7R::CooperativeVisitor::internal::typeTag<Q7R::NSInterface::ClassIntf>());
+    EXPECT_EQ(Q7R::bx::typeTag<Q7R::ReferenceCountingIntf>(),
+              Q7R::CooperativeVisitor::internal::typeTag<Q7R::ReferenceCountingIntf>());
+    EXPECT_EQ(Q7R::bx::detail::tagComputations(), computed) << "a use after load computed a tag again";
+}
+
+TEST(Tags, NarrowingKeepsTheDeviantAndNeedsNoTagForNull) {
+    Q7R::initialize();
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Class cls = model.create<Q7R::Class>();
+    Q7R::Property property = model.create<Q7R::Property>();
+    // A type that is a class narrows; one that is not gives null with the deviant.
+    EXPECT_TRUE(Q7R::bx::castToImmutableClass(Q7R::ImmutableType(cls)) == cls);
+    Q7R::ImmutableClass notAClass = Q7R::bx::castToImmutableClass(Q7R::ImmutableType(model.create<Q7R::PrimitiveType>()));
+    EXPECT_EQ(notAClass.getImpl(), nullptr);
+    EXPECT_EQ(notAClass.getDeviant(), model.getDeviant());
+    // An immutable class object gives a usable mutable reference.
+    Q7R::ClassObject mutableAgain = Q7R::bx::castToClassObject(Q7R::ImmutableObject(property));
+    ASSERT_NE(mutableAgain.getImpl(), nullptr);
+    EXPECT_TRUE(mutableAgain.isValid());
+    const std::size_t computed = Q7R::bx::detail::tagComputations();
+    Q7R::ImmutableClass none = Q7R::bx::castToImmutableClass(Q7R::ImmutableType());
+    EXPECT_EQ(none.getImpl(), nullptr);
+    EXPECT_EQ(Q7R::bx::detail::tagComputations(), computed);
+}
+
+// ---------------------------------------------------------------------------
+// The generic invoker's own refusals
+
+/// A host class being built that keeps what is added, for direct calls.
+class CapturingClass : public vplx::PLXClass {
+public:
+    ~CapturingClass() {
+        for (vplx::PLXMethodInfo* m : methods) delete m;
+    }
+    const char* getName() const override { return "Q7R.Capture"; }
+    void addSuperclass(vplx::PLXNameID const&, bool, bool, bool) override {}
+    void addMethod(vplx::PLXMethodInfo* method) override { methods.push_back(method); }
+    void addProperty(vplx::PLXPropInfo* property) override { delete property; }
+    std::vector<vplx::PLXMethodInfo*> methods;
+};
+
+std::int32_t twice(std::int32_t n, const std::string& label) { return label.empty() ? 0 : 2 * n; }
+
+TEST(GenericInvoker, ChecksTheInputCountAndEachArgument) {
+    CapturingClass cls;
+    Q7R::bx::addStaticMethod(&cls, "twice", &twice, {}, "n, label");
+    ASSERT_EQ(cls.methods.size(), 1u);
+    vplx::PLXMethodInfo& method = *cls.methods[0];
+    {
+        std::unique_ptr<vplx::PLXMethodSignature> sig(method.getMethodSignature());
+        ASSERT_EQ(sig->inputs().size(), 2u);
+        EXPECT_EQ(std::string(sig->inputs()[0].type.c_str()), "int32 scalar");
+        EXPECT_EQ(sig->inputs()[1].name, "label");
+        EXPECT_EQ(std::string(sig->inputs()[1].type.c_str()), "char");
+        ASSERT_EQ(sig->outputs().size(), 1u);
+        EXPECT_EQ(std::string(sig->outputs()[0].type.c_str()), "int32 scalar");
+        EXPECT_TRUE(method.isStatic());
+    }
+    Value label = Value::text("x");
+    Value number = Value::int32(4);
+    vplx::Slot inputs[2] = {vplx::Slot::fromInt32(21), vplx::Slot::fromArray(label.get())};
+    EXPECT_EQ(invokeError(method, 1, inputs), "Not enough input arguments: twice takes 2, got 1");
+    vplx::Slot wrong[2] = {vplx::Slot::fromInt32(21), vplx::Slot::fromArray(number.get())};
+    EXPECT_EQ(invokeError(method, 2, wrong), "Argument 2 of twice must be char");
+    std::uint32_t outputCount = 0;
+    vplx::Slot outputs[1];
+    method.invoke(vplx::PLXClient::host(), &outputCount, outputs, 2, inputs);
+    EXPECT_EQ(outputs[0].int32(), 42);
+    EXPECT_EQ(outputCount, 1u);
+    // An output count the host set stays.
+    outputCount = 3;
+    method.invoke(vplx::PLXClient::host(), &outputCount, outputs, 2, inputs);
+    EXPECT_EQ(outputCount, 3u);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 # tests/scripts/check_failure.cmake - runs vplx-run on a script that must fail
 # and checks how it fails: exit status exactly 1 (a clean runner failure, not
-# a crash or a sanitizer report) and every "# fails: TEXT" line of the script
-# found verbatim in what the runner wrote to stderr.
+# a crash or a sanitizer report), every "# fails: TEXT" line of the script
+# found verbatim in what the runner wrote to stderr, and - unless a TEXT
+# speaks of the live counters - no imbalance of the live counters: a script
+# that fails must still leak nothing.
 #
 #   cmake -DRUNNER=... -DMODULE=... -DSCRIPT=... [-DSTDIN=1] -P check_failure.cmake
 if(STDIN)
@@ -21,10 +23,18 @@ file(STRINGS ${SCRIPT} wanted REGEX "^# fails: ")
 if(NOT wanted)
   message(FATAL_ERROR "${SCRIPT} has no '# fails:' line")
 endif()
+set(expects_imbalance FALSE)
 foreach(line IN LISTS wanted)
   string(REGEX REPLACE "^# fails: " "" text "${line}")
   string(FIND "${err}" "${text}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "stderr lacks: ${text}")
   endif()
+  if(text MATCHES "live counters")
+    set(expects_imbalance TRUE)
+  endif()
 endforeach()
+string(FIND "${err}" "live counters are not back" imbalance)
+if(NOT expects_imbalance AND NOT imbalance EQUAL -1)
+  message(FATAL_ERROR "the failing script leaked")
+endif()

@@ -317,8 +317,18 @@ TEST_F(Sequences, ImmutableViewReadsAsTheMutableClass) {
     EXPECT_FALSE(call(view, "push_back", {i2.get()}).ok);
 }
 
+long live(const char* counter) {
+    auto counts = zr::liveCountsSnapshot();
+    auto it = counts.find(counter);
+    return it == counts.end() ? 0 : it->second;
+}
+
 TEST_F(Sequences, MixedCallsAndDeletionLeaveNothingBehind) {
+    const long implementations = live("q7r_bx.valueSequences"), proxies = live("q7r.proxies"),
+               iterators = live("q7r.iterators"), boxes = live("q7r.boxes");
     Value s = makeSequence("String", true);
+    EXPECT_EQ(live("q7r_bx.valueSequences"), implementations + 1);
+    EXPECT_EQ(live("q7r.proxies"), proxies + 1);
     Value a = Value::text("a"), b = Value::text("b"), bad = Value::int32(1), i0 = Value::int32(0);
     EXPECT_TRUE(call(s, "push_back", {a.get()}).ok);
     EXPECT_TRUE(call(s, "push_back", {b.get()}).ok);
@@ -327,9 +337,15 @@ TEST_F(Sequences, MixedCallsAndDeletionLeaveNothingBehind) {
     Value it = result(call(s, "begin"));
     Value next = result(call(s, "erase", {it.get()}));
     EXPECT_FALSE(call(s, "erase", {it.get()}).ok);
+    EXPECT_EQ(live("q7r.iterators"), iterators + 2);
+    EXPECT_EQ(live("q7r.boxes"), boxes);
     EXPECT_TRUE(vplx::host::deleteObject(s.get()));
+    EXPECT_EQ(live("q7r_bx.valueSequences"), implementations);
+    EXPECT_EQ(live("q7r.proxies"), proxies);
     // The iterators outlive the sequence; deleting them releases them.
     EXPECT_TRUE(vplx::host::deleteObject(it.get()));
+    EXPECT_TRUE(vplx::host::deleteObject(next.get()));
+    EXPECT_EQ(live("q7r.iterators"), iterators);
 }
 
 } // namespace

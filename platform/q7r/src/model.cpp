@@ -459,7 +459,8 @@ ListenerBase::~ListenerBase() = default;
 void ListenerBase::onDeviantDestroyed(Deviant) {}
 
 namespace internal {
-ListenerHolderBase::~ListenerHolderBase() = default;
+ListenerHolderBase::ListenerHolderBase(const Table* table) : Visitor(table) { gHolders.inc(); }
+ListenerHolderBase::~ListenerHolderBase() { gHolders.dec(); }
 ListenerBase* ListenerHolderBase::getListener() { return nullptr; }
 void ListenerHolderBase::startReport(Deviant, Deviant) {}
 void ListenerHolderBase::notifyModifier() {}

@@ -567,3 +567,64 @@ namespace internal {
 CooperativeVisitor::internal::Tag metaclassTag(MetaclassId id) { return metaclassTags().at(static_cast<std::size_t>(id)); }
 } // namespace internal
 } // namespace Q7R
+
+namespace Q7R {
+namespace internal {
+namespace {
+
+/// Collects `o` and its composite content (seen in `d`), parents first.
+void collectSubtree(const ObjectBase& o, Deviant d, std::vector<const ObjectBase*>& out) {
+    out.push_back(&o);
+    std::vector<Value> children;
+    appendComposites(o, d, children, MetaclassId::Count);
+    for (const Value& v : children) collectSubtree(*std::get<SlotRef>(v).get(), d, out);
+}
+
+} // namespace
+
+ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectBase* target, Deviant targetDeviant,
+                        const ObjectBase* model) {
+    source.readState(sourceDeviant);
+    ModelCore* core = nullptr;
+    if (target != nullptr) {
+        target->readState(targetDeviant);
+        if (target == &source) raise("An object cannot be cloned onto itself");
+        core = target->model();
+    } else {
+        if (model == nullptr) throwNullRef();
+        core = &coreOfModel(*model);
+    }
+    std::vector<const ObjectBase*> originals;
+    collectSubtree(source, sourceDeviant, originals);
+    std::map<const ObjectBase*, ObjectBase*> copies;
+    for (const ObjectBase* o : originals)
+        copies[o] = (o == &source && target != nullptr) ? target : core->createObject(o->metaclassId(), targetDeviant);
+    for (const ObjectBase* o : originals) {
+        ObjectBase* copy = copies[o];
+        const MetaclassInfo& from = o->metaclass();
+        const MetaclassInfo& to = copy->metaclass();
+        for (std::size_t s = 0; s < from.slots.size(); ++s) {
+            const PropertyInfo* p = from.slots[s];
+            if (p->isDerived()) continue;
+            int dst = to.slotOfGlobal[p->globalId];
+            if (dst < 0) continue;
+            std::vector<Value> vals = o->values(sourceDeviant, static_cast<int>(s));
+            for (Value& v : vals)
+                if (auto* r = std::get_if<SlotRef>(&v)) {
+                    auto it = copies.find(r->get());
+                    if (it != copies.end()) v = SlotRef(it->second);
+                }
+            if (p->isComposite() && copy->model() != o->model()) {
+                // Content left outside the copy cannot move models: keep only copies.
+                vals.erase(std::remove_if(vals.begin(), vals.end(),
+                                          [&](const Value& v) { return std::get<SlotRef>(v).get()->model() != copy->model(); }),
+                           vals.end());
+            }
+            copy->setValues(targetDeviant, dst, std::move(vals));
+        }
+    }
+    return copies[&source];
+}
+
+} // namespace internal
+} // namespace Q7R

@@ -297,10 +297,9 @@ public:
         }
         elements_ = std::move(elements);
     }
-    bool sameElement(const Generic::Ref& a, const Generic::Ref& b) const override {
-        return objectBaseOf(static_cast<ReferenceCountingIntf*>(a.value())) ==
-               objectBaseOf(static_cast<ReferenceCountingIntf*>(b.value()));
-    }
+    /// Elements are ReferenceCountingIntf pointers, one per object: equal
+    /// pointers are the same object.
+    bool sameElement(const Generic::Ref& a, const Generic::Ref& b) const override { return a.value() == b.value(); }
 
 private:
     std::vector<Generic::Ref> elements_;

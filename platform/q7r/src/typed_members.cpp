@@ -259,3 +259,50 @@ std::string objectToString(const ObjectBase& object, Deviant deviant) {
 
 } // namespace internal
 } // namespace Q7R
+
+namespace Q7R {
+namespace internal {
+
+std::vector<Value> valuesNamed(const ObjectBase& object, Deviant deviant, const char* property) {
+    return object.values(deviant, object.slotForName(property));
+}
+
+void setValueNamed(ObjectBase& object, Deviant deviant, const char* property, Value value) {
+    int slot = object.slotForName(property);
+    refuseReadOnly(object, slot);
+    object.setValues(deviant, slot, {std::move(value)});
+}
+
+std::vector<ObjectBase*> namespacesOf(const ObjectBase& element, Deviant deviant) {
+    std::vector<ObjectBase*> out;
+    for (ObjectBase* c = element.container(deviant); c != nullptr; c = c->container(deviant))
+        if (c->metaclass().conformsTo(MetaclassId::Namespace)) out.push_back(c);
+    return out;
+}
+
+bool distinguishable(const ObjectBase& a, const ObjectBase& b, Deviant deviant) {
+    const bool sameKind = a.metaclass().conformsTo(b.metaclassId()) || b.metaclass().conformsTo(a.metaclassId());
+    if (!sameKind) return true;
+    return textOf(a, deviant, "Name") != textOf(b, deviant, "Name");
+}
+
+std::vector<ObjectBase*> ownedMembersOf(const ObjectBase& ns, Deviant deviant) {
+    std::vector<ObjectBase*> out;
+    for (const Value& v : ns.values(deviant, ns.slotForName("OwnedMember"))) out.push_back(std::get<SlotRef>(v).get());
+    return out;
+}
+
+std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
+                                           Deviant deviant) {
+    std::vector<ObjectBase*> out;
+    for (ObjectBase* c : candidates) {
+        bool clash = false;
+        for (ObjectBase* o : candidates) clash = clash || (o != c && !distinguishable(*c, *o, deviant));
+        for (ObjectBase* o : owned) clash = clash || (o != c && !distinguishable(*c, *o, deviant));
+        if (!clash) out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace internal
+} // namespace Q7R

@@ -278,7 +278,8 @@ PLXClassInfo* releasingClassInfo(PLXNameID className) {
 // ---------------------------------------------------------------------------
 // Host objects
 
-HostObject::HostObject(PLXNameID className) : className_(className), serial_(host().nextSerial++) {
+HostObject::HostObject(PLXNameID className)
+    : className_(className), root_(packageRootOf(className)), serial_(host().nextSerial++) {
     host().hostObjects.inc();
 }
 
@@ -286,10 +287,9 @@ HostObject::~HostObject() { host().hostObjects.dec(); }
 
 void* HostObject::getHandle(PLXNameID const& className) const {
     if (!bound_ || deleted_) return nullptr;
-    if (className == className_) return handle_;
-    if (className == packageRootOf(className_)) return handle_;
-    ClassEntry* c = findClass(className_);
-    return (c && c->isKindOf(className)) ? handle_ : nullptr;
+    if (className == className_ || className == root_) return handle_;
+    if (!class_) class_ = findClass(className_);
+    return (class_ && class_->isKindOf(className)) ? handle_ : nullptr;
 }
 
 namespace {
@@ -356,10 +356,18 @@ qvArray* Registry::announce(void* handle, PLXNameID className, bool& isNew) {
 void Registry::bind(HostObject* object, void* handle) {
     object->handle_ = handle;
     object->bound_ = true;
-    object->owner_ = resolver ? resolver(handle) : handle;
+    object->owner_ = ownerOf(handle);
     byHandle_[handle] = object;
     byOwner_[object->owner_].push_back(handle);
     host().bindings.inc();
+}
+
+const void* Registry::ownerOf(void* handle) const {
+    for (auto resolver : resolvers) {
+        const void* owner = resolver(handle);
+        if (owner && owner != handle) return owner;
+    }
+    return handle;
 }
 
 void Registry::unbind(HostObject* object) {
@@ -460,7 +468,9 @@ void BindingRegistry::remove(void* handle) { detail::host().registry.remove(hand
 void BindingRegistry::retract(void const* object) { detail::host().registry.retract(object); }
 
 void BindingRegistry::setOwnerResolver(void const* (*resolver)(void const* handle)) {
-    detail::host().registry.resolver = resolver;
+    auto& resolvers = detail::host().registry.resolvers;
+    if (!resolver) resolvers.clear();
+    else if (std::find(resolvers.begin(), resolvers.end(), resolver) == resolvers.end()) resolvers.push_back(resolver);
 }
 
 std::size_t BindingRegistry::size() noexcept { return detail::host().registry.size(); }

@@ -53,9 +53,10 @@ struct MethodEntry {
 
     std::size_t declaredInputs() const noexcept { return inputKinds.size(); }
     bool variableInputs() const noexcept { return signature->hasVariableInputs(); }
-    bool acceptsInputCount(std::size_t n) const noexcept {
-        return variableInputs() ? n >= declaredInputs() : n == declaredInputs();
-    }
+    /// A fixed signature takes exactly its declared inputs; one with variable
+    /// inputs takes any number (the method checks what it needs: its last
+    /// declared inputs may stand for the variable part).
+    bool acceptsInputCount(std::size_t n) const noexcept { return variableInputs() || n == declaredInputs(); }
 };
 
 struct PropertyEntry {
@@ -185,6 +186,7 @@ public:
     bool isDeleted() const noexcept override { return deleted_; }
 
     bool isBound() const noexcept { return bound_; }
+    PLXNameID root() const noexcept { return root_; }
     void* handle() const noexcept { return handle_; }
     long serial() const noexcept { return serial_; }
 
@@ -197,6 +199,8 @@ private:
     ~HostObject();
 
     PLXNameID className_;
+    PLXNameID root_;                      ///< "<P>.Object" of the class's package
+    mutable ClassEntry* class_ = nullptr; ///< resolved on first need
     long references_ = 0;
     long serial_;
     bool deleted_ = false;
@@ -216,8 +220,10 @@ public:
     void retract(const void* owner);
     std::size_t size() const noexcept { return byHandle_.size(); }
 
-    /// How the owner of a handle is found (null: the handle itself).
-    const void* (*resolver)(const void*) = nullptr;
+    /// How the owner of a handle is found: the first resolver whose answer is
+    /// neither null nor the handle itself; the handle when none has one.
+    std::vector<const void* (*)(const void*)> resolvers;
+    const void* ownerOf(void* handle) const;
 
 private:
     std::unordered_map<void*, HostObject*> byHandle_;

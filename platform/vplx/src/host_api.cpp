@@ -108,9 +108,8 @@ private:
 /// text of the first refusal, or "" when all are fine.
 std::string prepareInputs(const MethodEntry& m, Args inputs, Slots& slots) {
     if (!m.acceptsInputCount(inputs.size()))
-        return message(Msg::InputCount, {m.qualifiedName,
-                                         (m.variableInputs() ? "at least " : "") + std::to_string(m.declaredInputs()),
-                                         std::to_string(inputs.size())});
+        return message(Msg::InputCount,
+                       {m.qualifiedName, std::to_string(m.declaredInputs()), std::to_string(inputs.size())});
     static const PLXNameID any("any");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         qvArray* a = inputs[i];
@@ -192,7 +191,7 @@ bool objectsFit(const MethodEntry& m, Args inputs, std::size_t offset, qvArray* 
         PLXNameID declaredType = m.signature->inputs()[i].type;
         auto* o = dynamic_cast<HostObject*>(qvGetObjectElement(a, 0));
         if (!o) continue;
-        if (o->getClassName() == declaredType || declaredType == detail::packageRootOf(o->getClassName())) continue;
+        if (o->getClassName() == declaredType || declaredType == o->root()) continue;
         ClassEntry* c = detail::findClass(o->getClassName());
         if (!c || !c->isKindOf(declaredType)) return false;
     }

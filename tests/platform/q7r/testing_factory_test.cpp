@@ -99,4 +99,18 @@ TEST_F(TestingFactoryTest, AnnounceGivesOneHostObjectPerFormAndOneReference) {
     for (qvArray* arr : {first, again, immutable, modelHost, made}) qvDestroyArray(arr);
 }
 
+TEST_F(TestingFactoryTest, ADyingObjectUnbindsItsHostObjects) {
+    qvArray* host = nullptr;
+    {
+        Q7R::Model model = Q7R::testing::makeModel();
+        Q7R::Object cls = Q7R::testing::makeObject(model, "Class");
+        host = Q7R::testing::announce(cls);
+        cls.getImpl()->decRef();  // take the host's reference back, so the object can die
+    }
+    vplx::PLXInterfacePtr e = omGetArrayElement(host, 0);
+    EXPECT_EQ(nullptr, e->getHandle(vplx::PLXNameID("Q7R.Class")));  // retracted through the owner resolver
+    e.reset();
+    qvDestroyArray(host);
+}
+
 } // namespace

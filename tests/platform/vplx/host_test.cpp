@@ -142,6 +142,29 @@ TEST_F(HostTest, NewBindingOfAFreshHandleReportsIsNew) {
     EXPECT_TRUE(null.isEmpty()) << "a null handle announces no object";
 }
 
+int gHandleA = 0, gHandleB = 0, gOwner = 0;
+const void* testOwner(const void* handle) { return handle == &gHandleA ? &gOwner : nullptr; }
+
+TEST_F(HostTest, SeveralOwnerResolversEachAnswerForTheirOwnHandles) {
+    using vplx::factory::basic::BindingRegistry;
+    BindingRegistry::setOwnerResolver(&testOwner);
+    BindingRegistry::setOwnerResolver(&testOwner);  // installing twice changes nothing
+    bool isNew = false;
+    Value a(BindingRegistry::announce(&gHandleA, PLXNameID("Test.A"), isNew));
+    Value b(BindingRegistry::announce(&gHandleB, PLXNameID("Test.B"), isNew));
+    BindingRegistry::retract(&gOwner);
+    EXPECT_EQ(a.object()->getHandle(PLXNameID("Test.A")), nullptr) << "owned by gOwner";
+    EXPECT_NE(b.object()->getHandle(PLXNameID("Test.B")), nullptr) << "its own owner";
+    BindingRegistry::retract(&gHandleB);
+    EXPECT_EQ(b.object()->getHandle(PLXNameID("Test.B")), nullptr);
+
+    // The module's resolver still answers for its handles.
+    Value c = make(1);
+    CallResult ro = callMethod(c.get(), "asReadOnly", {});
+    ASSERT_TRUE(callFunction("VQT", "retract", {c.get()}).ok) << lastError();
+    EXPECT_EQ(ro.output().object()->getHandle(PLXNameID("VQT.ReadOnlyCounter")), nullptr);
+}
+
 TEST_F(HostTest, DroppingTheLastArrayReleasesOnceToo) {
     std::int32_t released = releases();
     { Value c = make(1); }
@@ -339,7 +362,7 @@ TEST_F(HostTest, VariableInputsAndStaticDispatch) {
     Value a = Value::int32(1), b = Value::text("b"), o = make(1);
     EXPECT_EQ(function("countInputs", {a.get()}), 1);
     EXPECT_EQ(function("countInputs", {a.get(), b.get(), o.get()}), 3);
-    EXPECT_FALSE(callFunction("VQT", "countInputs", {}).ok);
+    EXPECT_EQ(function("countInputs", {}), 0) << "variable inputs: the method decides what is too few";
     // Static methods called on an object do not receive it.
     CallResult made = callMethod(o.get(), "make", {a.get()});
     ASSERT_TRUE(made.ok) << made.error;

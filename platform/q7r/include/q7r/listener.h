@@ -29,7 +29,8 @@ namespace internal {
 /// startReport, notifyModifier, notifyValidator, notifyObserver.
 class ListenerHolderBase : public CooperativeVisitor::Visitor<void, ClassObject> {
 public:
-    using CooperativeVisitor::Visitor<void, ClassObject>::Visitor;
+    /// Counted as "q7r.listener_holders"; the table is not owned.
+    explicit ListenerHolderBase(const Table* table);
     ~ListenerHolderBase() override;
 
     virtual ListenerBase* getListener();

@@ -33,6 +33,16 @@ class CloneKind;
 
 namespace internal {
 
+/// The mutable reference class of metaclass X (Q7R::<X>).
+template <MetaclassId X>
+struct MutableOfT;
+#define Q7R_METACLASS(Name, IsAbstract, Supers) \
+    template <>                                 \
+    struct MutableOfT<MetaclassId::Name> {      \
+        using type = Q7R::Name;                 \
+    };
+#include "../../metaclasses.def"
+
 /// The ancestors of a class and the class itself, each once, itself first.
 struct ClosureList {
     std::array<MetaclassId, kNumMetaclasses> ids{};
@@ -224,6 +234,17 @@ public:
     static Integer getTypeByteSize() { return Integer(static_cast<std::int32_t>(sizeof(Self))); }
     /// Text form: the class name and, for a named element, its name.
     String toString() const;
+
+    /// A copy in `target`'s deviant: a new object of the same class with the
+    /// same values, composite content copied along (references into the copied
+    /// content point to the copies, others to the same objects). The clone
+    /// kind is accepted for every kind; all kinds copy the same way here.
+    typename MutableOfT<X>::type clone(const Model& target) const;
+    typename MutableOfT<X>::type clone(const Model& target, const CloneKind& kind) const;
+    /// Copies this object's values (and composite content) into `target`,
+    /// replacing the target's values of every property both classes have.
+    void cloneTo(const typename MutableOfT<X>::type& target) const;
+    void cloneTo(const typename MutableOfT<X>::type& target, const CloneKind& kind) const;
 };
 
 /// The changeable reference frame of metaclass X; ImmBase is Immutable<X>.
@@ -339,6 +360,29 @@ Integer ImmutableRef<X, Self>::getByteSize() const {
 template <MetaclassId X, class Self>
 String ImmutableRef<X, Self>::toString() const {
     return String(objectToString(this->base(), this->deviant_));
+}
+
+/// The clone (new when `target` is null) of `source` seen in `sourceDeviant`,
+/// made in the model of `model` in its deviant.
+ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectBase* target, Deviant targetDeviant,
+                        const ObjectBase* model);
+
+template <MetaclassId X, class Self>
+typename MutableOfT<X>::type ImmutableRef<X, Self>::clone(const Model& target) const {
+    ObjectBase* copy = cloneObject(this->base(), this->deviant_, nullptr, target.getDeviant(), &target.base());
+    return typename MutableOfT<X>::type(static_cast<Interface*>(copy->castToMetaclass(X)), target.getDeviant());
+}
+template <MetaclassId X, class Self>
+typename MutableOfT<X>::type ImmutableRef<X, Self>::clone(const Model& target, const CloneKind&) const {
+    return clone(target);
+}
+template <MetaclassId X, class Self>
+void ImmutableRef<X, Self>::cloneTo(const typename MutableOfT<X>::type& target) const {
+    cloneObject(this->base(), this->deviant_, &target.base(), target.getDeviant(), nullptr);
+}
+template <MetaclassId X, class Self>
+void ImmutableRef<X, Self>::cloneTo(const typename MutableOfT<X>::type& target, const CloneKind&) const {
+    cloneTo(target);
 }
 
 template <MetaclassId X, class Self, class ImmBase>

@@ -79,6 +79,124 @@ struct MutableMembers<MetaclassId::Model, Self, Next> : Next {
     }
 };
 
+// ---- value accessors generated from rows ----
+// Q7R_VALUE(Type, getter, setter, "MetaName"): a typed getter in the
+// immutable class and a setter in the mutable one. An unset value reads as
+// the type's default (false, 0, the first literal, "") - Lower and Upper as 1.
+// Q7R_SEQUENCE(ElementType, getter, "MetaName"): the live sequence over a
+// multi-valued value property (read-only view from the immutable class).
+#define Q7R_VALUE_ROWS_Element(V) V(PersistenceKind, getPersistence, setPersistence, "Persistence")
+#define Q7R_VALUE_ROWS_MultiplicityElement(V)           \
+    V(Boolean, isOrdered, setIsOrdered, "IsOrdered")     \
+    V(Boolean, isUnique, setIsUnique, "IsUnique")        \
+    V(Integer, getLower, setLower, "Lower")              \
+    V(UnlimitedNatural, getUpper, setUpper, "Upper")
+#define Q7R_VALUE_ROWS_Operation(V) V(Boolean, isQuery, setIsQuery, "IsQuery")
+#define Q7R_VALUE_ROWS_PackageImport(V) V(VisibilityKind, getVisibility, setVisibility, "Visibility")
+#define Q7R_VALUE_ROWS_PackageMerge(V) V(PackageMergeKind, getMergeType, setMergeType, "MergeType")
+#define Q7R_VALUE_ROWS_ElementImport(V)                            \
+    V(VisibilityKind, getVisibility, setVisibility, "Visibility")   \
+    V(String, getAlias, setAlias, "Alias")
+#define Q7R_VALUE_ROWS_ExtensionEnd(V) V(Boolean, isRequired, setIsRequired, "IsRequired")
+#define Q7R_VALUE_ROWS_Association(V) V(Boolean, isDerived, setIsDerived, "IsDerived")
+#define Q7R_VALUE_ROWS_Comment(V) V(String, getBody, setBody, "Body")
+#define Q7R_VALUE_ROWS_Class(V) V(Boolean, isAbstract, setIsAbstract, "IsAbstract")
+#define Q7R_VALUE_ROWS_Property(V)                              \
+    V(Boolean, isReadOnly, setIsReadOnly, "IsReadOnly")          \
+    V(String, getDefault, setDefault, "Default")                 \
+    V(Boolean, isComposite, setIsComposite, "IsComposite")       \
+    V(Boolean, isDerived, setIsDerived, "IsDerived")             \
+    V(Boolean, isDerivedUnion, setIsDerivedUnion, "IsDerivedUnion") \
+    V(Boolean, isID, setIsID, "IsID")
+#define Q7R_VALUE_ROWS_Parameter(V)                                   \
+    V(String, getDefault, setDefault, "Default")                       \
+    V(ParameterDirectionKind, getDirection, setDirection, "Direction")
+#define Q7R_VALUE_ROWS_Package(V) V(String, getUri, setUri, "Uri")
+#define Q7R_SEQUENCE_ROWS_OpaqueExpression(S) S(String, getBodies, "Body") S(String, getLanguages, "Language")
+
+template <class T, class R>
+T readTyped(const R& ref, const char* metaName);
+template <class T, class R>
+void writeTyped(const R& ref, const char* metaName, const T& value);
+template <class T, class R>
+Sequence<T> valueSequence(const R& ref, const char* metaName, bool readOnly);
+
+#define Q7R_DECLARE_GETTER(T, getter, setter, name) \
+    T getter() const { return readTyped<T>(static_cast<const Self&>(*this), name); }
+#define Q7R_DECLARE_SETTER(T, getter, setter, name) \
+    void setter(const T& value) const { writeTyped<T>(static_cast<const Self&>(*this), name, value); }
+#define Q7R_DECLARE_IMMUTABLE_SEQUENCE(T, getter, name) \
+    ImmutableSequence<T> getter() const { return valueSequence<T>(static_cast<const Self&>(*this), name, true); }
+#define Q7R_DECLARE_SEQUENCE(T, getter, name) \
+    Sequence<T> getter() const { return valueSequence<T>(static_cast<const Self&>(*this), name, false); }
+
+#define Q7R_VALUE_CLASS(Cls)                                                 \
+    template <class Self, class Next>                                        \
+    struct ImmutableMembers<MetaclassId::Cls, Self, Next> : Next {           \
+        Q7R_VALUE_ROWS_##Cls(Q7R_DECLARE_GETTER)                             \
+    };                                                                       \
+    template <class Self, class Next>                                        \
+    struct MutableMembers<MetaclassId::Cls, Self, Next> : Next {             \
+        Q7R_VALUE_ROWS_##Cls(Q7R_DECLARE_SETTER)                             \
+    };
+Q7R_VALUE_CLASS(Element)
+Q7R_VALUE_CLASS(Operation)
+Q7R_VALUE_CLASS(PackageImport)
+Q7R_VALUE_CLASS(PackageMerge)
+Q7R_VALUE_CLASS(ElementImport)
+Q7R_VALUE_CLASS(ExtensionEnd)
+Q7R_VALUE_CLASS(Association)
+Q7R_VALUE_CLASS(Comment)
+Q7R_VALUE_CLASS(Class)
+Q7R_VALUE_CLASS(Property)
+Q7R_VALUE_CLASS(Parameter)
+Q7R_VALUE_CLASS(Package)
+#undef Q7R_VALUE_CLASS
+
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::OpaqueExpression, Self, Next> : Next {
+    Q7R_SEQUENCE_ROWS_OpaqueExpression(Q7R_DECLARE_IMMUTABLE_SEQUENCE)
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::OpaqueExpression, Self, Next> : Next {
+    Q7R_SEQUENCE_ROWS_OpaqueExpression(Q7R_DECLARE_SEQUENCE)
+};
+
+// ---- MultiplicityElement: accessors and queries ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::MultiplicityElement, Self, Next> : Next {
+    Q7R_VALUE_ROWS_MultiplicityElement(Q7R_DECLARE_GETTER)
+    /// The upper bound is unlimited or above 1.
+    Boolean isMultivalued() const;
+    /// lower <= c and (upper unlimited or c <= upper).
+    Boolean includesCardinality(Integer c) const;
+    /// This multiplicity's range holds the other's.
+    Boolean includesMultiplicity(const ImmutableMultiplicityElement& other) const;
+    Integer lowerBound() const { return this->getLower(); }
+    UnlimitedNatural upperBound() const { return this->getUpper(); }
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::MultiplicityElement, Self, Next> : Next {
+    Q7R_VALUE_ROWS_MultiplicityElement(Q7R_DECLARE_SETTER)
+};
+
+// ---- Namespace queries ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Namespace, Self, Next> : Next {
+    /// The names under which `element` is a member here (its name when it is
+    /// an owned member; empty otherwise).
+    ImmutableSequence<String> getNamesOfMember(const ImmutableNamedElement& element) const;
+    /// The elements of `imports` that collide with no owned member and with
+    /// no other element of `imports`.
+    ImmutableSequence<ImmutablePackageableElement> importMembers(
+        const ImmutableSequence<ImmutablePackageableElement>& imports) const;
+    /// The elements of `imports` distinguishable from every other one.
+    ImmutableSequence<ImmutablePackageableElement> excludeCollisions(
+        const ImmutableSequence<ImmutablePackageableElement>& imports) const;
+    /// Every pair of owned members is distinguishable.
+    Boolean membersAreDistinguishable() const;
+};
+
 // ---- NamedElement ----
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::NamedElement, Self, Next> : Next {
@@ -89,6 +207,10 @@ struct ImmutableMembers<MetaclassId::NamedElement, Self, Next> : Next {
     String getQualifiedName() const;
     String getQualifiedNameWithSeperator(const String& separator) const;
     static String separator() { return String("::"); }
+    /// The enclosing namespaces, nearest first.
+    ImmutableSequence<ImmutableNamespace> allNamespaces() const;
+    /// Different kinds (neither conforms to the other) or different names.
+    Boolean isDistinguishableFrom(const ImmutableNamedElement& other, const ImmutableNamespace& ns) const;
 };
 
 template <class Self, class Next>

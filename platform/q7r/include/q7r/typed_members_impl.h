@@ -5,6 +5,7 @@
 
 #include <q7r/model_core.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,139 @@ void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property
 void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
 void setFromText(ObjectBase& object, Deviant deviant, const std::string& property, const std::string& text);
 
+std::vector<Value> valuesNamed(const ObjectBase& object, Deviant deviant, const char* property);
+void setValueNamed(ObjectBase& object, Deviant deviant, const char* property, Value value);
+Sequence<Object> makeSlotSequence(ObjectBase& object, Deviant deviant, int slot, bool readOnly);
+Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects);
+std::vector<ObjectBase*> namespacesOf(const ObjectBase& element, Deviant deviant);
+bool distinguishable(const ObjectBase& a, const ObjectBase& b, Deviant deviant);
+std::vector<ObjectBase*> ownedMembersOf(const ObjectBase& ns, Deviant deviant);
+std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
+                                           Deviant deviant);
+
+template <class T>
+struct IsKind : std::false_type {};
+#define Q7R_IS_KIND(Kind, ...) \
+    template <>                \
+    struct IsKind<Kind> : std::true_type {};
+Q7R_KINDS(Q7R_IS_KIND)
+#undef Q7R_IS_KIND
+
+template <class T, class R>
+T readTyped(const R& ref, const char* metaName) {
+    std::vector<Value> v = valuesNamed(ref.base(), ref.getDeviant(), metaName);
+    const bool bound = std::string_view(metaName) == "Lower" || std::string_view(metaName) == "Upper";
+    if constexpr (std::is_same_v<T, Boolean>) {
+        return Boolean(!v.empty() && std::get<bool>(v.front()));
+    } else if constexpr (std::is_same_v<T, Integer>) {
+        return Integer(v.empty() ? (bound ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v.front())));
+    } else if constexpr (std::is_same_v<T, UnlimitedNatural>) {
+        return UnlimitedNatural(v.empty() ? (bound ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v.front())));
+    } else if constexpr (IsKind<T>::value) {
+        return T(v.empty() ? 0 : static_cast<int>(std::get<std::int64_t>(v.front())));
+    } else if constexpr (std::is_same_v<T, String>) {
+        return v.empty() ? String() : String(std::get<std::string>(v.front()));
+    } else {
+        static_assert(std::is_same_v<T, Double> || std::is_same_v<T, Real> || std::is_same_v<T, Single>,
+                      "readTyped: add the conversion of this value type");
+        using Raw = typename T::RawType;
+        return T(v.empty() ? Raw() : static_cast<Raw>(std::get<double>(v.front())));
+    }
+}
+
+template <class T, class R>
+void writeTyped(const R& ref, const char* metaName, const T& value) {
+    Value v;
+    if constexpr (std::is_same_v<T, Boolean>) v = value.value();
+    else if constexpr (std::is_same_v<T, Integer> || std::is_same_v<T, UnlimitedNatural> || IsKind<T>::value)
+        v = static_cast<std::int64_t>(value.value());
+    else if constexpr (std::is_same_v<T, String>) v = std::string(value);
+    else v = static_cast<double>(value.value());
+    setValueNamed(ref.base(), ref.getDeviant(), metaName, std::move(v));
+}
+
+template <class T, class R>
+Sequence<T> valueSequence(const R& ref, const char* metaName, bool readOnly) {
+    ObjectBase& b = ref.base();
+    Sequence<Object> s = makeSlotSequence(b, ref.getDeviant(), b.slotForName(metaName), readOnly);
+    return Sequence<T>(s.getImpl(), s.getDeviant());
+}
+
+template <class Elem>
+ImmutableSequence<Elem> listOf(const std::vector<ObjectBase*>& objects, Deviant deviant) {
+    return ImmutableSequence<Elem>(makeListSequence(objects), deviant);
+}
+
+template <class Elem>
+std::vector<ObjectBase*> objectsOf(const ImmutableSequence<Elem>& sequence) {
+    std::vector<ObjectBase*> out;
+    if (!sequence.isValid()) return out;
+    for (std::int32_t i = 1; i <= sequence.size(); ++i) {
+        Elem e = sequence.at(i);
+        if (!e.isNull()) out.push_back(&e.base());
+    }
+    return out;
+}
+
 #define Q7R_SELF static_cast<const Self&>(*this)
+
+// ---- MultiplicityElement queries ----
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::MultiplicityElement, Self, Next>::isMultivalued() const {
+    UnlimitedNatural u = this->getUpper();
+    return Boolean(u.isUnlimited() || u.value() > 1);
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::MultiplicityElement, Self, Next>::includesCardinality(Integer c) const {
+    UnlimitedNatural u = this->getUpper();
+    return Boolean(this->getLower().value() <= c.value() &&
+                   (u.isUnlimited() || (c.value() >= 0 && static_cast<std::uint32_t>(c.value()) <= u.value())));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::MultiplicityElement, Self, Next>::includesMultiplicity(
+    const ImmutableMultiplicityElement& other) const {
+    return Boolean(this->getLower().value() <= other.getLower().value() && !(this->getUpper() < other.getUpper()));
+}
+
+// ---- Namespace queries ----
+template <class Self, class Next>
+ImmutableSequence<String> ImmutableMembers<MetaclassId::Namespace, Self, Next>::getNamesOfMember(
+    const ImmutableNamedElement& element) const {
+    Sequence<String> names = valueSequence<String>(element, "Name", true);
+    std::vector<ObjectBase*> owned = ownedMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+    if (std::find(owned.begin(), owned.end(), &element.base()) != owned.end()) return names;
+    return ImmutableSequence<String>(makeListSequence({}), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutablePackageableElement> ImmutableMembers<MetaclassId::Namespace, Self, Next>::importMembers(
+    const ImmutableSequence<ImmutablePackageableElement>& imports) const {
+    std::vector<ObjectBase*> owned = ownedMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+    return listOf<ImmutablePackageableElement>(withoutCollisions(objectsOf(imports), owned, Q7R_SELF.getDeviant()),
+                                               Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutablePackageableElement> ImmutableMembers<MetaclassId::Namespace, Self, Next>::excludeCollisions(
+    const ImmutableSequence<ImmutablePackageableElement>& imports) const {
+    Q7R_SELF.base();
+    return listOf<ImmutablePackageableElement>(withoutCollisions(objectsOf(imports), {}, Q7R_SELF.getDeviant()),
+                                               Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Namespace, Self, Next>::membersAreDistinguishable() const {
+    std::vector<ObjectBase*> owned = ownedMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+    return Boolean(withoutCollisions(owned, {}, Q7R_SELF.getDeviant()).size() == owned.size());
+}
+
+// ---- NamedElement queries ----
+template <class Self, class Next>
+ImmutableSequence<ImmutableNamespace> ImmutableMembers<MetaclassId::NamedElement, Self, Next>::allNamespaces() const {
+    return listOf<ImmutableNamespace>(namespacesOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::NamedElement, Self, Next>::isDistinguishableFrom(const ImmutableNamedElement& other,
+                                                                                      const ImmutableNamespace&) const {
+    return Boolean(distinguishable(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
+}
 
 // ---- Model, read side ----
 template <class Self, class Next>

@@ -442,7 +442,11 @@ public:
     /// setOwnerResolver), with the same effect as remove.
     static void retract(void const* object);
     /// Installs how the owner of a handle is found; asked once per binding, at
-    /// announcement. Without a resolver (or with null) the owner is the handle.
+    /// announcement. Without a resolver the owner is the handle. Each module
+    /// (library) may install its own: they are asked in order of installation
+    /// and the first answer that is neither null nor the handle itself wins
+    /// (so a resolver answers null or the handle for handles it does not know).
+    /// Installing the same resolver again changes nothing; null removes all.
     static void setOwnerResolver(void const* (*resolver)(void const* handle));
     /// Number of live bindings.
     static std::size_t size() noexcept;

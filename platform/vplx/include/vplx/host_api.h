@@ -16,7 +16,8 @@
 // depth-first in registration order; the nearest class that registers the name
 // supplies all candidates (a subclass's methods hide inherited ones of the same
 // name). Among the candidates the host keeps those whose declared input count
-// matches (variable-input signatures: at least the declared count), then
+// matches (a signature with variable inputs takes any count and its
+// method checks what it needs), then
 // prefers the first whose object inputs all fit (an empty array fits; an
 // object fits when its class is the declared class, one of its subclasses, or
 // the declared class is the package root "<P>.Object"); when none fits it takes

@@ -197,8 +197,9 @@ private:
 
 /// The declared outputs and inputs of a method, in call order. Inputs of an
 /// instance method start with the object ("self"). A signature with variable
-/// inputs accepts any number of further inputs after the declared ones, each
-/// passed as an array ("any").
+/// inputs accepts any number of inputs: those at declared positions are
+/// converted by their declared types, further ones pass as arrays ("any"),
+/// and the method itself refuses too few.
 class PLXMethodSignature {
 public:
     struct Argument {
@@ -263,14 +264,19 @@ public:
 private:
     bool hostOwned_ = false;
 };
-} // namespace detail
 
-/// Package record a module hands to PLXPackage::addPackage.
-class PLXPackageInfo : public detail::InfoOwnership {
+/// Allocation of host infos: blocks from zrMalloc, given back with zrFree by
+/// the deleting destructors (PLXClassInfo::operator new and its siblings).
+class ZrAllocated {
 public:
     static void* operator new(std::size_t size) { return zrMalloc(size); }
     static void operator delete(void* block) noexcept { zrFree(block); }
+};
+} // namespace detail
 
+/// Package record a module hands to PLXPackage::addPackage.
+class PLXPackageInfo : public detail::ZrAllocated, public detail::InfoOwnership {
+public:
     PLXPackageInfo() = default;
     virtual ~PLXPackageInfo();
     virtual const char* getName() const = 0;
@@ -309,11 +315,8 @@ protected:
 };
 
 /// Class record a module hands to PLXPackage::addClass.
-class PLXClassInfo : public detail::InfoOwnership {
+class PLXClassInfo : public detail::ZrAllocated, public detail::InfoOwnership {
 public:
-    static void* operator new(std::size_t size) { return zrMalloc(size); }
-    static void operator delete(void* block) noexcept { zrFree(block); }
-
     PLXClassInfo() = default;
     virtual ~PLXClassInfo();
     /// Short name without the package ("Model").
@@ -357,11 +360,8 @@ public:
 };
 
 /// Method record (methods, constructors, package functions).
-class PLXMethodInfo : public detail::InfoOwnership {
+class PLXMethodInfo : public detail::ZrAllocated, public detail::InfoOwnership {
 public:
-    static void* operator new(std::size_t size) { return zrMalloc(size); }
-    static void operator delete(void* block) noexcept { zrFree(block); }
-
     PLXMethodInfo() = default;
     virtual ~PLXMethodInfo();
     virtual const char* getName() const = 0;

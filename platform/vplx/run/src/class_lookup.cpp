@@ -4,18 +4,16 @@
 #include <algorithm>
 
 namespace vplx::run {
-namespace {
-
-std::vector<ChosenMethod> sameNamed(const std::string& owner, const std::vector<host::MethodDesc>& methods,
-                                    const std::string& name) {
+std::vector<ChosenMethod> sameNamedMethods(const std::string& owner, const std::vector<host::MethodDesc>& methods,
+                                           const std::string& name) {
     std::vector<ChosenMethod> out;
     int index = 0;
-    for (const host::MethodDesc& m : methods) {
-        if (m.name != name) continue;
-        out.push_back({owner, index++, &m});
-    }
+    for (const host::MethodDesc& m : methods)
+        if (m.name == name) out.push_back({owner, index++, &m});
     return out;
 }
+
+namespace {
 
 bool takesCount(const host::MethodDesc& m, std::size_t n) {
     return m.variableInputs ? n >= m.inputs.size() : n == m.inputs.size();
@@ -25,13 +23,11 @@ bool takesCount(const host::MethodDesc& m, std::size_t n) {
 
 const host::ClassDesc* ClassLookup::describe(const std::string& className) {
     auto it = classes_.find(className);
-    if (it == classes_.end()) {
-        std::optional<host::ClassDesc> desc;
-        host::ClassDesc d;
-        if (host::describeClass(className, &d)) desc = std::move(d);
-        it = classes_.emplace(className, std::move(desc)).first;
-    }
-    return it->second ? &*it->second : nullptr;
+    if (it != classes_.end()) return &it->second;
+    // Failures are not kept: asking again gives the host's error again.
+    host::ClassDesc d;
+    if (!host::describeClass(className, &d)) return nullptr;
+    return &classes_.emplace(className, std::move(d)).first->second;
 }
 
 const host::ClassDesc* ClassLookup::findDefining(const std::string& className, const std::string& member,
@@ -54,7 +50,7 @@ std::vector<ChosenMethod> ClassLookup::candidates(const std::string& className, 
     std::vector<std::string> visiting;
     const host::ClassDesc* owner = findDefining(className, method, true, visiting);
     if (!owner) return {};
-    return sameNamed(owner->name, owner->methods, method);
+    return sameNamedMethods(owner->name, owner->methods, method);
 }
 
 std::optional<FoundProperty> ClassLookup::property(const std::string& className, const std::string& name) {
@@ -124,7 +120,7 @@ std::optional<ChosenMethod> ClassLookup::choose(const std::vector<ChosenMethod>&
 }
 
 std::vector<ChosenMethod> functionCandidates(const host::PackageDesc& package, const std::string& function) {
-    return sameNamed(package.name, package.functions, function);
+    return sameNamedMethods(package.name, package.functions, function);
 }
 
 }  // namespace vplx::run

@@ -31,7 +31,7 @@ struct FoundProperty {
 class ClassLookup {
 public:
     /// The class description (initialising the class); null when the host
-    /// does not know the class.
+    /// does not know the class or cannot initialise it (host::lastError()).
     const host::ClassDesc* describe(const std::string& className);
 
     /// The nearest class (the class itself, then its superclasses depth first
@@ -59,8 +59,13 @@ private:
                                         bool isMethod, std::vector<std::string>& visiting);
     bool inputFits(const Value& value, const std::string& declared);
 
-    std::map<std::string, std::optional<host::ClassDesc>> classes_;
+    std::map<std::string, host::ClassDesc> classes_;
 };
+
+/// The methods named name among methods (registered by owner), with their
+/// overload indices.
+std::vector<ChosenMethod> sameNamedMethods(const std::string& owner, const std::vector<host::MethodDesc>& methods,
+                                           const std::string& name);
 
 /// Package functions as candidates (definingClass is the package name).
 std::vector<ChosenMethod> functionCandidates(const host::PackageDesc& package, const std::string& function);

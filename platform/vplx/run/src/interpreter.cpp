@@ -251,13 +251,13 @@ struct Interpreter::Impl {
         Value result;
         std::string full = join(names.size()) + "." + callSeg.name;
         // The whole dotted name a class: its constructor.
-        if (host::hasClass(full) && lookup.describe(full)) {
+        if (isUsableClass(full)) {
             std::vector<ChosenMethod> cands = constructorCandidates(full);
             if (cands.empty()) throw ScriptError("class '" + full + "' has no constructor");
             result = call("the constructor of '" + full + "'", full, full, cands, nullptr, args, false, true);
         } else {
             std::size_t n = names.size();
-            while (n > 0 && !(host::hasClass(join(n)) && lookup.describe(join(n)))) --n;
+            while (n > 0 && !isUsableClass(join(n))) --n;
             if (n > 0) {
                 std::string cls = join(n);
                 if (n < names.size())
@@ -283,17 +283,17 @@ struct Interpreter::Impl {
         return applySegments(std::move(result), e.segments, callAt + 1);
     }
 
+    /// Whether the host knows the class; a known class that cannot be
+    /// initialised is the host's error, not an unknown name.
+    bool isUsableClass(const std::string& cls) {
+        if (!host::hasClass(cls)) return false;
+        if (!lookup.describe(cls)) throw HostError{host::lastError()};
+        return true;
+    }
+
+    /// The constructors of a class: its own methods named by its full name.
     std::vector<ChosenMethod> constructorCandidates(const std::string& cls) {
-        const host::ClassDesc* d = lookup.describe(cls);
-        std::vector<ChosenMethod> out;
-        std::string shortName = cls.substr(cls.rfind('.') + 1);
-        for (const std::string& name : {cls, shortName}) {
-            int index = 0;
-            for (const host::MethodDesc& m : d->methods)
-                if (m.name == name) out.push_back({cls, index++, &m});
-            if (!out.empty()) break;
-        }
-        return out;
+        return sameNamedMethods(cls, lookup.describe(cls)->methods, cls);
     }
 
     Value applySegments(Value cur, const std::vector<Segment>& segments, std::size_t from) {

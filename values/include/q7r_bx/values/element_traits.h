@@ -15,7 +15,7 @@
 
 namespace Q7R::bx {
 
-/// Specialised once per element type; the primary template is left undefined
+/// One row per element type; the primary template is left undefined
 /// so that a missing row fails at compile time where the type is used.
 template <class T>
 struct ElementTraits;
@@ -27,7 +27,9 @@ struct DefaultElementOrder {
     static bool less(const T& a, const T& b) { return a < b; }
 };
 
-/// The names of one element type's families, as string literals. Rows made
+/// The names of one element type's families, as string literals (the
+/// iterator class names serve as announcement names even where no iterator
+/// class is registered). Rows made
 /// with Q7RBX_ELEMENT_NAMES get them from the bare type name; rows whose names
 /// do not follow the pattern spell them out.
 struct ElementNames {
@@ -39,6 +41,11 @@ struct ElementNames {
     const char* immutableDescription; ///< "A Sequence of Integer whose values cannot be changed"
     const char* iteratorClass;        ///< "Q7R.IntegerIterator"
     const char* immutableIteratorClass; ///< "Q7R.IntegerImmutableIterator"
+    // Read only by rows with iterator host classes:
+    const char* iteratorInfoName = nullptr;          ///< "ArgumentIterator"
+    const char* immutableIteratorInfoName = nullptr; ///< "ArgumentImmutableIterator"
+    const char* iteratorDescription = nullptr;
+    const char* immutableIteratorDescription = nullptr;
 };
 
 } // namespace Q7R::bx
@@ -51,5 +58,6 @@ struct ElementNames {
             "Q7R.ImmutableSequenceOf" Name,                                           \
             "A Sequence of " Name " whose values can be changed",                     \
             "A Sequence of " Name " whose values cannot be changed",                  \
-            "Q7R." Name "Iterator", "Q7R." Name "ImmutableIterator"                   \
+            "Q7R." Name "Iterator", "Q7R." Name "ImmutableIterator", Name "Iterator",  \
+            Name "ImmutableIterator", nullptr, nullptr                                \
     }

@@ -107,10 +107,13 @@ struct IndexArg {
     static Type from(const vplx::Slot& slot) noexcept { return slot.int32(); }
 };
 
-template <class Traits>
+template <class Traits, bool Immutable = false>
 struct IteratorArg {
-    using Type = typename Sequence<typename Traits::Value>::Iterator;
-    static const char* hostType() noexcept { return Traits::names.iteratorClass; }
+    using Type = std::conditional_t<Immutable, typename ImmutableSequence<typename Traits::Value>::Iterator,
+                                    typename Sequence<typename Traits::Value>::Iterator>;
+    static const char* hostType() noexcept {
+        return Immutable ? Traits::names.immutableIteratorClass : Traits::names.iteratorClass;
+    }
     static Type from(const vplx::Slot& slot) { return iteratorFromHost<Type>(slot); }
 };
 

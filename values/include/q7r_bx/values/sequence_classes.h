@@ -4,8 +4,10 @@
 // SequenceWrapper<T> stands for "Q7R.SequenceOf<T>", ImmutableSequenceWrapper<T>
 // for "Q7R.ImmutableSequenceOf<T>": names, descriptions and the release of a
 // bound sequence are the class metadata base's; each adds only its method
-// table. The iterator names of a row have class infos only when the row says
-// so (hasIteratorClasses); the primitive rows register none.
+// table. The iterator names of a row have class infos (IteratorWrapper,
+// ImmutableIteratorWrapper: "clone", "eq", "ne", "getNext", "getPrev",
+// "item") only when the row says so (hasIteratorClasses); the primitive rows
+// register none.
 #pragma once
 
 #include <q7r_bx/values/element_traits.h>
@@ -36,17 +38,39 @@ public:
     }
 };
 
+/// The iterator host classes of rows that have them; Immutable picks
+/// "Q7R.<T>ImmutableIterator" (handed out by the read-only sequence class).
+template <class T, bool Immutable>
+class ValueIteratorWrapper final : public ClassMetaData {
+public:
+    using Traits = ElementTraits<T>;
+    static_assert(Traits::hasIteratorClasses, "this element row registers no iterator classes");
+    ValueIteratorWrapper()
+        : ClassMetaData(Immutable ? Traits::names.immutableIteratorInfoName : Traits::names.iteratorInfoName,
+                        Immutable ? Traits::names.immutableIteratorDescription : Traits::names.iteratorDescription) {}
+    void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient*) override {
+        ValueSequenceBinding::initializeIteratorClass<Traits, Immutable>(cls);
+    }
+};
+template <class T>
+using IteratorWrapper = ValueIteratorWrapper<T, false>;
+template <class T>
+using ImmutableIteratorWrapper = ValueIteratorWrapper<T, true>;
+
 /// Hands a class info to the package, or registers it outside any package
 /// when there is none. The host owns it from then on.
 void addClassInfo(vplx::PLXPackage* package, vplx::PLXClassInfo* info);
 
-/// The two sequence classes of T, mutable first.
+/// The sequence classes of T, mutable first, then (for rows that have them)
+/// the iterator classes, mutable first.
 template <class T>
 void registerValueSequenceClasses(vplx::PLXPackage* package) {
-    static_assert(!ElementTraits<T>::hasIteratorClasses,
-                  "rows with iterator host classes register them with their own family");
     addClassInfo(package, new SequenceWrapper<T>());
     addClassInfo(package, new ImmutableSequenceWrapper<T>());
+    if constexpr (ElementTraits<T>::hasIteratorClasses) {
+        addClassInfo(package, new IteratorWrapper<T>());
+        addClassInfo(package, new ImmutableIteratorWrapper<T>());
+    }
 }
 
 } // namespace Q7R::bx

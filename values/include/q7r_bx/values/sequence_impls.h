@@ -24,7 +24,7 @@ namespace Q7R {
 
 /// Whether T is a value element type (TRUE_TYPE: the implementations of this
 /// header) or a reference type (FALSE_TYPE: the reference sequences add their
-/// own ListQImplBase / MultiIndexImplBase specialisations for it).
+/// own ListQImplBase / MultiIndexImplBase over FALSE_TYPE for it).
 template <class T, class = void>
 struct SequenceElementKind {
     using type = TRUE_TYPE;

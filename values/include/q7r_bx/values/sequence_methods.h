@@ -77,6 +77,37 @@ struct Bodies {
     }
 };
 
+/// The bodies of the iterator host classes; I is the iterator reference type.
+struct IteratorBodies {
+    /// A copy of an iterator reference holds a clone of its implementation.
+    template <class I> static I clone(I& it) { return I(it); }
+    template <class I> static bool eq(I& a, I& b) { return iteratorEq(a.getImpl(), b.getImpl()); }
+    template <class I> static bool ne(I& a, I& b) { return !iteratorEq(a.getImpl(), b.getImpl()); }
+    template <class I> static void getNext(I& it) { it.next(); }
+    template <class I> static void getPrev(I& it) { it.prev(); }
+    template <class I, class T> static T item(I& it) { return it.item(); }
+};
+
+/// The 6 methods of an iterator host class ("Q7R.<T>Iterator" when
+/// Immutable is false, "Q7R.<T>ImmutableIterator" when true), in
+/// registration order. Only rows with iterator host classes register them.
+template <class Traits, bool Immutable>
+void initializeIteratorClass(vplx::PLXClass* cls) {
+    using T = typename Traits::Value;
+    using Iter = IteratorArg<Traits, Immutable>;
+    using I = typename Iter::Type;
+    using Compare = Shape<LogicalResult, Iter, Iter>;
+    using Step = Shape<VoidResult, Iter>;
+
+    addMethod<Shape<IteratorResult<Traits, Immutable>, Iter>>(cls, "clone", kHidden, Form::Function,
+                                                              &IteratorBodies::clone<I>);
+    addMethod<Compare>(cls, "eq", kPlain, Form::Member, &IteratorBodies::eq<I>);
+    addMethod<Compare>(cls, "ne", kPlain, Form::Member, &IteratorBodies::ne<I>);
+    addMethod<Step>(cls, "getNext", kHidden, Form::Function, &IteratorBodies::getNext<I>);
+    addMethod<Step>(cls, "getPrev", kHidden, Form::Function, &IteratorBodies::getPrev<I>);
+    addMethod<Shape<ElementResult<Traits>, Iter>>(cls, "item", kPlain, Form::Member, &IteratorBodies::item<I, T>);
+}
+
 /// The 24 methods of "Q7R.SequenceOf<T>", in registration order.
 template <class Traits>
 void initializeSequenceClass(vplx::PLXClass* cls) {

@@ -1,0 +1,246 @@
+// bench/core_bench.cpp - the binding core's two speed goals, each against a
+// baseline measured in the same run:
+// - a reference-property getter called through the host stand-in (arrays
+//   in, method resolved once, handle lookup, library call, result announced)
+//   against the same conversions and library call made directly, for
+//   10^3 .. 10^5 bound objects;
+// - the package initialisation plus initializeClass of every class info it
+//   registers, against registering and initialising the same number of
+//   empty class infos.
+// Prints the ratio of each pair per size.
+#include <q7rbx/core.h>
+
+#include <vplx/host_api.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vplx::host::Value;
+
+const Q7R::IntrospectiveMethods* const kTable = &Q7R::NSInterface::PropertyIntf::sIntrospectiveMethods;
+constexpr std::uint32_t kClassIndex = 6;
+
+class BenchClass : public Q7R::bx::ClassMetaData {
+public:
+    using Init = void (*)(vplx::PLXClass*, const vplx::PLXClient*);
+    BenchClass(const char* name, Init init) : ClassMetaData(name, ""), init_(init) {}
+    void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override { init_(cls, client); }
+
+private:
+    Init init_;
+};
+
+class BenchPackage : public vplx::PLXPackageInfo {
+public:
+    const char* getName() const override { return "Q7R"; }
+    void initializePackage(vplx::PLXPackage* package) override {
+        package->addClass(new BenchClass("Object", [](vplx::PLXClass*, const vplx::PLXClient*) {}));
+        package->addClass(new BenchClass("ClassObject", [](vplx::PLXClass* cls, const vplx::PLXClient*) {
+            cls->addSuperclass("Q7R.Object", true, false, true);
+        }));
+        package->addClass(new BenchClass("Property", [](vplx::PLXClass* cls, const vplx::PLXClient* client) {
+            cls->addSuperclass("Q7R.ClassObject", true, false, true);
+            Q7R::bx::Q7rbxFactoryBase(cls, client)
+                .addGetMethod("getClass", "Q7R.Property", kTable, kClassIndex, "Q7R.Class", false,
+                              Q7R::bx::methodFlagDefining());
+        }));
+    }
+};
+
+/// n properties of one model, each pointing at one class, held by the host.
+struct Population {
+    Q7R::Model model;
+    std::vector<Value> hosts;
+};
+
+Population& population(long n) {
+    static std::map<long, std::unique_ptr<Population>> all;
+    static bool ready = [] {
+        Q7R::initialize();
+        vplx::PLXPackage::addPackage(new BenchPackage());
+        vplx::host::ClassDesc desc;
+        if (!vplx::host::describeClass("Q7R.Property", &desc)) {
+            std::fprintf(stderr, "%s\n", vplx::host::lastError().c_str());
+            std::exit(1);
+        }
+        return true;
+    }();
+    (void)ready;
+    auto& slot = all[n];
+    if (!slot) {
+        slot = std::make_unique<Population>();
+        slot->model = Q7R::createModel();
+        Q7R::Class target = slot->model.create<Q7R::Class>();
+        for (long i = 0; i < n; ++i) {
+            Q7R::Property p = slot->model.create<Q7R::Property>();
+            p.setOrAdd("Class", Q7R::Object(target));
+            vplx::Slot out;
+            Q7R::bx::objectToHost(Q7R::Object(p), out, "Q7R.Property");
+            slot->hosts.emplace_back(out.array());
+        }
+    }
+    return *slot;
+}
+
+void BM_DirectGetter(benchmark::State& state) {
+    Population& pop = population(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        vplx::PLXInterface* object = pop.hosts[i].object();
+        i = (i + 1) % pop.hosts.size();
+        Q7R::ClassObject self;
+        Q7R::bx::referenceFromHost(self, *object, "Q7R.Object");
+        Q7R::Object value = kTable->get(self.getImpl(), self.getDeviant(), kClassIndex);
+        vplx::Slot out;
+        Q7R::bx::objectToHostByDynamicName(std::move(value), out);
+        qvArray* result = out.array();
+        benchmark::DoNotOptimize(result);
+        qvDestroyArray(result);
+    }
+}
+BENCHMARK(BM_DirectGetter)->Arg(1000)->Arg(10000)->Arg(100000);
+
+void BM_HostGetter(benchmark::State& state) {
+    Population& pop = population(state.range(0));
+    vplx::host::MethodHandle getter = vplx::host::findMethod("Q7R.Property", "getClass", 1);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        qvArray* object = pop.hosts[i].get();
+        i = (i + 1) % pop.hosts.size();
+        vplx::host::CallResult r = vplx::host::invoke(getter, {object});
+        benchmark::DoNotOptimize(r.outputs.data());
+    }
+}
+BENCHMARK(BM_HostGetter)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// ---------------------------------------------------------------------------
+// Package initialisation
+
+/// A package being filled that keeps what it is given (the host's duplicate
+/// and lookup bookkeeping left out on both sides).
+class CapturingPackage : public vplx::PLXPackage {
+public:
+    ~CapturingPackage() {
+        for (auto* c : classes) delete c;
+        for (auto* f : functions) delete f;
+    }
+    const char* getName() const override { return "Q7R"; }
+    void addClass(vplx::PLXClassInfo* info) override { classes.push_back(info); }
+    void addFunction(vplx::PLXMethodInfo* method) override { functions.push_back(method); }
+    std::vector<vplx::PLXClassInfo*> classes;
+    std::vector<vplx::PLXMethodInfo*> functions;
+};
+
+class CapturingClass : public vplx::PLXClass {
+public:
+    ~CapturingClass() {
+        for (auto* m : methods) delete m;
+        for (auto* p : properties) delete p;
+    }
+    const char* getName() const override { return "Q7R.Bench"; }
+    void addSuperclass(vplx::PLXNameID const&, bool, bool, bool) override {}
+    void addMethod(vplx::PLXMethodInfo* method) override { methods.push_back(method); }
+    void addProperty(vplx::PLXPropInfo* property) override { properties.push_back(property); }
+    std::vector<vplx::PLXMethodInfo*> methods;
+    std::vector<vplx::PLXPropInfo*> properties;
+};
+
+class EmptyClass : public vplx::factory::VplxFactoryClassInfo {
+public:
+    EmptyClass() : VplxFactoryClassInfo("Empty", "") {}
+    void initializeClass(vplx::PLXClass*, const vplx::PLXClient*) override {}
+};
+
+/// Initialises every class info of the package; answers the number of
+/// members (methods and properties) they registered.
+std::size_t initializeEveryClass(CapturingPackage& package) {
+    std::size_t members = 0;
+    for (vplx::PLXClassInfo* info : package.classes) {
+        CapturingClass cls;
+        info->initializeClass(&cls, vplx::PLXClient::host());
+        members += cls.methods.size() + cls.properties.size();
+    }
+    return members;
+}
+
+/// Infos one package initialisation registers (classes and functions; the
+/// baseline registers as many empty classes, at least one).
+long infosPerInitialisation() {
+    static const long count = [] {
+        Q7R::initialize();
+        CapturingPackage package;
+        Q7R::bx::Q7RStaticInitializePackage(&package);
+        return static_cast<long>(package.classes.size() + package.functions.size());
+    }();
+    return count;
+}
+
+/// One registration run per iteration: `fill` fills a fresh package, then
+/// every class it got is initialised.
+template <class Fill>
+void runRegistration(benchmark::State& state, Fill fill) {
+    std::size_t members = 0;
+    for (auto _ : state) {
+        CapturingPackage package;
+        fill(package);
+        members = initializeEveryClass(package) + package.functions.size();
+        benchmark::DoNotOptimize(package.classes.data());
+    }
+    state.counters["infos"] = static_cast<double>(infosPerInitialisation());
+    state.counters["members"] = static_cast<double>(members);
+}
+
+void BM_EmptyClassRegistration(benchmark::State& state) {
+    runRegistration(state, [](CapturingPackage& package) {
+        for (long i = 0; i < infosPerInitialisation(); ++i) package.addClass(new EmptyClass());
+    });
+}
+BENCHMARK(BM_EmptyClassRegistration);
+
+void BM_PackageInitialisation(benchmark::State& state) {
+    runRegistration(state, [](CapturingPackage& package) { Q7R::bx::Q7RStaticInitializePackage(&package); });
+}
+BENCHMARK(BM_PackageInitialisation);
+
+/// Pairs "BM_Host.../n" with "BM_Direct.../n" and prints the ratio per size.
+class PairReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.iterations > 0 && r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios(const std::string& bound, const std::string& baseline) const {
+        for (const auto& [name, t] : times_) {
+            if (name.rfind(bound, 0) != 0) continue;
+            const std::string base = baseline + name.substr(bound.size());
+            auto found = times_.find(base);
+            if (found != times_.end() && found->second > 0)
+                std::printf("ratio %s / %s = %.2f\n", name.c_str(), base.c_str(), t / found->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios("BM_HostGetter", "BM_DirectGetter");
+    reporter.printRatios("BM_PackageInitialisation", "BM_EmptyClassRegistration");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,141 @@
+// tests/core/listener_test.cpp - the change-listener package functions with a
+// stand-in change report class: this executable defines the service
+// classes' hook (the module's reference to it is weak, so the module binds
+// to this definition when the host loads it), then drives "Q7R" through the
+// host as a script would.
+#include "support.h"
+
+#include <q7r/model_core.h>
+#include <q7r/q7r.h>
+
+#include <string>
+#include <vector>
+
+using namespace q7rbx_test;
+using Q7R::bx::ModelListenerKind;
+using vplx::host::Value;
+
+namespace {
+
+class ReportClassInfo : public Q7R::bx::ClassMetaData {
+public:
+    ReportClassInfo() : ClassMetaData("ReportOfChanges", "Information about changes within an Q7R based transaction") {}
+    void initializeClass(vplx::PLXClass*, const vplx::PLXClient*) override {}
+};
+
+/// The stand-in change report class: one class info, plain holders.
+class TestReportHooks : public Q7R::bx::ReportOfChangesHooks {
+public:
+    vplx::PLXClassInfo* classInfo() override {
+        if (info == nullptr) info = new ReportClassInfo();
+        return info;
+    }
+    void registerHolder(ModelListenerKind kind, const Q7R::Model& model) override {
+        auto* holder = new Q7R::internal::ListenerHolderBase(nullptr);
+        const Q7R::Deviant d = model.getDeviant();
+        switch (kind) {
+            case ModelListenerKind::Observer: d.registerObservingListener(holder); break;
+            case ModelListenerKind::Validator: d.registerValidatorOnCommit(holder); break;
+            case ModelListenerKind::Modifier: d.registerModifierOnCommit(holder); break;
+        }
+        ++holders;
+    }
+    vplx::PLXClassInfo* info = nullptr;
+    int holders = 0;
+};
+
+TestReportHooks gHooks;
+
+} // namespace
+
+namespace Q7R {
+namespace bx {
+ReportOfChangesHooks* reportOfChangesHooks() { return &gHooks; }
+} // namespace bx
+} // namespace Q7R
+
+namespace {
+
+/// A package being filled that only counts what it is given.
+class CountingPackage : public vplx::PLXPackage {
+public:
+    const char* getName() const override { return "Q7R"; }
+    void addClass(vplx::PLXClassInfo* info) override { classes.push_back(info); }
+    void addFunction(vplx::PLXMethodInfo* method) override {
+        names.push_back(method->getName());
+        delete method;
+    }
+    std::vector<vplx::PLXClassInfo*> classes;
+    std::vector<std::string> names;
+};
+
+class ListenerTest : public LiveCountsTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(vplx::host::loadModule(Q7RBX_MODULE_PATH)) << vplx::host::lastError();
+        vplx::host::PackageDesc package;
+        ASSERT_TRUE(vplx::host::describePackage("Q7R", &package)) << vplx::host::lastError();
+        LiveCountsTest::SetUp();
+        model = Q7R::createModel();
+    }
+    void TearDown() override {
+        Q7R::bx::modelListeners().clear();
+        model = Q7R::Model();
+        LiveCountsTest::TearDown();
+    }
+    std::size_t holdersOf(Q7R::internal::ListenerKind kind) const {
+        Q7R::internal::ModelCore* core = Q7R::internal::ModelCore::ofDeviant(model.getDeviant());
+        return core == nullptr ? 0 : core->listenerCount(model.getDeviant(), kind);
+    }
+    Q7R::Model model;
+};
+
+TEST_F(ListenerTest, TheReportClassReachesThePackageOnceAcrossInitialisations) {
+    CountingPackage package;
+    Q7R::bx::registerChangeListenerFunctions(&package);
+    Q7R::bx::registerChangeListenerFunctions(&package);
+    // The host has it from the module's own initialisation already.
+    EXPECT_TRUE(package.classes.empty());
+    EXPECT_EQ(package.names, (std::vector<std::string>{"registerObservingListener", "registerValidatorOnCommit",
+                                                       "registerModifierOnCommit",  "registerObservingListener",
+                                                       "registerValidatorOnCommit", "registerModifierOnCommit"}));
+    ASSERT_TRUE(vplx::host::initializePackage("Q7R")) << vplx::host::lastError();
+    const auto classes = vplx::host::classNames("Q7R");
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "Q7R.ReportOfChanges"), 1);
+    Q7R::bx::registerChangeListenerFunctions(nullptr);  // no package: nothing, no crash
+}
+
+TEST_F(ListenerTest, RegisteringTwiceKeepsOneHolderAndTheLastName) {
+    vplx::Slot slot;
+    Q7R::bx::objectToHost(model, slot, "Q7R.Model");
+    Value host(slot.array());
+    Value first = Value::chars("onChange"), second = Value::chars("onChangeToo"), check = Value::chars("check");
+    const int before = gHooks.holders;
+    for (const Value* name : {&first, &second}) {
+        vplx::host::CallResult r =
+            vplx::host::callFunction("Q7R", "registerObservingListener", {host.get(), name->get()});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.outputCount, 0u);
+    }
+    vplx::host::CallResult v = vplx::host::callFunction("Q7R", "registerValidatorOnCommit", {host.get(), check.get()});
+    ASSERT_TRUE(v.ok) << v.error;
+    EXPECT_EQ(gHooks.holders - before, 2);
+    EXPECT_EQ(holdersOf(Q7R::internal::ListenerKind::Observer), 1u);
+    EXPECT_EQ(holdersOf(Q7R::internal::ListenerKind::Validator), 1u);
+    EXPECT_EQ(holdersOf(Q7R::internal::ListenerKind::Modifier), 0u);
+    const std::string* name = Q7R::bx::modelListeners().functionName(ModelListenerKind::Observer, model);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(*name, "onChangeToo");
+    releaseUnregistered(host);
+}
+
+TEST_F(ListenerTest, AnEmptyModelReachesTheLibraryAsNull) {
+    Value empty = Value::empty();
+    Value name = Value::chars("f");
+    vplx::host::CallResult r = vplx::host::callFunction("Q7R", "registerModifierOnCommit", {empty.get(), name.get()});
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(Q7R::bx::modelListeners().size(ModelListenerKind::Modifier), 0u);
+}
+
+} // namespace
