@@ -244,5 +244,22 @@ void Q7rbxFactoryBase::addProperty(const char* name, const char* className, cons
                                           propertyAttributes));
 }
 
+namespace {
+void refusingInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*, std::uint32_t*,
+                     vplx::Slot*, std::uint32_t, vplx::Slot*) {
+    raise(method.body<Msg>());
+}
+} // namespace
+
+void addRefusedMethod(vplx::PLXClass* cls, const char* name, const char* className, const char* outputType,
+                      Msg message, vplx::factory::MethodAttributes attributes) {
+    auto* record = new vplx::factory::impl::MethodImpl(name, attributes, "");
+    record->setInvoker(&refusingInvoker);
+    record->setBody(message);
+    const char* types[] = {className};
+    vplx::factory::impl::Invoker::createSignatureFromList("", outputType, types, 1, record->signature());
+    cls->addMethod(record);
+}
+
 } // namespace bx
 } // namespace Q7R

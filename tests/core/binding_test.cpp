@@ -78,6 +78,8 @@ void initProperty(vplx::PLXClass* cls, const vplx::PLXClient* client) {
     addCastMethod(cls, "cast", &castToProperty, {});
     addMethod<Q7R::Property>(cls, "getName", &Q7R::Property::getName);
     addMethod<Q7R::Property>(cls, "setName", &Q7R::Property::setName, {}, "name");
+    addRefusedMethod(cls, "hasIsReadOnly", self, "logical scalar", Msg::HasOneToOne, methodFlagDefining());
+    addRefusedMethod(cls, "removeIsReadOnly", self, "void", Msg::RemoveOneToOne, methodFlagDefining());
 }
 
 void initImmutableProperty(vplx::PLXClass* cls, const vplx::PLXClient* client) {
@@ -424,6 +426,16 @@ TEST_F(BindingTest, GenericInvokerConvertsArgumentsAndResults) {
     vplx::host::CallResult null = vplx::host::invoke("Q7R.Property", "getName", {empty.get()});
     EXPECT_FALSE(null.ok);
     EXPECT_EQ(null.error, "Cannot access NULL ref. Use isValid() before calling methods");
+}
+
+TEST_F(BindingTest, OneToOneHasAndRemoveAreRefused) {
+    Value p = announce(Q7R::Object(property));
+    vplx::host::CallResult has = vplx::host::invoke("Q7R.Property", "hasIsReadOnly", {p.get()});
+    EXPECT_FALSE(has.ok);
+    EXPECT_EQ(has.error, "Cannot invoke has on a 1..1 property!");
+    vplx::host::CallResult remove = vplx::host::invoke("Q7R.Property", "removeIsReadOnly", {p.get()});
+    EXPECT_FALSE(remove.ok);
+    EXPECT_EQ(remove.error, "Cannot invoke remove on a 1..1 property!");
 }
 
 // ---------------------------------------------------------------------------

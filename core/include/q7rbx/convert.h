@@ -203,6 +203,16 @@ void addCastMethod(vplx::PLXClass* cls, const char* methodName, CastTarget targe
 void addImmutableCastMethod(vplx::PLXClass* cls, const char* methodName, ImmutableCastTarget target,
                             vplx::factory::MethodAttributes attributes);
 
+/// The same two under the names the metaclass bindings use for them.
+inline void addCastFromObject(vplx::PLXClass* cls, const char* methodName, CastTarget target,
+                              vplx::factory::MethodAttributes attributes) {
+    addCastMethod(cls, methodName, target, attributes);
+}
+inline void addCastFromObjectToImmutable(vplx::PLXClass* cls, const char* methodName, ImmutableCastTarget target,
+                                         vplx::factory::MethodAttributes attributes) {
+    addImmutableCastMethod(cls, methodName, target, attributes);
+}
+
 /// Invokers, for MethodImpl records whose body is the target above.
 void invokeCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* client,
                 std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs);

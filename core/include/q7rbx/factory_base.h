@@ -11,6 +11,7 @@
 
 #include <q7rbx/attributes.h>
 #include <q7rbx/class_meta_data.h>
+#include <q7rbx/messages.h>
 
 #include <q7r/q7r.h>
 #include <vplx/vplx.h>
@@ -180,6 +181,13 @@ public:
 private:
     vplx::PLXClass* class_;
 };
+
+/// A method whose every call is refused with one of the module's messages:
+/// has and remove of 1..1 properties (Msg::HasOneToOne,
+/// Msg::RemoveOneToOne) and methods a subclass redefines (Msg::Redefined).
+/// Input "self" of className; output outputType, or none for "void".
+void addRefusedMethod(vplx::PLXClass* cls, const char* name, const char* className, const char* outputType,
+                      Msg message, vplx::factory::MethodAttributes attributes);
 
 /// The same factory under its second exported name.
 using Q7rbxFactory = Q7rbxFactoryBase;

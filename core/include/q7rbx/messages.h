@@ -18,9 +18,7 @@ namespace bx {
     X(HasOneToOne, "Cannot invoke has on a 1..1 property!")                                      \
     X(RemoveOneToOne, "Cannot invoke remove on a 1..1 property!")                                \
     X(Redefined, "This method cannot be invoked because it has been redefined!")                 \
-    X(NotEnoughInputs, "Not enough input arguments")                                             \
-    X(ExpectedText, "Expected a text argument")                                                  \
-    X(NoPackage, "The change listener functions need a package")
+    X(NotEnoughInputs, "Not enough input arguments")
 
 enum class Msg : unsigned {
 #define Q7RBX_MESSAGE_ID(Id, Text) Id,

@@ -48,6 +48,12 @@ void sequenceEraseAtIndex(const Seq& s, std::int32_t hostIndex) {
     detail::sequenceImpl(s.getImpl()).generic_erase(s.getDeviant(), hostIndexToZeroBased(hostIndex));
 }
 
+/// The same under the name some bindings use.
+template <class Seq>
+void sequenceEraseAt(const Seq& s, std::int32_t hostIndex) {
+    sequenceEraseAtIndex(s, hostIndex);
+}
+
 /// "eq" of every iterator class: generic_eq of the first implementation
 /// with the second; the deviants play no part. A null first iterator is
 /// refused with the null-reference message.

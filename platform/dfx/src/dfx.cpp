@@ -4,8 +4,11 @@
 #include <exception>
 #include <unordered_map>
 
+#include "builtins.h"
+
 namespace {
 struct State {
+    State() { functions["sprintf"] = &dfx::detail::builtinSprintf; }
     std::unordered_map<std::string, dfxHostFunction> functions;
     std::string lastError;
     long calls = 0;
@@ -45,6 +48,8 @@ int dfxCallVELQOR(int outputCount, qvArray* outputs[], int inputCount, qvArray* 
         failed = true;
         s.lastError = "unknown error";
     }
+    // The host's convention for two-output calls: output 1 carries the error.
+    if (failed && outputCount > 1 && !outputs[1]) outputs[1] = qvCreateString(s.lastError.c_str());
     fillEmpty(outputCount, outputs);
     return failed ? 1 : 0;
 }

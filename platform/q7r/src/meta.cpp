@@ -170,6 +170,7 @@ ImmutableProperty metaPropertyOf(MetaclassId id, unsigned index) {
 }
 
 ImmutableType metaTypeOf(const ObjectBase& object) {
+    if (const auto* value = dynamic_cast<const NSInterface::ValueObjectIntf*>(&object)) return value->getMetaDataType();
     return refTo<ImmutableType>(metaModel().classes.at(static_cast<std::size_t>(object.metaclassId())), MetaclassId::Type);
 }
 

@@ -292,6 +292,15 @@ void appendComposites(const ObjectBase& o, Deviant d, std::vector<Value>& out, M
     }
 }
 
+std::string textOfSlot(const ObjectBase& o, Deviant d, const char* name) {
+    int slot = o.metaclass().slotOfName(name);
+    if (slot < 0 || !o.existsIn(d)) return std::string();
+    const auto& vals = o.readState(d).slots[static_cast<std::size_t>(slot)];
+    if (vals.empty()) return std::string();
+    const auto* t = std::get_if<std::string>(&vals.front());
+    return t != nullptr ? *t : std::string();
+}
+
 std::string nameOf(const ObjectBase& o, Deviant d) {
     int slot = o.metaclass().slotOfName("Name");
     if (slot < 0) return std::string();
@@ -334,6 +343,52 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
             q = nameOf(*ns, d) + "::" + q;
         }
         out.emplace_back(q);
+        return true;
+    }
+    if (nameIs(p, "Uri")) {  // an object's address: its model's URI and its place in the model
+        const ModelCore* core = o.model();
+        if (core == nullptr || core->modelObject() == nullptr || core->modelObject() == &o) return true;
+        std::string base = textOfSlot(*core->modelObject(), d, "Uri");
+        const auto& all = core->objects();
+        auto at = std::find(all.begin(), all.end(), &o);
+        out.emplace_back(base + "#" + std::to_string(at - all.begin()));
+        return true;
+    }
+    if (nameIs(p, "Unparented")) {  // a model's objects that nothing contains
+        const ModelCore* core = o.ownedCore();
+        if (core == nullptr) return true;
+        for (ObjectBase* x : core->objects())
+            if (x->existsIn(d) && x->container(d) == nullptr && x->castToMetaclass(MetaclassId::ClassObject) != nullptr)
+                out.emplace_back(SlotRef(x));
+        return true;
+    }
+    // Unions over other properties of the same object, optionally filtered by class.
+    struct Union {
+        const char* name;
+        const char* sources[3];
+        MetaclassId filter;
+    };
+    static const Union unions[] = {
+        {"Attribute", {"OwnedAttribute", nullptr, nullptr}, MetaclassId::Count},
+        {"Feature", {"OwnedAttribute", "OwnedOperation", nullptr}, MetaclassId::Count},
+        {"Member", {"OwnedMember", nullptr, nullptr}, MetaclassId::Count},
+        {"OwnedType", {"PackagedElement", nullptr, nullptr}, MetaclassId::Type},
+        {"NestedPackage", {"PackagedElement", nullptr, nullptr}, MetaclassId::Package},
+        {"OwnedStereotype", {"PackagedElement", nullptr, nullptr}, MetaclassId::Stereotype},
+        {"RelatedElement", {"Source", "Target", nullptr}, MetaclassId::Count},
+    };
+    for (const Union& u : unions) {
+        if (!nameIs(p, u.name)) continue;
+        for (const char* src : u.sources) {
+            if (src == nullptr) break;
+            int slot = o.metaclass().slotOfName(src);
+            if (slot < 0 || &o.slotProperty(slot) == &p) continue;
+            for (Value& v : o.values(d, slot)) {
+                const auto* r = std::get_if<SlotRef>(&v);
+                if (r == nullptr || (u.filter != MetaclassId::Count && !r->get()->metaclass().conformsTo(u.filter))) continue;
+                if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(std::move(v));
+            }
+        }
         return true;
     }
     return false;
@@ -454,6 +509,8 @@ ObjectBase* createObjectOfClass(MetaclassId cls, ModelCore* model, bool permanen
 ObjectBase* objectBaseOf(ReferenceCountingIntf* object) noexcept { return dynamic_cast<ObjectBase*>(object); }
 
 std::string hostClassName(const ObjectBase* object, MetaclassId staticClass, bool immutable) {
+    if (dynamic_cast<const NSInterface::ValueObjectIntf*>(object) != nullptr)
+        return immutable ? "Q7R.ImmutableValueObject" : "Q7R.ValueObject";
     const MetaclassInfo& c = metaclassInfo(object != nullptr ? object->metaclassId() : staticClass);
     return immutable ? c.immutableHostName : c.hostName;
 }

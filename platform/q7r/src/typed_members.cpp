@@ -11,6 +11,10 @@ namespace Q7R {
 namespace internal {
 
 Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects);
+std::string textOfValue(const PropertyInfo& p, const Value& v, Deviant d);
+Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text);
+/// The value of a value property as a value object of the property's type.
+ValueObject valueObjectOf(const PropertyInfo& p, const Value& v, Deviant d);
 
 namespace {
 
@@ -31,6 +35,21 @@ Value objectValue(const Object& value) {
     if (v == nullptr) throwNullRef();
     return Value(SlotRef(v));
 }
+
+/// A value for the slot: the object itself for a reference property, the
+/// value object's text read as the property's type for a value property.
+Value slotValueOf(const ObjectBase& object, int slot, const Object& value) {
+    const PropertyInfo& p = object.slotProperty(slot);
+    if (p.isReference()) return objectValue(value);
+    if (value.isNull()) throwNullRef();
+    void* vo = value.getImpl()->cast(CooperativeVisitor::internal::classInfoOf<NSInterface::ValueObjectIntf>());
+    if (vo == nullptr)
+        raise(std::string("The property ") + p.name + " of " + object.metaclass().name + " takes a value object, not a " +
+              value.base().metaclass().name);
+    return parseValue(object, p, static_cast<NSInterface::ValueObjectIntf*>(vo)->toString());
+}
+
+} // namespace
 
 std::string textOfValue(const PropertyInfo& p, const Value& v, Deviant d) {
     switch (p.kind) {
@@ -53,6 +72,20 @@ std::string textOfValue(const PropertyInfo& p, const Value& v, Deviant d) {
     case ValueKind::Reference: return objectToString(*std::get<SlotRef>(v).get(), d);
     }
     return std::string();
+}
+
+ValueObject valueObjectOf(const PropertyInfo& p, const Value& v, Deviant d) {
+    ImmutableDataType type;
+    int typeSlot = -1;
+    const ObjectBase& meta = metaPropertyOf(p.owner, p.index).base();
+    typeSlot = meta.metaclass().slotOfName("Type");
+    std::vector<Value> t = meta.values(meta.model()->root(), typeSlot);
+    if (!t.empty())
+        type = ImmutableDataType(static_cast<NSInterface::DataTypeIntf*>(std::get<SlotRef>(t.front()).get()->castToMetaclass(
+                                     MetaclassId::DataType)),
+                                 meta.model()->root());
+    if (type.isNull()) raise(std::string("The property ") + p.name + " has no data type");
+    return ValueObject::make(type, String(textOfValue(p, v, d)));
 }
 
 Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text) {
@@ -102,7 +135,6 @@ Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& 
     return bad();
 }
 
-} // namespace
 
 ImmutableSequence<ImmutableClassObject> objectsDeviating(ObjectBase& model, Deviant deviant) {
     std::vector<ObjectBase*> objs = coreOfModel(model).objectsDeviating(deviant);
@@ -187,10 +219,21 @@ std::string qualifiedName(const ObjectBase& object, Deviant deviant, const std::
 ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::string& property) {
     int slot = object.slotForName(property);
     const PropertyInfo& p = object.slotProperty(slot);
-    if (!p.isReference()) raise(std::string("The property ") + p.name + " of " + object.metaclass().name + " holds values, not objects");
     std::vector<Value> v = object.values(deviant, slot);
     if (v.empty()) return ImmutableObject();
+    if (!p.isReference()) return ImmutableObject(valueObjectOf(p, v.front(), deviant));
     return asImmutableObject(std::get<SlotRef>(v.front()).get(), deviant);
+}
+
+Sequence<Object> getAllOf(ObjectBase& object, Deviant deviant, const std::string& property, bool readOnly) {
+    int slot = object.slotForName(property);
+    const PropertyInfo& p = object.slotProperty(slot);
+    if (p.isReference()) return makeSlotSequence(object, deviant, slot, readOnly || p.isReadOnly() || p.isDerived());
+    std::vector<ValueObject> values;
+    for (const Value& v : object.values(deviant, slot)) values.push_back(valueObjectOf(p, v, deviant));
+    std::vector<ObjectBase*> bases;
+    for (const ValueObject& v : values) bases.push_back(v.getImpl());
+    return Sequence<Object>(makeListSequence(bases), deviant);
 }
 
 std::vector<String> valuesAsText(const ObjectBase& object, Deviant deviant, const std::string& property) {
@@ -204,9 +247,9 @@ void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
     if (object.slotProperty(slot).isMultiValued())
-        object.addValue(deviant, slot, objectValue(value));
+        object.addValue(deviant, slot, slotValueOf(object, slot, value));
     else
-        object.setValues(deviant, slot, {objectValue(value)});
+        object.setValues(deviant, slot, {slotValueOf(object, slot, value)});
 }
 
 void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property) {
@@ -218,7 +261,7 @@ void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property
 void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
-    Value v = objectValue(value);
+    Value v = slotValueOf(object, slot, value);
     std::vector<Value> vals = object.readState(deviant).slots[static_cast<std::size_t>(slot)];
     auto it = std::find(vals.begin(), vals.end(), v);
     if (it == vals.end()) return;

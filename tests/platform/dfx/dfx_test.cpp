@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <dfx/dfx.h>
 #include <zr/zr.h>
@@ -45,6 +46,41 @@ TEST_F(DfxTest, UnknownNamesAndThrowingFunctionsFail) {
     EXPECT_EQ(qvGetKind(out[0]), qvKindEmpty);
     qvDestroyArray(out[0]);
     dfx::unregisterFunction("boom");
+}
+
+} // namespace
+
+namespace {
+
+struct SprintfRow {
+    std::vector<qvArray*> inputs;
+    int status;
+    std::string text;
+    std::string error;
+};
+
+TEST_F(DfxTest, BuiltinSprintfFormatsAndReportsInOutputOne) {
+    SprintfRow rows[] = {
+        {{qvCreateString("%d items, %s, %.2f%%"), qvCreateInt32Scalar(-3), qvCreateString("ok"), qvCreateDoubleScalar(0.125)},
+         0, "-3 items, ok, 0.12%", ""},
+        {{qvCreateString("plain")}, 0, "plain", ""},
+        {{qvCreateString("%5s|%-3d|%x"), qvCreateString("ab"), qvCreateInt32Scalar(7), qvCreateUInt32Scalar(255)},
+         0, "   ab|7  |ff", ""},
+        {{qvCreateString("%s %s"), qvCreateString("one")}, 1, "", "sprintf: not enough input arguments for the format"},
+        {{qvCreateString("%d"), qvCreateString("x")}, 1, "", "sprintf: %d needs a number"},
+        {{qvCreateString("%y"), qvCreateInt32Scalar(1)}, 1, "", "sprintf: unknown conversion '%y'"},
+        {{qvCreateInt32Scalar(1)}, 1, "", "sprintf: the format must be text"},
+    };
+    for (SprintfRow& row : rows) {
+        qvArray* out[2] = {};
+        int status = dfxCallVELQOR(2, out, static_cast<int>(row.inputs.size()), row.inputs.data(), "sprintf");
+        EXPECT_EQ(status, row.status) << row.error;
+        EXPECT_EQ(std::string(qvGetTextData(out[0]) ? qvGetTextData(out[0]) : ""), row.text);
+        EXPECT_STREQ(qvGetTextData(out[1]), row.error.c_str());
+        for (qvArray* a : row.inputs) qvDestroyArray(a);
+        qvDestroyArray(out[0]);
+        qvDestroyArray(out[1]);
+    }
 }
 
 } // namespace

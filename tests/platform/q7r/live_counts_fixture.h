@@ -30,3 +30,11 @@ private:
             EXPECT_EQ(std::string(message), e.what());                    \
         }                                                                 \
     } while (0)
+
+/// A new named element of type T in `model`.
+template <class T>
+T makeNamed(const Q7R::Model& model, const char* name) {
+    T element = model.create<T>();
+    element.setName(name);
+    return element;
+}

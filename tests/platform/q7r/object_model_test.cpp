@@ -37,17 +37,23 @@ TEST_F(ObjectModelTest, ReferencesCountAndConvert) {
 
 TEST_F(ObjectModelTest, CompositeOwnershipMovesAndDerivedPropertiesFollow) {
     Q7R::Model model = Q7R::createModel();
-    Q7R::Package a = model.create<Q7R::Package>();
-    Q7R::Package b = model.create<Q7R::Package>();
-    Q7R::Class c = model.create<Q7R::Class>();
-    a.setName("A");
-    b.setName("B");
-    c.setName("C");
+    auto a = makeNamed<Q7R::Package>(model, "A");
+    auto b = makeNamed<Q7R::Package>(model, "B");
+    auto c = makeNamed<Q7R::Class>(model, "C");
     a.setOrAdd("PackagedElement", c);
     EXPECT_TRUE(c.getOne("Owner") == a);
     EXPECT_TRUE(c.getOne("Namespace") == a);
     EXPECT_EQ("A::C", std::string(c.getQualifiedName()));
     EXPECT_EQ("A.C", std::string(c.getQualifiedNameWithSeperator(".")));
+    // Derived unions and addresses follow the stored properties.
+    Q7R::Property area = makeNamed<Q7R::Property>(model, "area");
+    c.setOrAdd("OwnedAttribute", area);
+    EXPECT_EQ(std::vector<Q7R::String>{"Q7R.Property area"}, c.getValuesAsText("Attribute"));
+    EXPECT_EQ(std::vector<Q7R::String>{"Q7R.Property area"}, c.getValuesAsText("Feature"));
+    EXPECT_EQ(std::vector<Q7R::String>{"Q7R.Class C"}, a.getValuesAsText("OwnedType"));
+    EXPECT_EQ((std::vector<Q7R::String>{"Q7R.Package A", "Q7R.Package B"}), model.getValuesAsText("Unparented"));
+    model.setUri("urn:m");
+    EXPECT_EQ(std::vector<Q7R::String>{"urn:m#2"}, c.getValuesAsText("Uri"));
     b.setOrAdd("PackagedElement", c);  // an object has one owner: it moves
     EXPECT_TRUE(c.getOne("Owner") == b);
     EXPECT_TRUE(a.getValuesAsText("PackagedElement").empty());
@@ -160,6 +166,31 @@ TEST_F(ObjectModelTest, CloneCopiesValuesAndContentIntoAnotherModel) {
     EXPECT_EQ("Shape", std::string(other.getName()));
     EXPECT_Q7R_ERROR(cls.cloneTo(cls), "An object cannot be cloned onto itself");
     EXPECT_Q7R_ERROR(cls.clone(Q7R::Model()), Q7R::kNullRefMessage);
+}
+
+TEST_F(ObjectModelTest, ValueObjectsAreCountedObjectsOfADataType) {
+    // The type of the meta-property IsReadOnly is the primitive type Boolean.
+    Q7R::ImmutableTypedElement isReadOnly = Q7R::ImmutableProperty::MetaProperty::internalGetMetaProperty(1);
+    Q7R::ImmutableDataType boolean = Q7R::narrowCast<Q7R::ImmutableDataType>(Q7R::ImmutableObject(isReadOnly.getOne("Type")));
+    ASSERT_EQ("Boolean", std::string(Q7R::narrowCast<Q7R::ImmutableNamedElement>(Q7R::ImmutableObject(boolean)).getName()));
+
+    Q7R::ValueObject yes = Q7R::ValueObject::make(boolean, "true");
+    Q7R::ValueObject same = Q7R::ValueObject::make(boolean, "true");
+    Q7R::ValueObject no = Q7R::ValueObject::make(boolean, "false");
+    EXPECT_TRUE(yes.isValid());
+    EXPECT_EQ("true", std::string(yes.toString()));
+    EXPECT_TRUE(yes == same);
+    EXPECT_FALSE(yes == no);
+    EXPECT_TRUE(yes.getMetaDataType() == boolean);
+    Q7R::Object asObject = yes;
+    EXPECT_EQ("Q7R.ValueObject", asObject.getFullyQualifiedVplxTypeName());
+    EXPECT_TRUE(asObject.getMetaType() == boolean);
+    void* back = asObject.getImpl()->cast(
+        Q7R::CooperativeVisitor::internal::classInfoOf<Q7R::NSInterface::ValueObjectIntf>());
+    EXPECT_EQ(static_cast<void*>(yes.getImpl()), back);
+    EXPECT_EQ(nullptr, asObject.getImpl()->cast(Q7R::CooperativeVisitor::internal::classInfoOf<Q7R::NSInterface::ClassObjectIntf>()));
+    EXPECT_Q7R_ERROR(Q7R::ValueObject().toString(), Q7R::kNullRefMessage);
+    EXPECT_Q7R_ERROR(Q7R::ValueObject::make(Q7R::ImmutableDataType(), "x"), Q7R::kNullRefMessage);
 }
 
 TEST_F(ObjectModelTest, KindsCrossAsLiteralObjects) {

@@ -64,8 +64,8 @@ TEST(VplxDescribe, JsonMatchesTheExpectedRegistrationOrder) {
                                                  "VQT.Lazy"}));
     const auto& counter = got["classes"][1];
     ASSERT_TRUE(counter.contains("members")) << "methods and properties interleave in Counter";
-    EXPECT_EQ(counter["members"][3], (nlohmann::ordered_json{{"kind", "property"}, {"index", 0}}));
-    EXPECT_EQ(counter["members"][4], (nlohmann::ordered_json{{"kind", "method"}, {"index", 3}}));
+    EXPECT_EQ(counter["members"][4], (nlohmann::ordered_json{{"kind", "property"}, {"index", 0}}));
+    EXPECT_EQ(counter["members"][5], (nlohmann::ordered_json{{"kind", "method"}, {"index", 4}}));
     EXPECT_FALSE(got["classes"][0].contains("members")) << "no interleaving, no members list";
     EXPECT_EQ(got["functions"][0]["attributes"], 8);
 }
@@ -97,9 +97,17 @@ TEST(VplxDescribe, FailuresExitNonZeroWithAMessage) {
          "has no entry point VQInitialize_zr"},
         {"", "usage: vplx-describe"},
         {"--bogus x.so", "usage: vplx-describe"},
+        {"VQTEST_FAIL_PACKAGE=1 " + std::string(VQTEST_MODULE), "Initialising package 'VQT' failed: package refused"},
+        {"VQTEST_FAIL_LAZY=1 " + std::string(VQTEST_MODULE), "Initialising class 'VQT.Lazy' failed: class refused"},
     };
     for (const Row& row : rows) {
-        CommandRun r = run(describe(row.args + " 2>&1 >/dev/null"));
+        // A leading NAME=value goes into the environment of the command.
+        std::string args = row.args, env;
+        if (args.find('=') != std::string::npos && args.find('=') < args.find(' ')) {
+            env = args.substr(0, args.find(' ') + 1);
+            args = args.substr(args.find(' ') + 1);
+        }
+        CommandRun r = run(env + describe(args + " 2>&1 >/dev/null"));
         EXPECT_NE(r.status, 0) << row.args;
         EXPECT_NE(r.out.find(row.message), std::string::npos) << row.args << ": " << r.out;
     }

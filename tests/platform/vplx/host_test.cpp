@@ -346,6 +346,21 @@ TEST_F(HostTest, ConstructorBindsTheObjectUnderConstruction) {
     EXPECT_EQ(releases(), released + 1);
 }
 
+TEST_F(HostTest, FailingConstructorReleasesWhatItBoundOnce) {
+    std::int32_t released = releases();
+    Value five = Value::int32(5), minus = Value::int32(-1);
+    CallResult ok = construct("VQT.Counter", {five.get()});
+    ASSERT_TRUE(ok.ok) << ok.error;
+    EXPECT_EQ(get(ok.outputs[0]), 5) << "the overload with a start value";
+    CallResult refused = construct("VQT.Counter", {minus.get()});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "negative start");
+    EXPECT_TRUE(refused.outputs.empty());
+    EXPECT_EQ(releases(), released + 1) << "the half-made object is released once";
+    EXPECT_EQ(construct("VQT.Counter", {five.get(), five.get()}).error,
+              "No overload of 'VQT.Counter.VQT.Counter' takes 2 inputs");
+}
+
 TEST_F(HostTest, OutputCountAsAskedAndAsLeft) {
     Value c = make(1);
     for (int asked : {0, 1, 2}) {
@@ -401,14 +416,15 @@ TEST_F(HostTest, TypedAndHandMadeProperties) {
 TEST_F(HostTest, DescriptionKeepsInterleavedRegistrationOrder) {
     ClassDesc d;
     ASSERT_TRUE(describeClass("VQT.Counter", &d)) << lastError();
-    ASSERT_GE(d.members.size(), 5u);
+    ASSERT_GE(d.members.size(), 6u);
     EXPECT_TRUE(d.interleaved());
     auto nameOf = [&](const MemberDesc& m) {
         return m.kind == MemberDesc::Method ? "m:" + d.methods[m.index].name : "p:" + d.properties[m.index].name;
     };
     std::vector<std::string> first;
     for (std::size_t i = 0; i < 5; ++i) first.push_back(nameOf(d.members[i]));
-    EXPECT_EQ(first, (std::vector<std::string>{"m:VQT.Counter", "m:get", "m:increment", "p:value", "m:increment"}));
+    EXPECT_EQ(first, (std::vector<std::string>{"m:VQT.Counter", "m:VQT.Counter", "m:get", "m:increment", "p:value"}));
+    EXPECT_EQ(nameOf(d.members[5]), "m:increment");
     ASSERT_EQ(d.superclasses.size(), 1u);
     EXPECT_EQ(d.superclasses[0].name, "VQT.Object");
     EXPECT_TRUE(d.superclasses[0].flags[0] && !d.superclasses[0].flags[1] && d.superclasses[0].flags[2]);

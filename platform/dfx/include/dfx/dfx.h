@@ -20,9 +20,14 @@ using dfxHostFunction =
 
 /// Calls the host function functionName. Returns 0 on success. On failure
 /// (unknown name, or the function threw) returns 1, every output slot holds a
-/// new array (empty unless the function filled it) and dfxLastErrorMessage()
-/// gives the text ("Undefined function 'NAME'" for an unknown name). outputs
-/// must have room for max(outputCount, 1) slots.
+/// new array (empty unless the function filled it; in a call with two or more
+/// outputs an unfilled output 1 receives the error text) and
+/// dfxLastErrorMessage() gives the text ("Undefined function 'NAME'" for an
+/// unknown name). outputs must have room for max(outputCount, 1) slots.
+///
+/// Builtin: "sprintf" (format text, then one array per conversion of
+/// %d %i %u %x %X %o %f %F %e %E %g %G %c %s, with flags, width and
+/// precision; %% prints %): output 0 the text, output 1 "" or the error.
 int dfxCallVELQOR(int outputCount, qvArray* outputs[], int inputCount, qvArray* inputs[],
                   const char* functionName);
 

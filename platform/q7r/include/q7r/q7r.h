@@ -11,4 +11,5 @@
 #include <q7r/metaclass_table.h>
 #include <q7r/refs.h>
 #include <q7r/library.h>
+#include <q7r/value_object.h>
 #include <q7r/values.h>

@@ -225,8 +225,14 @@ struct ImmutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
     ImmutableClass getMetaClass() const;
     Boolean has(const String& name) const;
     Boolean has(const ImmutableProperty& property) const;
-    /// The single value of a reference property (null when unset).
+    /// The values of a property as objects: a live sequence over a reference
+    /// property, a snapshot of value objects (ValueObject) for a value property.
+    ImmutableSequence<ImmutableObject> get(const String& name) const;
+    ImmutableSequence<ImmutableObject> get(const ImmutableProperty& property) const;
+    /// The first value as an object (a value object for a value property;
+    /// null when unset).
     ImmutableObject getOne(const String& name) const;
+    ImmutableObject getOne(const ImmutableProperty& property) const;
     /// The values of a property as text (references by their toString).
     std::vector<String> getValuesAsText(const String& name) const;
     /// The owning model.
@@ -235,7 +241,14 @@ struct ImmutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
 
 template <class Self, class Next>
 struct MutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
-    /// Sets a single-valued property or appends to a multi-valued one.
+    /// As the read side, with mutable element references; the live sequence
+    /// of a reference property changes the object.
+    Sequence<Object> get(const String& name) const;
+    Sequence<Object> get(const ImmutableProperty& property) const;
+    Object getOne(const String& name) const;
+    Object getOne(const ImmutableProperty& property) const;
+    /// Sets a single-valued property or appends to a multi-valued one; a value
+    /// property takes a value object (its text is read as the property's type).
     void setOrAdd(const String& name, const Object& value) const;
     void setOrAdd(const ImmutableProperty& property, const Object& value) const;
     void remove(const String& name) const;

@@ -50,6 +50,7 @@ void setEnum(ObjectBase& object, Deviant deviant, const char* property, std::int
 std::string qualifiedName(const ObjectBase& object, Deviant deviant, const std::string& separator);
 std::string propertyNameOf(const ImmutableProperty& property);
 ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::string& property);
+Sequence<Object> getAllOf(ObjectBase& object, Deviant deviant, const std::string& property, bool readOnly);
 std::vector<String> valuesAsText(const ObjectBase& object, Deviant deviant, const std::string& property);
 void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
 void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property);
@@ -399,6 +400,37 @@ Boolean ImmutableMembers<MetaclassId::ClassObject, Self, Next>::has(const Immuta
 template <class Self, class Next>
 ImmutableObject ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getOne(const String& name) const {
     return getOneOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+}
+template <class Self, class Next>
+ImmutableObject ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getOne(const ImmutableProperty& property) const {
+    return getOneOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property));
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableObject> ImmutableMembers<MetaclassId::ClassObject, Self, Next>::get(const String& name) const {
+    Sequence<Object> s = getAllOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, true);
+    return ImmutableSequence<ImmutableObject>(s.getImpl(), s.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableObject> ImmutableMembers<MetaclassId::ClassObject, Self, Next>::get(
+    const ImmutableProperty& property) const {
+    return get(String(propertyNameOf(property)));
+}
+template <class Self, class Next>
+Sequence<Object> MutableMembers<MetaclassId::ClassObject, Self, Next>::get(const String& name) const {
+    return getAllOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, false);
+}
+template <class Self, class Next>
+Sequence<Object> MutableMembers<MetaclassId::ClassObject, Self, Next>::get(const ImmutableProperty& property) const {
+    return get(String(propertyNameOf(property)));
+}
+template <class Self, class Next>
+Object MutableMembers<MetaclassId::ClassObject, Self, Next>::getOne(const String& name) const {
+    ImmutableObject o = getOneOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+    return Object(o.getImpl(), o.getDeviant());
+}
+template <class Self, class Next>
+Object MutableMembers<MetaclassId::ClassObject, Self, Next>::getOne(const ImmutableProperty& property) const {
+    return getOne(String(propertyNameOf(property)));
 }
 template <class Self, class Next>
 std::vector<String> ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getValuesAsText(const String& name) const {

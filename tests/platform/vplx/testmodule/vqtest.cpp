@@ -10,7 +10,7 @@
 //
 // Members of "VQT.Counter", in registration order (the property "value" sits
 // between the two "increment" overloads on purpose):
-//   constructor, get, increment(self), property value, increment(self, step),
+//   constructor, constructor(start), get, increment(self), property value, increment(self, step),
 //   make (static), same, asReadOnly, peek, fail, popEmpty, scaled, isPositive,
 //   property name, property id (read-only), hasLabel, removeLabel,
 //   property label, staticZero (static rule on 0), hiddenStatic (static rule
@@ -21,6 +21,7 @@
 // initCount, retract, countInputs (variable inputs), version, classInitCount,
 // kindOf (two overloads told apart by their object class).
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -189,6 +190,16 @@ void constructCounter(const MethodImpl&, const PLXClient*, std::uint32_t* n, Slo
         throw;
     }
     setOutputCount(n);
+}
+
+/// The constructor with a start value: binds first, then refuses a negative
+/// start, so the host must release the half-made object once.
+void constructCounterFrom(const MethodImpl& m, const PLXClient* client, std::uint32_t* n, Slot* out,
+                          std::uint32_t inputCount, Slot* in) {
+    constructCounter(m, client, n, out, inputCount, in);
+    Counter* c = counterFromHost(out[0], "VQT.Counter");
+    c->value = in[0].int32();
+    if (c->value < 0) fail("negative start");
 }
 
 /// Body: a const member of Counter giving an int32.
@@ -396,6 +407,10 @@ public:
         ctor->setInvoker(&constructCounter);
         Invoker::createSignature("", "VQT.Counter", nullptr, ctor->signature());
         cls->addMethod(ctor);
+        auto* ctorFrom = new VplxConstructor(cls->getName(), MethodAttributes(), "");
+        ctorFrom->setInvoker(&constructCounterFrom);
+        Invoker::createSignature("start", "VQT.Counter", nullptr, "int32 scalar", ctorFrom->signature());
+        cls->addMethod(ctorFrom);
 
         method(cls, "get", &invokeInt32OfSelf, MethodAttributes::Defining, "", "int32 scalar", "VQT.Counter")
             ->setBody(&counterValue);
@@ -472,6 +487,7 @@ public:
     LazyClassInfo() : VplxFactoryClassInfo("Lazy", "") {}
     void initializeClass(vplx::PLXClass* cls, const PLXClient*) override {
         ++classInits()[getName()];
+        if (std::getenv("VQTEST_FAIL_LAZY")) fail("class refused");
         auto* ping = MethodImpl::createStatic("ping", MethodAttributes(), "");
         ping->setInvoker(&invokeVersion);
         vplx::factory::impl::Invoker::createSignature("", "char vector", nullptr, ping->signature());
@@ -491,6 +507,8 @@ public:
     void initializePackage(vplx::PLXPackage* package) override {
         using vplx::factory::impl::Invoker;
         ++initRuns;
+        // Failure injection for the describe command's tests.
+        if (std::getenv("VQTEST_FAIL_PACKAGE")) fail("package refused");
         package->addClass(new ObjectClassInfo);
         package->addClass(new CounterClassInfo);
         package->addClass(new ReadOnlyCounterClassInfo);

@@ -1,0 +1,71 @@
+// sequences/src/ref_elements.cpp - the element checks of the reference
+// sequences, the one-proxy-per-implementation rule of makeSequenceProxy, and
+// the instances of the reference implementations.
+#include <q7r_bx/sequences/ref_elements.h>
+
+#include <q7rbx/messages.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace Q7R {
+
+template class ListQImpl<Object>;
+template class ListQImpl<ImmutableObject>;
+template class ListQImpl<ClassObject>;
+template class MultiIndexImpl<Object, 0>;
+template class MultiIndexImpl<Object, 1>;
+template class MultiIndexImpl<ImmutableObject, 0>;
+template class MultiIndexImpl<ImmutableObject, 1>;
+
+namespace bx {
+namespace RefSequences {
+
+[[gnu::noinline, gnu::cold]] void raiseNullElement(const char* sequenceName) {
+    const std::string message = std::string("null object while inserting into ") + sequenceName;
+    q7rAssertAlways(message.c_str());
+}
+
+#define Q7RBX_REF_FAMILY_CHECK(Family, Element, Intf, Name)                          \
+    ReferenceCountingIntf* Family::check(ReferenceCountingIntf* element) {            \
+        if (interfaceCast<Intf>(element) == nullptr) raiseNullElement(sequenceName);  \
+        return element;                                                               \
+    }
+Q7RBX_REF_FAMILIES(Q7RBX_REF_FAMILY_CHECK)
+#undef Q7RBX_REF_FAMILY_CHECK
+
+} // namespace RefSequences
+
+namespace {
+
+/// The live proxies made here, by the implementation each owns. Host thread
+/// only; an entry lives exactly as long as its proxy.
+std::unordered_map<const Generic::SequenceIntf*, Generic::SequenceIntf*>& proxies() {
+    static auto* map = new std::unordered_map<const Generic::SequenceIntf*, Generic::SequenceIntf*>();
+    return *map;
+}
+
+/// The library's forwarding proxy, which forgets its entry when it dies.
+class OwningProxy final : public GenericReferenceCountingSequenceProxy {
+public:
+    explicit OwningProxy(Generic::SequenceIntf* wrapped) : GenericReferenceCountingSequenceProxy(wrapped) {
+        proxies().emplace(wrapped, this);
+    }
+    ~OwningProxy() override { proxies().erase(getWrapped()); }
+};
+
+} // namespace
+
+Generic::SequenceIntf* proxyFor(Generic::SequenceIntf* implementation) {
+    if (implementation == nullptr) raise(Msg::NullRef);
+    // A counted sequence already stands for itself: a second owner would
+    // delete it while its holders still use it.
+    if (dynamic_cast<SequenceProxy*>(implementation) != nullptr || implementation->numRef() > 0)
+        return implementation;
+    auto found = proxies().find(implementation);
+    if (found != proxies().end()) return found->second;
+    return new OwningProxy(implementation);
+}
+
+} // namespace bx
+} // namespace Q7R

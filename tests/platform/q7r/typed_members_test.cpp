@@ -1,0 +1,143 @@
+// tests/platform/q7r/typed_members_test.cpp - the typed accessors and queries
+// that bindings call on particular metaclasses.
+#include "live_counts_fixture.h"
+
+namespace {
+
+class TypedMembersTest : public LiveCountsTest {};
+
+TEST_F(TypedMembersTest, ValueAccessorsReadDefaultsAndWriteTheirProperty) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Operation op = model.create<Q7R::Operation>();
+    EXPECT_FALSE(op.isQuery().value());
+    EXPECT_EQ(1, op.getLower().value());  // unset bounds read as 1..1
+    EXPECT_EQ(1u, op.getUpper().value());
+    op.setIsQuery(Q7R::Boolean(true));
+    op.setLower(Q7R::Integer(0));
+    op.setUpper(Q7R::UnlimitedNatural::unlimited());
+    EXPECT_TRUE(op.isQuery().value());
+    // Operation redefines the bounds: the accessors reach the redefining slots.
+    EXPECT_EQ(std::vector<Q7R::String>{"*"}, op.getValuesAsText("Q7R_Operation_Upper"));
+    EXPECT_EQ(std::vector<Q7R::String>{"0"}, op.getValuesAsText("Lower"));
+    EXPECT_TRUE(op.isMultivalued().value());
+    EXPECT_TRUE(op.includesCardinality(Q7R::Integer(1000)).value());
+    EXPECT_FALSE(op.includesCardinality(Q7R::Integer(-1)).value());
+    Q7R::Parameter p = model.create<Q7R::Parameter>();
+    p.setUpper(Q7R::UnlimitedNatural(3));
+    EXPECT_FALSE(p.includesCardinality(Q7R::Integer(4)).value());
+    EXPECT_TRUE(op.includesMultiplicity(p).value());
+    EXPECT_FALSE(p.includesMultiplicity(op).value());
+    EXPECT_EQ(3u, p.upperBound().value());
+    p.setDirection(Q7R::ParameterDirectionKind(Q7R::ParameterDirectionKind::Return));
+    EXPECT_EQ("Return", std::string(p.getDirection().toString()));
+
+    Q7R::PackageImport imp = model.create<Q7R::PackageImport>();
+    imp.setVisibility(Q7R::VisibilityKind(Q7R::VisibilityKind::Protected));
+    EXPECT_EQ(Q7R::VisibilityKind(Q7R::VisibilityKind::Protected), imp.getVisibility());
+    Q7R::PackageMerge merge = model.create<Q7R::PackageMerge>();
+    merge.setMergeType(Q7R::PackageMergeKind(1));
+    EXPECT_EQ(1, merge.getMergeType().value());
+    Q7R::Comment c = model.create<Q7R::Comment>();
+    c.setBody("note");
+    EXPECT_EQ("note", std::string(c.getBody()));
+    c.setPersistence(Q7R::PersistenceKind(Q7R::PersistenceKind::Transient));
+    EXPECT_EQ(1, c.getPersistence().value());
+    // Changes through accessors are transactional like any other.
+    model.beginTransaction("flags");
+    op.setIsQuery(Q7R::Boolean(false));
+    model.commitTransaction();
+    model.undo();
+    EXPECT_TRUE(op.isQuery().value());
+    // A read-only view cannot be used to change, and null raises.
+    EXPECT_Q7R_ERROR(Q7R::Operation().isQuery(), Q7R::kNullRefMessage);
+}
+
+TEST_F(TypedMembersTest, ReflectiveAccessByNameGivesObjectsForEveryKindOfProperty) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Class cls = model.create<Q7R::Class>();
+    Q7R::Class general = model.create<Q7R::Class>();
+    cls.setName("C");
+    // A value property reads as value objects of the property's type.
+    Q7R::ImmutableObject name = cls.getOne("Name");
+    EXPECT_EQ("Q7R.ImmutableValueObject", name.getFullyQualifiedVplxTypeName());
+    Q7R::ImmutableValueObject asValue(static_cast<Q7R::NSInterface::ValueObjectIntf*>(name.getImpl()->cast(
+                                          Q7R::CooperativeVisitor::internal::classInfoOf<Q7R::NSInterface::ValueObjectIntf>())),
+                                      name.getDeviant());
+    EXPECT_EQ("C", std::string(asValue.toString()));
+    EXPECT_EQ("String", std::string(Q7R::narrowCast<Q7R::ImmutableNamedElement>(Q7R::ImmutableObject(asValue.getMetaDataType())).getName()));
+    EXPECT_EQ(1, cls.get("Name").size());
+    // A value object sets a value property from its text; a class object is refused there.
+    cls.setOrAdd("Name", Q7R::Object(Q7R::ValueObject::make(asValue.getMetaDataType(), "D")));
+    EXPECT_EQ("D", std::string(cls.getName()));
+    EXPECT_Q7R_ERROR(cls.setOrAdd("Name", general), "The property Name of Class takes a value object, not a Class");
+    // A reference property gives a live sequence through get.
+    Q7R::Sequence<Q7R::Object> generals = cls.get("General");
+    generals.push_back(Q7R::Object(general));
+    EXPECT_TRUE(cls.getOne("General") == general);
+    EXPECT_TRUE(cls.has(Q7R::ImmutableClassifier::MetaProperty::internalGetMetaProperty(3)).value());  // General
+    cls.removeOne("General", general);
+    EXPECT_FALSE(cls.has("General").value());
+    EXPECT_Q7R_ERROR(cls.get("Nope"), "Class has no property Nope");
+}
+
+TEST_F(TypedMembersTest, OpaqueExpressionBodiesAreLiveSequences) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::OpaqueExpression e = model.create<Q7R::OpaqueExpression>();
+    Q7R::Sequence<Q7R::String> bodies = e.getBodies();
+    bodies.push_back("a");
+    bodies.push_back("b");
+    Q7R::ImmutableSequence<Q7R::String> read = Q7R::ImmutableOpaqueExpression(e).getBodies();
+    EXPECT_EQ(2, read.size());
+    EXPECT_EQ("b", std::string(read.at(2)));
+    Q7R::Sequence<Q7R::String> sneaky(read.getImpl(), read.getDeviant());
+    EXPECT_Q7R_ERROR(sneaky.push_back("c"), "Cannot change the read-only property Body of OpaqueExpression");
+    e.getLanguages().push_back("OCL");
+    EXPECT_EQ((std::vector<Q7R::String>{"OCL"}), e.getValuesAsText("Language"));
+}
+
+TEST_F(TypedMembersTest, NamespaceAndNamedElementQueries) {
+    Q7R::Model model = Q7R::createModel();
+    auto outer = makeNamed<Q7R::Package>(model, "Outer");
+    auto inner = makeNamed<Q7R::Package>(model, "Inner");
+    auto a = makeNamed<Q7R::Class>(model, "A");
+    auto b = makeNamed<Q7R::Class>(model, "B");
+    auto twin = makeNamed<Q7R::Class>(model, "A");
+    outer.setOrAdd("PackagedElement", inner);
+    inner.setOrAdd("PackagedElement", a);
+    inner.setOrAdd("PackagedElement", b);
+
+    Q7R::ImmutableSequence<Q7R::ImmutableNamespace> spaces = a.allNamespaces();
+    ASSERT_EQ(2, spaces.size());
+    EXPECT_TRUE(spaces.at(1) == inner);
+    EXPECT_TRUE(spaces.at(2) == outer);
+    EXPECT_FALSE(a.isDistinguishableFrom(twin, inner).value());
+    EXPECT_TRUE(a.isDistinguishableFrom(b, inner).value());
+    EXPECT_TRUE(a.isDistinguishableFrom(inner, inner).value());  // other kind
+    EXPECT_TRUE(inner.membersAreDistinguishable().value());
+    EXPECT_EQ(std::vector<std::string>{"A"}, [&] {
+        std::vector<std::string> n;
+        auto names = inner.getNamesOfMember(a);
+        for (std::int32_t i = 1; i <= names.size(); ++i) n.push_back(names.at(i));
+        return n;
+    }());
+    EXPECT_EQ(0, inner.getNamesOfMember(twin).size());
+
+    // importMembers keeps what collides with no owned member and no other import.
+    Q7R::Package source = model.create<Q7R::Package>();
+    Q7R::Class c = model.create<Q7R::Class>();
+    c.setName("C");
+    source.setOrAdd("PackagedElement", twin);
+    source.setOrAdd("PackagedElement", c);
+    Q7R::ImmutableSequence<Q7R::ImmutablePackageableElement> candidates(
+        Q7R::NSInterface::PackageIntf::sIntrospectiveMethods.sequenceGet(source.getImpl(), source.getDeviant(), 1, true).getImpl(),
+        source.getDeviant());
+    ASSERT_EQ(2, candidates.size());
+    Q7R::ImmutableSequence<Q7R::ImmutablePackageableElement> kept = inner.importMembers(candidates);
+    ASSERT_EQ(1, kept.size());
+    EXPECT_TRUE(kept.at(1) == c);
+    EXPECT_EQ(2, inner.excludeCollisions(candidates).size());
+    inner.setOrAdd("PackagedElement", twin);
+    EXPECT_FALSE(inner.membersAreDistinguishable().value());
+}
+
+} // namespace
