@@ -6,7 +6,8 @@
 //   10^3 .. 10^5 bound objects;
 // - the package initialisation plus initializeClass of every class info it
 //   registers, against registering and initialising the same number of
-//   empty class infos.
+//   empty class infos, and against as many class infos registering as many
+//   bare host method records.
 // Prints the ratio of each pair per size.
 #include <q7rbx/core.h>
 
@@ -45,6 +46,11 @@ public:
         package->addClass(new BenchClass("Object", [](vplx::PLXClass*, const vplx::PLXClient*) {}));
         package->addClass(new BenchClass("ClassObject", [](vplx::PLXClass* cls, const vplx::PLXClient*) {
             cls->addSuperclass("Q7R.Object", true, false, true);
+        }));
+        // The result's class: its info gives the result's reference back when
+        // the host deletes the result.
+        package->addClass(new BenchClass("Class", [](vplx::PLXClass* cls, const vplx::PLXClient*) {
+            cls->addSuperclass("Q7R.ClassObject", true, false, true);
         }));
         package->addClass(new BenchClass("Property", [](vplx::PLXClass* cls, const vplx::PLXClient* client) {
             cls->addSuperclass("Q7R.ClassObject", true, false, true);
@@ -205,6 +211,46 @@ void BM_EmptyClassRegistration(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyClassRegistration);
 
+/// Members the package's classes and functions register in all.
+std::size_t membersPerInitialisation() {
+    static const std::size_t count = [] {
+        CapturingPackage package;
+        Q7R::bx::Q7RStaticInitializePackage(&package);
+        return initializeEveryClass(package) + package.functions.size();
+    }();
+    return count;
+}
+
+/// A class info that registers `members` bare method records (one self input).
+class BareClass : public vplx::factory::VplxFactoryClassInfo {
+public:
+    explicit BareClass(std::size_t members) : VplxFactoryClassInfo("Bare", ""), members_(members) {}
+    void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient*) override {
+        const char* types[] = {"Q7R.Bench"};
+        for (std::size_t i = 0; i < members_; ++i) {
+            auto* m = new vplx::factory::impl::MethodImpl("bare", vplx::factory::MethodAttributes(), "");
+            vplx::factory::impl::Invoker::createSignatureFromList("", "void", types, 1, m->signature());
+            cls->addMethod(m);
+        }
+    }
+
+private:
+    std::size_t members_;
+};
+
+/// The same number of class infos as the package, registering as many bare
+/// members in all: what the host's own records cost.
+void BM_BareMemberRegistration(benchmark::State& state) {
+    runRegistration(state, [](CapturingPackage& package) {
+        const long n = infosPerInitialisation();
+        const std::size_t members = membersPerInitialisation();
+        for (long i = 0; i < n; ++i)
+            package.addClass(new BareClass(members / static_cast<std::size_t>(n) +
+                                           (static_cast<std::size_t>(i) < members % static_cast<std::size_t>(n))));
+    });
+}
+BENCHMARK(BM_BareMemberRegistration);
+
 void BM_PackageInitialisation(benchmark::State& state) {
     runRegistration(state, [](CapturingPackage& package) { Q7R::bx::Q7RStaticInitializePackage(&package); });
 }
@@ -241,6 +287,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios("BM_HostGetter", "BM_DirectGetter");
     reporter.printRatios("BM_PackageInitialisation", "BM_EmptyClassRegistration");
+    reporter.printRatios("BM_PackageInitialisation", "BM_BareMemberRegistration");
     benchmark::Shutdown();
     return 0;
 }

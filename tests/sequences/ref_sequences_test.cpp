@@ -107,7 +107,6 @@ struct Session {
         vplx::host::ClassDesc warm;
         for (const char* c : kWarmClasses) vplx::host::describeClass(c, &warm);
         model = Q7R::testing::makeModel();
-        (void)Q7R::Object(Q7R::VisibilityKind(1));  // the literal objects are made once, on first use
         (void)Q7R::CooperativeVisitor::internal::GetTagFromName("Model");
     }
     Q7R::Model model;
@@ -157,6 +156,7 @@ protected:
         a = Q7R::testing::makeObject(session().model, "Operation");
         b = Q7R::testing::makeObject(session().model, "Class");
         c = Q7R::testing::makeObject(session().model, "Package");
+        plain = Q7R::testing::makeObject(session().model, "Object");  // of the root class only
         hostA = Value(Q7R::testing::announce(a));
         hostB = Value(Q7R::testing::announce(b));
         hostC = Value(Q7R::testing::announce(c));
@@ -189,7 +189,7 @@ protected:
     }
     Q7R::ReferenceCountingIntf* rc(const Q7R::Object& o) { return o.getImpl(); }
 
-    Q7R::Object a, b, c;
+    Q7R::Object a, b, c, plain;
     Value hostA, hostB, hostC;
 
 private:
@@ -290,8 +290,7 @@ TEST_F(RefSequences, ListOfReferences) {
     // A list of class objects refuses an object that is no class object.
     Q7R::Sequence<Q7R::ClassObject> classObjects;
     Q7R::bx::createSequenceImpl(request(Q7R::BLIST, false, true), classObjects);
-    Q7R::Object literal = Q7R::VisibilityKind(1);
-    ASSERT_TRUE(literal.isValid() || literal.getImpl() != nullptr);
+    const Q7R::Object& literal = plain;
     ASSERT_EQ(Q7R::bx::narrowCast<Q7R::ClassObject>(literal).getImpl(), nullptr);
     auto* element = static_cast<Q7R::ReferenceCountingIntf*>(literal.getImpl());
     EXPECT_EQ(errorText([&] {
@@ -722,7 +721,9 @@ TEST_F(RefSequences, AMetaclassSequenceReachesTheGenericMethods) {
     ASSERT_TRUE(call(s, "push_back", {model.get()}).ok) << vplx::host::lastError();
     EXPECT_EQ(number(call(s, "size")), 1);
     Value one = Value::int32(1);
-    EXPECT_EQ(out(call(s, "at", {one.get()})).object(), model.object());
+    Value element = out(call(s, "at", {one.get()}));
+    EXPECT_EQ(element.className(), "Q7R.Model");
+    EXPECT_EQ(boundObject(element), boundObject(model));
     EXPECT_EQ(out(call(s, "begin")).className(), "Q7R.ObjectIterator");
 }
 

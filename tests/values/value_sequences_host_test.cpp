@@ -145,12 +145,10 @@ CallResult with(const Value& s, const char* method, std::initializer_list<Value*
     options.overload = overload;
     return vplx::host::callMethod(s.get(), method, vplx::host::Args(arrays), options);
 }
-// The host picks among same-counted overloads by their object inputs only,
-// so the index forms are named by their place in the table.
-constexpr int kInsertAtIndex = 1;
-constexpr int kEraseAtIndex = 2;
-CallResult insertAt(const Value& s, Value* index, Value* value) { return with(s, "insert", {index, value}, kInsertAtIndex); }
-CallResult eraseAt(const Value& s, Value* index) { return with(s, "erase", {index}, kEraseAtIndex); }
+// The index forms of "insert" and "erase" share their input count with the
+// iterator forms: the host tells them apart by the kind of the index input.
+CallResult insertAt(const Value& s, Value* index, Value* value) { return with(s, "insert", {index, value}); }
+CallResult eraseAt(const Value& s, Value* index) { return with(s, "erase", {index}); }
 
 TEST_F(Sequences, TableOfCasesOnBothKinds) {
     Value i0 = Value::int32(0), i1 = Value::int32(1), i2 = Value::int32(2), i3 = Value::int32(3),

@@ -349,3 +349,73 @@ std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candi
 
 } // namespace internal
 } // namespace Q7R
+
+namespace Q7R {
+namespace internal {
+
+ImmutableType metaTypeOf(const ObjectBase& object);
+
+void setOneOf(ObjectBase& object, Deviant deviant, const char* property, const ImmutableObject& value) {
+    int slot = object.slotForName(property);
+    refuseReadOnly(object, slot);
+    if (value.isNull()) {
+        object.clearSlot(deviant, slot);
+        return;
+    }
+    object.setValues(deviant, slot, {objectValue(Object(value.getImpl(), value.getDeviant()))});
+}
+
+namespace {
+/// Direct generalisations of a type: SuperClass and General, each once.
+std::vector<ObjectBase*> parentsOf(const ObjectBase& type, Deviant d) {
+    std::vector<ObjectBase*> out;
+    for (const char* name : {"SuperClass", "General"}) {
+        int slot = type.metaclass().slotOfName(name);
+        if (slot < 0) continue;
+        for (const Value& v : type.values(d, slot)) {
+            ObjectBase* p = std::get<SlotRef>(v).get();
+            if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+        }
+    }
+    return out;
+}
+/// A type's deviant for reading: its own model's root when `d` belongs elsewhere.
+Deviant readable(const ObjectBase& o, Deviant d) {
+    return o.existsIn(d) || o.model() == nullptr ? d : o.model()->root();
+}
+} // namespace
+
+bool specialises(const ObjectBase& type, const ObjectBase& other, Deviant deviant) {
+    std::vector<const ObjectBase*> queue{&type};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (queue[i] == &other) return true;
+        for (ObjectBase* p : parentsOf(*queue[i], readable(*queue[i], deviant)))
+            if (std::find(queue.begin(), queue.end(), p) == queue.end()) queue.push_back(p);
+    }
+    return false;
+}
+
+ImmutableProperty findAttribute(const ObjectBase& cls, Deviant deviant, const std::string& name) {
+    std::vector<const ObjectBase*> queue{&cls};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        Deviant d = readable(*queue[i], deviant);
+        int slot = queue[i]->metaclass().slotOfName("OwnedAttribute");
+        if (slot >= 0)
+            for (const Value& v : queue[i]->values(d, slot)) {
+                ObjectBase* p = std::get<SlotRef>(v).get();
+                if (textOf(*p, d, "Name") == name)
+                    return ImmutableProperty(static_cast<NSInterface::PropertyIntf*>(p->castToMetaclass(MetaclassId::Property)), d);
+            }
+        for (ObjectBase* p : parentsOf(*queue[i], d))
+            if (std::find(queue.begin(), queue.end(), p) == queue.end()) queue.push_back(p);
+    }
+    return ImmutableProperty();
+}
+
+const ObjectBase* metaClassObjectOf(const ObjectBase& object) {
+    ImmutableType t = metaTypeOf(object);
+    return t.isNull() ? nullptr : &t.base();
+}
+
+} // namespace internal
+} // namespace Q7R

@@ -185,9 +185,20 @@ CallResult run(const MethodEntry& m, Args inputs, const CallOptions& options, qv
 /// Whether every object input fits the declared class of its position.
 bool objectsFit(const MethodEntry& m, Args inputs, std::size_t offset, qvArray* self) {
     for (std::size_t i = 0; i < m.declaredInputs(); ++i) {
-        if (m.inputKinds[i] != SlotKind::Object) continue;
         qvArray* a = (offset && i == 0) ? self : (i - offset < inputs.size() ? inputs[i - offset] : nullptr);
-        if (!a || qvGetKind(a) != qvKindObject) continue;
+        if (!a) continue;
+        // A host object only fits an object-typed input, and an object-typed
+        // input takes only a host object or the empty array (a null object):
+        // a scalar given where another overload has a scalar picks that one.
+        bool isObject = qvGetKind(a) == qvKindObject;
+        if (m.inputKinds[i] != SlotKind::Object) {
+            if (isObject && m.inputKinds[i] != SlotKind::Any) return false;
+            continue;
+        }
+        if (!isObject) {
+            if (qvGetKind(a) == qvKindEmpty) continue;
+            return false;
+        }
         PLXNameID declaredType = m.signature->inputs()[i].type;
         auto* o = dynamic_cast<HostObject*>(qvGetObjectElement(a, 0));
         if (!o) continue;

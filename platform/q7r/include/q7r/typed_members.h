@@ -114,6 +114,37 @@ struct MutableMembers<MetaclassId::Model, Self, Next> : Next {
 #define Q7R_VALUE_ROWS_Package(V) V(String, getUri, setUri, "Uri")
 #define Q7R_SEQUENCE_ROWS_OpaqueExpression(S) S(String, getBodies, "Body") S(String, getLanguages, "Language")
 
+// Q7R_REFERENCE(ImmutableType, MutableType, getter, setter, "MetaName"): a
+// single-valued reference property (null when unset).
+// Q7R_REFERENCES(ImmutableElem, MutableElem, getter, "MetaName"): the live
+// sequence of a multi-valued reference property.
+#define Q7R_REFERENCE_ROWS_TypedElement(R) R(ImmutableType, Type, getType, setType, "Type")
+#define Q7R_REFERENCES_ROWS_Class(S)                                              \
+    S(ImmutableProperty, Property, getOwnedAttributes, "OwnedAttribute")          \
+    S(ImmutableOperation, Operation, getOwnedOperations, "OwnedOperation")        \
+    S(ImmutableClass, Class, getSuperClasses, "SuperClass")
+#define Q7R_REFERENCES_ROWS_Classifier(S) S(ImmutableClassifier, Classifier, getGenerals, "General")
+#define Q7R_REFERENCES_ROWS_Package(S) S(ImmutablePackageableElement, PackageableElement, getPackagedElements, "PackagedElement")
+#define Q7R_REFERENCES_ROWS_Enumeration(S) S(ImmutableEnumerationLiteral, EnumerationLiteral, getOwnedLiterals, "OwnedLiteral")
+#define Q7R_REFERENCES_ROWS_Operation(S) S(ImmutableParameter, Parameter, getOwnedParameters, "OwnedParameter")
+
+template <class T, class R>
+T readReference(const R& ref, const char* metaName);
+template <class R>
+void writeReference(const R& ref, const char* metaName, const ImmutableObject& value);
+template <class T, class R>
+Sequence<T> referenceSequence(const R& ref, const char* metaName, bool readOnly);
+
+#define Q7R_DECLARE_REF_GETTER(IT, MT, getter, setter, name) \
+    IT getter() const { return readReference<IT>(static_cast<const Self&>(*this), name); }
+#define Q7R_DECLARE_REF_MUTABLE(IT, MT, getter, setter, name)                                        \
+    MT getter() const { return readReference<MT>(static_cast<const Self&>(*this), name); }           \
+    void setter(const IT& value) const { writeReference(static_cast<const Self&>(*this), name, value); }
+#define Q7R_DECLARE_REFS_IMMUTABLE(IT, MT, getter, name) \
+    ImmutableSequence<IT> getter() const { return referenceSequence<IT>(static_cast<const Self&>(*this), name, true); }
+#define Q7R_DECLARE_REFS_MUTABLE(IT, MT, getter, name) \
+    Sequence<MT> getter() const { return referenceSequence<MT>(static_cast<const Self&>(*this), name, false); }
+
 template <class T, class R>
 T readTyped(const R& ref, const char* metaName);
 template <class T, class R>
@@ -139,18 +170,86 @@ Sequence<T> valueSequence(const R& ref, const char* metaName, bool readOnly);
     struct MutableMembers<MetaclassId::Cls, Self, Next> : Next {             \
         Q7R_VALUE_ROWS_##Cls(Q7R_DECLARE_SETTER)                             \
     };
+#define Q7R_REFERENCES_CLASS(Cls)                                            \
+    template <class Self, class Next>                                        \
+    struct ImmutableMembers<MetaclassId::Cls, Self, Next> : Next {           \
+        Q7R_REFERENCES_ROWS_##Cls(Q7R_DECLARE_REFS_IMMUTABLE)                \
+    };                                                                       \
+    template <class Self, class Next>                                        \
+    struct MutableMembers<MetaclassId::Cls, Self, Next> : Next {             \
+        Q7R_REFERENCES_ROWS_##Cls(Q7R_DECLARE_REFS_MUTABLE)                  \
+    };
+Q7R_REFERENCES_CLASS(Classifier)
+Q7R_REFERENCES_CLASS(Enumeration)
+#undef Q7R_REFERENCES_CLASS
+
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::TypedElement, Self, Next> : Next {
+    Q7R_REFERENCE_ROWS_TypedElement(Q7R_DECLARE_REF_GETTER)
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::TypedElement, Self, Next> : Next {
+    Q7R_REFERENCE_ROWS_TypedElement(Q7R_DECLARE_REF_MUTABLE)
+};
+
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Operation, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Operation(Q7R_DECLARE_GETTER)
+    Q7R_REFERENCES_ROWS_Operation(Q7R_DECLARE_REFS_IMMUTABLE)
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Operation, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Operation(Q7R_DECLARE_SETTER)
+    Q7R_REFERENCES_ROWS_Operation(Q7R_DECLARE_REFS_MUTABLE)
+};
+
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Class, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Class(Q7R_DECLARE_GETTER)
+    Q7R_REFERENCES_ROWS_Class(Q7R_DECLARE_REFS_IMMUTABLE)
+    /// The attribute of this name, own or inherited through the superclasses
+    /// (nearest first); null when there is none.
+    ImmutableProperty getProperty(const String& name) const;
+    /// This class or one of its superclasses, transitively, is `other`.
+    Boolean isSpecializationOf(const ImmutableClass& other) const;
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Class, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Class(Q7R_DECLARE_SETTER)
+    Q7R_REFERENCES_ROWS_Class(Q7R_DECLARE_REFS_MUTABLE)
+};
+
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Package, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Package(Q7R_DECLARE_GETTER)
+    Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_IMMUTABLE)
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Package, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Package(Q7R_DECLARE_SETTER)
+    Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_MUTABLE)
+};
+
+// ---- Type queries ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
+    /// The same type, or one it specialises (General / SuperClass, transitively).
+    Boolean conformsTo(const ImmutableType& other) const;
+    /// For a metaclass of the library: whether `object` is an instance of it
+    /// (its class conforms); for another type, whether the object's meta type
+    /// conforms to this one.
+    Boolean isInstance(const ImmutableObject& object) const;
+};
+
 Q7R_VALUE_CLASS(Element)
-Q7R_VALUE_CLASS(Operation)
 Q7R_VALUE_CLASS(PackageImport)
 Q7R_VALUE_CLASS(PackageMerge)
 Q7R_VALUE_CLASS(ElementImport)
 Q7R_VALUE_CLASS(ExtensionEnd)
 Q7R_VALUE_CLASS(Association)
 Q7R_VALUE_CLASS(Comment)
-Q7R_VALUE_CLASS(Class)
 Q7R_VALUE_CLASS(Property)
 Q7R_VALUE_CLASS(Parameter)
-Q7R_VALUE_CLASS(Package)
 #undef Q7R_VALUE_CLASS
 
 template <class Self, class Next>

@@ -97,6 +97,28 @@ T readTyped(const R& ref, const char* metaName) {
     }
 }
 
+ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::string& property);
+void setOneOf(ObjectBase& object, Deviant deviant, const char* property, const ImmutableObject& value);
+bool specialises(const ObjectBase& type, const ObjectBase& other, Deviant deviant);
+ImmutableProperty findAttribute(const ObjectBase& cls, Deviant deviant, const std::string& name);
+const ObjectBase* metaClassObjectOf(const ObjectBase& object);
+
+template <class T, class R>
+T readReference(const R& ref, const char* metaName) {
+    ImmutableObject o = getOneOf(ref.base(), ref.getDeviant(), metaName);
+    return narrowCastImpl<T>(o);
+}
+
+template <class R>
+void writeReference(const R& ref, const char* metaName, const ImmutableObject& value) {
+    setOneOf(ref.base(), ref.getDeviant(), metaName, value);
+}
+
+template <class T, class R>
+Sequence<T> referenceSequence(const R& ref, const char* metaName, bool readOnly) {
+    return valueSequence<T>(ref, metaName, readOnly);
+}
+
 template <class T, class R>
 void writeTyped(const R& ref, const char* metaName, const T& value) {
     Value v;
@@ -178,6 +200,25 @@ template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::Namespace, Self, Next>::membersAreDistinguishable() const {
     std::vector<ObjectBase*> owned = ownedMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
     return Boolean(withoutCollisions(owned, {}, Q7R_SELF.getDeviant()).size() == owned.size());
+}
+
+// ---- Class and Type queries ----
+template <class Self, class Next>
+ImmutableProperty ImmutableMembers<MetaclassId::Class, Self, Next>::getProperty(const String& name) const {
+    return findAttribute(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Class, Self, Next>::isSpecializationOf(const ImmutableClass& other) const {
+    return Boolean(specialises(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Type, Self, Next>::conformsTo(const ImmutableType& other) const {
+    return Boolean(specialises(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Type, Self, Next>::isInstance(const ImmutableObject& object) const {
+    const ObjectBase* meta = metaClassObjectOf(object.base());
+    return Boolean(meta != nullptr && specialises(*meta, Q7R_SELF.base(), Q7R_SELF.getDeviant()));
 }
 
 // ---- NamedElement queries ----
