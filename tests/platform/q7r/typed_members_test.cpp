@@ -80,6 +80,34 @@ TEST_F(TypedMembersTest, ReflectiveAccessByNameGivesObjectsForEveryKindOfPropert
     EXPECT_Q7R_ERROR(cls.get("Nope"), "Class has no property Nope");
 }
 
+TEST_F(TypedMembersTest, ReferenceAccessorsAndTypeQueries) {
+    Q7R::Model model = Q7R::createModel();
+    auto shape = makeNamed<Q7R::Class>(model, "Shape");
+    auto circle = makeNamed<Q7R::Class>(model, "Circle");
+    auto area = makeNamed<Q7R::Property>(model, "area");
+    auto radius = makeNamed<Q7R::Property>(model, "radius");
+    shape.getOwnedAttributes().push_back(area);
+    circle.getOwnedAttributes().push_back(radius);
+    circle.getSuperClasses().push_back(shape);
+    area.setType(shape);
+    EXPECT_TRUE(area.getType() == shape);
+    EXPECT_EQ("Q7R.Class", area.getType().getFullyQualifiedVplxTypeName());  // named by its dynamic class
+    EXPECT_EQ(1, Q7R::ImmutableClass(shape).getOwnedAttributes().size());
+    EXPECT_TRUE(circle.getProperty("area") == area);   // inherited
+    EXPECT_TRUE(circle.getProperty("radius") == radius);
+    EXPECT_TRUE(circle.getProperty("none").isNull());
+    EXPECT_TRUE(circle.isSpecializationOf(shape).value());
+    EXPECT_FALSE(shape.isSpecializationOf(circle).value());
+    EXPECT_TRUE(circle.conformsTo(shape).value());
+    area.setType(Q7R::ImmutableType());
+    EXPECT_TRUE(area.getType().isNull());
+    // Metaclasses of the library: the meta types answer for library objects.
+    EXPECT_TRUE(Q7R::ImmutableClass::MetaClass().conformsTo(Q7R::ImmutableClassifier::MetaClass()).value());
+    EXPECT_TRUE(Q7R::ImmutableNamedElement::MetaClass().isInstance(circle).value());
+    EXPECT_FALSE(Q7R::ImmutableProperty::MetaClass().isInstance(circle).value());
+    EXPECT_FALSE(Q7R::ImmutableClass::MetaClass().getProperty("Name").isNull());  // inherited meta-property
+}
+
 TEST_F(TypedMembersTest, OpaqueExpressionBodiesAreLiveSequences) {
     Q7R::Model model = Q7R::createModel();
     Q7R::OpaqueExpression e = model.create<Q7R::OpaqueExpression>();

@@ -135,11 +135,16 @@ void writeReference(const R& ref, const char* metaName, const ImmutableObject& v
 template <class T, class R>
 Sequence<T> referenceSequence(const R& ref, const char* metaName, bool readOnly);
 
+/// T, made dependent on Self so that a member naming a reference class
+/// defined later in the table is checked only where it is used.
+template <class T, class Self>
+using Later = T;
+
 #define Q7R_DECLARE_REF_GETTER(IT, MT, getter, setter, name) \
-    IT getter() const { return readReference<IT>(static_cast<const Self&>(*this), name); }
-#define Q7R_DECLARE_REF_MUTABLE(IT, MT, getter, setter, name)                                        \
-    MT getter() const { return readReference<MT>(static_cast<const Self&>(*this), name); }           \
-    void setter(const IT& value) const { writeReference(static_cast<const Self&>(*this), name, value); }
+    Later<IT, Self> getter() const { return readReference<Later<IT, Self>>(static_cast<const Self&>(*this), name); }
+#define Q7R_DECLARE_REF_MUTABLE(IT, MT, getter, setter, name)                                                      \
+    Later<MT, Self> getter() const { return readReference<Later<MT, Self>>(static_cast<const Self&>(*this), name); } \
+    void setter(const Later<IT, Self>& value) const { writeReference(static_cast<const Self&>(*this), name, value); }
 #define Q7R_DECLARE_REFS_IMMUTABLE(IT, MT, getter, name) \
     ImmutableSequence<IT> getter() const { return referenceSequence<IT>(static_cast<const Self&>(*this), name, true); }
 #define Q7R_DECLARE_REFS_MUTABLE(IT, MT, getter, name) \
