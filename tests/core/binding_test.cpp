@@ -528,6 +528,25 @@ TEST_F(BindingTest, SettingAPropertyRefusesMultiValuedFirstThenReadOnly) {
     EXPECT_EQ(gCalls.count, 0);
 }
 
+TEST(ClassMetaDataTexts, NamesAndDescriptionsAreCopiedAndNeverNull) {
+    std::string name = "Model", description = "A model";
+    TestClassInfo described(name.c_str(), description.c_str(), &initObject);
+    name.assign("changed");
+    description.assign("changed");
+    EXPECT_STREQ(described.getName(), "Model");
+    EXPECT_STREQ(described.getDescription(), "A model");
+    EXPECT_STREQ(described.getDetailedDescription(), "A model");
+    TestClassInfo bare("Model", nullptr, &initObject);
+    ASSERT_NE(bare.getDescription(), nullptr);
+    EXPECT_STREQ(bare.getDescription(), "");
+    EXPECT_STREQ(bare.getDetailedDescription(), "");
+    EXPECT_EQ(bare.newInstanceStorage(), nullptr);
+    EXPECT_TRUE(bare.hasInstanceRelease());
+    EXPECT_TRUE(bare.isHandleClass());
+    // An unknown handle only loses its binding.
+    bare.releaseInstance(nullptr, &name);
+}
+
 TEST(ImmutableClassName, DotSeparatedPartsAreTested) {
     struct Row {
         const char* name;

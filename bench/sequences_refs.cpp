@@ -1,0 +1,207 @@
+// bench/sequences_refs.cpp - cost of the reference sequences through the host
+// against the raw multi-index implementation, measured in one run.
+//
+// Each case times the same n operations both ways and reports nanoseconds
+// per operation and the ratio host/raw, for n = 1e3, 1e4 and 1e5 elements (a
+// per-operation cost that grows with n shows up across the rows):
+// push_back, "at" for every index, a full pass with an iterator (host:
+// "item", "getNext" and "eq" with the end per element; raw: the same three
+// generic operations), and removeAll of an element held by every second
+// position (ns per element: flat across sizes when the removal is one pass).
+#include <q7r_bx/sequences/ref_elements.h>
+#include <q7r_bx/sequences/ref_sequence_classes.h>
+
+#include <q7r/q7r.h>
+#include <q7r/testing.h>
+#include <vplx/host_api.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vplx::host::Value;
+using Raw = Q7R::MultiIndexImpl<Q7R::Object, 0>;
+
+struct Host {
+    Host() {
+        if (!vplx::host::loadModule(Q7R_BX_MODULE) || !vplx::host::initializePackage("Q7R")) std::abort();
+        // The Object family, as its metaclass binding registers it.
+        if (!vplx::host::hasClass("Q7R.SequenceOfObject"))
+            vplx::PLXClass::addGlobalClass(Q7R::bx::createSequenceOfRefClassInfo(
+                "Q7R.SequenceOfObject", "A sequence of Object whose values can be changed", "Q7R.SequenceOfObject",
+                "Q7R.Object", "Q7R.ObjectIterator"));
+        if (!vplx::host::hasClass("Q7R.ObjectIterator"))
+            vplx::PLXClass::addGlobalClass(Q7R::bx::createIteratorOfRefClassInfo(
+                "Q7R.ObjectIterator", "An iterator for traversing a modifiable list of Object objects",
+                "Q7R.ObjectIterator", "Q7R.Object"));
+        make = vplx::host::findMethod("Q7R.SequenceOfObject", "make", 1);
+        pushBack = vplx::host::findMethod("Q7R.SequenceOfObject", "push_back", 2);
+        at = vplx::host::findMethod("Q7R.SequenceOfObject", "at", 2);
+        begin = vplx::host::findMethod("Q7R.SequenceOfObject", "begin", 1);
+        end = vplx::host::findMethod("Q7R.SequenceOfObject", "end", 1);
+        removeAll = vplx::host::findMethod("Q7R.SequenceOfObject", "removeAll", 2);
+        item = vplx::host::findMethod("Q7R.ObjectIterator", "item", 1);
+        next = vplx::host::findMethod("Q7R.ObjectIterator", "getNext", 1);
+        eq = vplx::host::findMethod("Q7R.ObjectIterator", "eq", 2);
+        if (!make || !pushBack || !at || !begin || !end || !removeAll || !item || !next || !eq) std::abort();
+        model = Q7R::testing::makeModel();
+        first = Q7R::testing::makeObject(model, "Operation");
+        second = Q7R::testing::makeObject(model, "Class");
+        hostFirst = Value(Q7R::testing::announce(first));
+        hostSecond = Value(Q7R::testing::announce(second));
+    }
+    Value call(vplx::host::MethodHandle m, vplx::host::Args args) const {
+        auto r = vplx::host::invoke(m, args);
+        if (!r.ok) std::abort();
+        return r.outputs.empty() ? Value() : std::move(r.outputs[0]);
+    }
+    Value newSequence() const {
+        Value none = Value::empty();
+        return call(make, {none.get()});
+    }
+    vplx::host::MethodHandle make, pushBack, at, begin, end, removeAll, item, next, eq;
+    Q7R::Model model;
+    Q7R::Object first, second;
+    Value hostFirst, hostSecond;
+};
+
+const Host& host() {
+    static Host* h = new Host();
+    return *h;
+}
+
+Q7R::Generic::Ref refOf(const Q7R::Object& o) { return Q7R::Generic::makeCountedRef(o.getImpl(), Q7R::Deviant()); }
+
+double nsPerOp(Clock::duration d, std::int64_t ops) {
+    return std::chrono::duration<double, std::nano>(d).count() / static_cast<double>(ops);
+}
+
+template <class F>
+Clock::duration timed(F&& f) {
+    const auto start = Clock::now();
+    f();
+    return Clock::now() - start;
+}
+
+void report(benchmark::State& state, double hostNs, double rawNs) {
+    state.counters["host_ns"] = hostNs;
+    state.counters["raw_ns"] = rawNs;
+    state.counters["host/raw"] = hostNs / rawNs;
+}
+
+/// Every second element `first`, the others `second`.
+void hostFill(const Value& s, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        host().call(host().pushBack, {s.get(), (i % 2 == 0 ? host().hostFirst : host().hostSecond).get()});
+}
+void rawFill(Raw& s, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) s.generic_push_back(Q7R::Deviant(), refOf(i % 2 == 0 ? host().first : host().second));
+}
+
+void BM_RefPushBack(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    Clock::duration h{}, r{};
+    std::int64_t rounds = 0;
+    for (auto _ : state) {
+        Value s = host().newSequence();
+        Raw raw;
+        h += timed([&] { hostFill(s, n); });
+        r += timed([&] { rawFill(raw, n); });
+        vplx::host::deleteObject(s.get());
+        ++rounds;
+    }
+    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+}
+
+void BM_RefAt(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    Value s = host().newSequence();
+    Raw raw;
+    hostFill(s, n);
+    rawFill(raw, n);
+    Clock::duration h{}, r{};
+    std::int64_t rounds = 0;
+    for (auto _ : state) {
+        h += timed([&] {
+            for (std::int32_t i = 1; i <= n; ++i) {
+                Value index = Value::int32(i);
+                benchmark::DoNotOptimize(host().call(host().at, {s.get(), index.get()}).get());
+            }
+        });
+        r += timed([&] {
+            for (std::int32_t i = 0; i < n; ++i) {
+                Q7R::Object e = Q7R::Generic::ElementTraits<Q7R::Object>::fromRef(raw.generic_at(Q7R::Deviant(), i),
+                                                                                Q7R::Deviant());
+                benchmark::DoNotOptimize(e.getImpl());
+            }
+        });
+        ++rounds;
+    }
+    vplx::host::deleteObject(s.get());
+    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+}
+
+void BM_RefIterate(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    Value s = host().newSequence();
+    Raw raw;
+    hostFill(s, n);
+    rawFill(raw, n);
+    Clock::duration h{}, r{};
+    std::int64_t rounds = 0;
+    for (auto _ : state) {
+        h += timed([&] {
+            Value it = host().call(host().begin, {s.get()});
+            Value end = host().call(host().end, {s.get()});
+            while (host().call(host().eq, {it.get(), end.get()}).number() == 0) {
+                benchmark::DoNotOptimize(host().call(host().item, {it.get()}).get());
+                host().call(host().next, {it.get()});
+            }
+        });
+        r += timed([&] {
+            Q7R::Generic::IteratorPtr it = raw.generic_begin(Q7R::Deviant());
+            Q7R::Generic::IteratorPtr end = raw.generic_end(Q7R::Deviant());
+            for (; !it->generic_eq(end.get()); it->generic_getNext(Q7R::Deviant())) {
+                Q7R::Object e = Q7R::Generic::ElementTraits<Q7R::Object>::fromRef(it->generic_item(Q7R::Deviant()),
+                                                                                Q7R::Deviant());
+                benchmark::DoNotOptimize(e.getImpl());
+            }
+        });
+        ++rounds;
+    }
+    vplx::host::deleteObject(s.get());
+    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+}
+
+/// removeAll of the element at every second position: one pass, so the cost
+/// per element stays flat across sizes.
+void BM_RefRemoveAll(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    Clock::duration h{}, r{};
+    std::int64_t rounds = 0;
+    for (auto _ : state) {
+        Value s = host().newSequence();
+        Raw raw;
+        hostFill(s, n);
+        rawFill(raw, n);
+        h += timed([&] { benchmark::DoNotOptimize(host().call(host().removeAll, {s.get(), host().hostFirst.get()}).get()); });
+        r += timed([&] { benchmark::DoNotOptimize(raw.removeAllEqual(refOf(host().first))); });
+        vplx::host::deleteObject(s.get());
+        ++rounds;
+    }
+    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+}
+
+} // namespace
+
+BENCHMARK(BM_RefPushBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefAt)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefIterate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefRemoveAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
