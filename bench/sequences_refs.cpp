@@ -8,6 +8,7 @@
 // "item", "getNext" and "eq" with the end per element; raw: the same three
 // generic operations), and removeAll of an element held by every second
 // position (ns per element: flat across sizes when the removal is one pass).
+// "size" shows the floor of one host call beside a next-to-free operation.
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/sequences/ref_sequence_classes.h>
 
@@ -54,20 +55,22 @@ struct Host {
         second = Q7R::testing::makeObject(model, "Class");
         hostFirst = Value(Q7R::testing::announce(first));
         hostSecond = Value(Q7R::testing::announce(second));
+        hostModel = Value(Q7R::testing::announce(model, true));
+        size = vplx::host::findMethod("Q7R.SequenceOfObject", "size", 1);
+        if (!size) std::abort();
     }
     Value call(vplx::host::MethodHandle m, vplx::host::Args args) const {
         auto r = vplx::host::invoke(m, args);
         if (!r.ok) std::abort();
         return r.outputs.empty() ? Value() : std::move(r.outputs[0]);
     }
-    Value newSequence() const {
-        Value none = Value::empty();
-        return call(make, {none.get()});
-    }
-    vplx::host::MethodHandle make, pushBack, at, begin, end, removeAll, item, next, eq;
+    /// A new sequence in the model's deviant, so that its elements come back
+    /// as the host objects the script already holds.
+    Value newSequence() const { return call(make, {hostModel.get()}); }
+    vplx::host::MethodHandle make, pushBack, at, begin, end, removeAll, item, next, eq, size;
     Q7R::Model model;
     Q7R::Object first, second;
-    Value hostFirst, hostSecond;
+    Value hostFirst, hostSecond, hostModel;
 };
 
 const Host& host() {
@@ -118,7 +121,10 @@ void BM_RefPushBack(benchmark::State& state) {
     report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
 }
 
-void BM_RefAt(benchmark::State& state) {
+/// A read case: both sequences filled with n elements once, then `hostPass`
+/// and `rawPass` timed side by side; each pass makes `ops` operations.
+template <class HostPass, class RawPass>
+void readCase(benchmark::State& state, std::int64_t ops, HostPass&& hostPass, RawPass&& rawPass) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     Value s = host().newSequence();
     Raw raw;
@@ -127,55 +133,64 @@ void BM_RefAt(benchmark::State& state) {
     Clock::duration h{}, r{};
     std::int64_t rounds = 0;
     for (auto _ : state) {
-        h += timed([&] {
+        h += timed([&] { hostPass(s, n); });
+        r += timed([&] { rawPass(raw, n); });
+        ++rounds;
+    }
+    vplx::host::deleteObject(s.get());
+    report(state, nsPerOp(h, rounds * ops), nsPerOp(r, rounds * ops));
+}
+
+Q7R::Object elementOf(const Q7R::Generic::Ref& ref) {
+    return Q7R::Generic::ElementTraits<Q7R::Object>::fromRef(ref, Q7R::Deviant());
+}
+
+void BM_RefAt(benchmark::State& state) {
+    readCase(
+        state, state.range(0),
+        [](const Value& s, std::int32_t n) {
             for (std::int32_t i = 1; i <= n; ++i) {
                 Value index = Value::int32(i);
                 benchmark::DoNotOptimize(host().call(host().at, {s.get(), index.get()}).get());
             }
+        },
+        [](const Raw& raw, std::int32_t n) {
+            for (std::int32_t i = 0; i < n; ++i)
+                benchmark::DoNotOptimize(elementOf(raw.generic_at(Q7R::Deviant(), i)).getImpl());
         });
-        r += timed([&] {
-            for (std::int32_t i = 0; i < n; ++i) {
-                Q7R::Object e = Q7R::Generic::ElementTraits<Q7R::Object>::fromRef(raw.generic_at(Q7R::Deviant(), i),
-                                                                                Q7R::Deviant());
-                benchmark::DoNotOptimize(e.getImpl());
-            }
+}
+
+/// "size": the floor of one host call (dispatch, argument and result arrays)
+/// beside an operation that costs the implementation next to nothing.
+void BM_RefSize(benchmark::State& state) {
+    constexpr int kCalls = 10000;
+    readCase(
+        state, kCalls,
+        [](const Value& s, std::int32_t) {
+            for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(host().call(host().size, {s.get()}).get());
+        },
+        [](const Raw& raw, std::int32_t) {
+            for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(raw.generic_size(Q7R::Deviant()));
         });
-        ++rounds;
-    }
-    vplx::host::deleteObject(s.get());
-    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
 }
 
 void BM_RefIterate(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    Value s = host().newSequence();
-    Raw raw;
-    hostFill(s, n);
-    rawFill(raw, n);
-    Clock::duration h{}, r{};
-    std::int64_t rounds = 0;
-    for (auto _ : state) {
-        h += timed([&] {
+    readCase(
+        state, state.range(0),
+        [](const Value& s, std::int32_t) {
             Value it = host().call(host().begin, {s.get()});
             Value end = host().call(host().end, {s.get()});
             while (host().call(host().eq, {it.get(), end.get()}).number() == 0) {
                 benchmark::DoNotOptimize(host().call(host().item, {it.get()}).get());
                 host().call(host().next, {it.get()});
             }
-        });
-        r += timed([&] {
+        },
+        [](const Raw& raw, std::int32_t) {
             Q7R::Generic::IteratorPtr it = raw.generic_begin(Q7R::Deviant());
             Q7R::Generic::IteratorPtr end = raw.generic_end(Q7R::Deviant());
-            for (; !it->generic_eq(end.get()); it->generic_getNext(Q7R::Deviant())) {
-                Q7R::Object e = Q7R::Generic::ElementTraits<Q7R::Object>::fromRef(it->generic_item(Q7R::Deviant()),
-                                                                                Q7R::Deviant());
-                benchmark::DoNotOptimize(e.getImpl());
-            }
+            for (; !it->generic_eq(end.get()); it->generic_getNext(Q7R::Deviant()))
+                benchmark::DoNotOptimize(elementOf(it->generic_item(Q7R::Deviant())).getImpl());
         });
-        ++rounds;
-    }
-    vplx::host::deleteObject(s.get());
-    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
 }
 
 /// removeAll of the element at every second position: one pass, so the cost
@@ -201,6 +216,7 @@ void BM_RefRemoveAll(benchmark::State& state) {
 
 BENCHMARK(BM_RefPushBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefAt)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefSize)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefIterate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefRemoveAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 // result crosses (a sequence unwrapped under the generic name of its
 // variant, elements as Object / ImmutableObject announced under their dynamic
 // class, iterators under the generic iterator name) and removeAll.
+#include <q7r_bx/sequences/ref_conversions.h>
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/sequences/ref_sequence_classes.h>
 
@@ -18,10 +19,7 @@
 #include <q7rbx/messages.h>
 #include <q7rbx/routines.h>
 
-#include <cstring>
 #include <new>
-#include <string_view>
-#include <unordered_map>
 
 namespace Q7R {
 namespace bx {
@@ -100,87 +98,18 @@ struct Variant {
     static constexpr const char* readOnlyName = kGenericSequence[1][ImmutableElements];
 };
 
-// ---------------------------------------------------------------------------
-// Which host classes stand for reference sequences and iterators. A sequence
-// class of any metaclass is taken for the generic name of its variant (as if
-// "Q7R.SequenceOfModel" derived from "Q7R.SequenceOfObject"); any other
-// class, a value sequence or iterator in particular, is refused before its
-// object is reached.
-
-struct RefClassKind {
-    bool sequence = false;
-    bool iterator = false;
-    bool readOnly = false;           ///< "ImmutableSequenceOf..." / "...ImmutableIterator"
-    bool immutableElements = false;  ///< "...SequenceOfImmutable<X>" / "Immutable<X>...Iterator"
-};
-
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-/// "[Immutable]<X>" with X a metaclass: true, and whether "Immutable" was there.
-bool metaclassPart(std::string_view part, bool& immutable) {
-    immutable = startsWith(part, "Immutable");
-    if (immutable) part.remove_prefix(9);
-    if (part.empty()) return false;
-    const std::string name(part);
-    return CooperativeVisitor::internal::GetTagFromName(name.c_str()).first != nullptr;
-}
-
-RefClassKind classify(std::string_view name) {
-    RefClassKind kind;
-    if (!startsWith(name, "Q7R.")) return kind;
-    name.remove_prefix(4);
-    std::string_view rest = name;
-    const bool readOnlySequence = startsWith(rest, "ImmutableSequenceOf");
-    if (readOnlySequence || startsWith(rest, "SequenceOf")) {
-        rest.remove_prefix(readOnlySequence ? 19 : 10);
-        if (metaclassPart(rest, kind.immutableElements)) {
-            kind.sequence = true;
-            kind.readOnly = readOnlySequence;
-        }
-        return kind;
-    }
-    const bool readOnlyIterator = endsWith(name, "ImmutableIterator");
-    if (readOnlyIterator || endsWith(name, "Iterator")) {
-        name.remove_suffix(readOnlyIterator ? 17 : 8);
-        if (metaclassPart(name, kind.immutableElements)) {
-            kind.iterator = true;
-            kind.readOnly = readOnlyIterator;
-        }
-    }
-    return kind;
-}
-
-/// The kind of a host class, computed once per interned name.
-const RefClassKind& classKind(vplx::PLXNameID name) {
-    static auto* cache = new std::unordered_map<const char*, RefClassKind>();
-    auto found = cache->find(name.c_str());
-    if (found == cache->end()) found = cache->emplace(name.c_str(), classify(name.c_str())).first;
-    return found->second;
-}
-
-/// The sequence of input 0 for a variant: the handle under the variant's
-/// generic name, else under the object's own class when that is a reference
-/// sequence class the variant may use (same element kind; a changeable
-/// variant takes no read-only sequence). Anything else gives a null
-/// sequence, which every body refuses with the NULL-ref message.
+/// The sequence of input 0 for a variant (ref_conversions.h: the generic
+/// name of the variant, or a reference sequence class of any metaclass that
+/// fits it); anything else is a null sequence, which every body refuses with
+/// the NULL-ref message.
 template <class V>
 typename V::Seq sequenceArgument(const vplx::Slot& slot) {
     using Seq = typename V::Seq;
     vplx::PLXInterfacePtr object = objectInput(slot.array());
     if (!object) return Seq();
-    void* handle = object->getHandle(V::sequenceName);
-    if (handle == nullptr) {
-        const RefClassKind& kind = classKind(object->getClassName());
-        if (!kind.sequence || kind.immutableElements != V::kImmutableElements || (kind.readOnly && !V::kReadOnly))
-            return Seq();
-        handle = object->getHandle(object->getClassName());
-    }
-    if (!V::kReadOnly && DeviantRegistry::isImmutableHandle(handle)) return Seq();
-    const auto found = DeviantRegistry::getVariantInfo(handle);
-    return Seq(interfaceCast<Generic::SequenceIntf>(found.first), found.second);
+    const auto found = referenceSequenceFromHost(*object, V::sequenceName, MetaclassId::Object, V::kReadOnly,
+                                                 V::kImmutableElements);
+    return Seq(found.first, found.second);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,7 +163,7 @@ struct IterArg {
     static void requireIteratorClass(const vplx::Slot& slot) {
         vplx::PLXInterfacePtr object = objectInput(slot.array());
         if (!object) return;  // refused as a null iterator next
-        const RefClassKind& kind = classKind(object->getClassName());
+        const RefClassKind& kind = refClassKind(object->getClassName());
         if (!kind.iterator || kind.immutableElements != std::is_same_v<T, ImmutableObject>) raise(Msg::NullRef);
     }
 };

@@ -300,6 +300,11 @@ TEST_F(RefSequences, ListOfReferences) {
               "null object while inserting into Q7R.SequenceOfClassObject");
     classObjects.push_back(Q7R::narrowCast<Q7R::ClassObject>(a));
     EXPECT_EQ(classObjects.size(), 1);
+    // A fresh list behind its proxy (as the lists of a change report are made).
+    Q7R::Sequence<Q7R::ClassObject> fresh;
+    Q7R::bx::createSequenceImpl(request(Q7R::BLIST, false, true), fresh);
+    EXPECT_EQ(fresh.getImpl()->numRef(), 1);
+    EXPECT_TRUE(fresh.empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -389,6 +394,19 @@ TEST_F(RefSequences, UniqueReplaceEraseRangeAndDestruction) {
 // ---------------------------------------------------------------------------
 // Method tables
 
+/// The class-info tests: every live counter back where it was, too.
+class RefSequenceClasses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session();
+        before_ = zr::liveCountsSnapshot();
+    }
+    void TearDown() override { EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), ""); }
+
+private:
+    std::map<std::string, long> before_;
+};
+
 /// A host class being built that only records what it is given.
 class RecordingClass final : public vplx::PLXClass {
 public:
@@ -438,8 +456,7 @@ std::unique_ptr<vplx::PLXClassInfo> sequenceInfo(bool immutableSequence) {
     return std::unique_ptr<vplx::PLXClassInfo>(info);
 }
 
-TEST(RefSequenceClasses, ChangeableSetHasTheTwentyFourRecords) {
-    session();
+TEST_F(RefSequenceClasses, ChangeableSetHasTheTwentyFourRecords) {
     auto info = sequenceInfo(false);
     EXPECT_STREQ(info->getName(), "SequenceOfModel");
     EXPECT_STREQ(info->getDescription(), "A sequence of Model whose values can be changed");
@@ -504,8 +521,7 @@ TEST(RefSequenceClasses, ChangeableSetHasTheTwentyFourRecords) {
     }
 }
 
-TEST(RefSequenceClasses, UnchangeableSetHasSevenRecords) {
-    session();
+TEST_F(RefSequenceClasses, UnchangeableSetHasSevenRecords) {
     auto info = sequenceInfo(true);
     RecordingClass cls("Q7R.ImmutableSequenceOfModel");
     info->initializeClass(&cls, vplx::PLXClient::host());
@@ -524,8 +540,7 @@ TEST(RefSequenceClasses, UnchangeableSetHasSevenRecords) {
               "Q7R.Object <- null Q7R.ImmutableSequenceOfObject int32 scalar");
 }
 
-TEST(RefSequenceClasses, ClassInfosKeepTheirOwnCopiesOfTheNames) {
-    session();
+TEST_F(RefSequenceClasses, ClassInfosKeepTheirOwnCopiesOfTheNames) {
     std::string name = "SequenceOfModel", host = "Q7R.SequenceOfModel", element = "Q7R.Model",
                 iterator = "Q7R.ModelIterator";
     auto* info = Q7R::bx::createSequenceOfRefClassInfo(name.c_str(), "d", host.c_str(), element.c_str(),
@@ -548,8 +563,7 @@ TEST(RefSequenceClasses, ClassInfosKeepTheirOwnCopiesOfTheNames) {
     }
 }
 
-TEST(RefSequenceClasses, IteratorClassesHaveSixDescribedRecords) {
-    session();
+TEST_F(RefSequenceClasses, IteratorClassesHaveSixDescribedRecords) {
     struct Case {
         const char* cls;
         const char* description;
@@ -606,6 +620,9 @@ TEST(RefSequenceClasses, IteratorClassesHaveSixDescribedRecords) {
 TEST_F(RefSequences, MakeGivesAnEmptySequenceOfObject) {
     Value s = makeSequence();
     EXPECT_EQ(s.className(), "Q7R.SequenceOfObject");
+    const auto bound = Q7R::DeviantRegistry::getVariantInfo(s.object()->getHandle("Q7R.SequenceOfObject"));
+    EXPECT_EQ(bound.second, session().model.getDeviant());  // the model's deviant
+    EXPECT_EQ(bound.first->numRef(), 1);                      // held by the host object only
     EXPECT_EQ(number(call(s, "size")), 0);
     EXPECT_EQ(out(call(s, "isEmpty")).number(), 1.0);
     Value t = makeSequence();
@@ -708,6 +725,35 @@ TEST_F(RefSequences, NullAndForeignSequencesAreRefused) {
     EXPECT_EQ(number(call(readOnly, "size")), 1);
     EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "push_back", {readOnly.get(), hostA.get()})), kNullRef);
     EXPECT_EQ(seq.size(), 1);
+}
+
+TEST_F(RefSequences, OtherSequencesAndIteratorsAreNotTakenForReferenceOnes) {
+    // A value sequence and its iterator never reach the reference methods.
+    Value model = Value::empty();
+    Value integers = out(callStatic("Q7R.SequenceOfInteger", "make", {model.get()}));
+    Value seven = Value::int32(7);
+    ASSERT_TRUE(call(integers, "push_back", {seven.get()}).ok) << vplx::host::lastError();
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "push_back", {integers.get(), hostA.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ImmutableSequenceOfObject", "front", {integers.get()})), kNullRef);
+    Value integerIterator = out(call(integers, "begin"));
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {integerIterator.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "clone", {integerIterator.get()})), kNullRef);
+    EXPECT_EQ(number(call(integers, "size")), 1);
+
+    // A sequence of immutable elements does not hand them out as mutable ones.
+    Q7R::Sequence<Q7R::ImmutableObject> seq;
+    Q7R::bx::createSequenceImpl(request(Q7R::bx::MULTIINDEX, false, true), seq);
+    seq.push_back(Q7R::ImmutableObject(a));
+    vplx::Slot slot;
+    Q7R::bx::sequenceToHost(seq, slot, "Q7R.SequenceOfImmutableModel");
+    Value immutableElements(slot.array());
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "front", {immutableElements.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "size", {immutableElements.get()})), kNullRef);
+    EXPECT_EQ(number(vplx::host::invoke("Q7R.SequenceOfImmutableObject", "size", {immutableElements.get()})), 1);
+    Value it = out(vplx::host::invoke("Q7R.SequenceOfImmutableObject", "begin", {immutableElements.get()}));
+    EXPECT_EQ(it.className(), "Q7R.ImmutableObjectIterator");
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {it.get()})), kNullRef);
+    EXPECT_EQ(out(call(it, "item")).className(), "Q7R.ImmutableOperation");
 }
 
 TEST_F(RefSequences, AMetaclassSequenceReachesTheGenericMethods) {

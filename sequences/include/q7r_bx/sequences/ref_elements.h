@@ -234,9 +234,11 @@ inline constexpr SequenceImplKind MULTIINDEX = MULTI_INDEX;
 /// implementation gets one proxy: wrapping an implementation that a live
 /// proxy already owns answers that proxy, and wrapping a counted sequence (a
 /// proxy, a library sequence) answers the sequence itself, so no
-/// implementation is ever owned twice or deleted while a holder remains. A
-/// null sequence raises "Cannot access NULL ref. Use isValid() before calling
-/// methods" and makes nothing.
+/// implementation is ever owned twice or deleted while a proxy remains. A
+/// pair that held the bare implementation gives it up with the wrapping (it
+/// must be let go before the last proxy goes, as a bare pair counts nothing).
+/// A null sequence raises "Cannot access NULL ref. Use isValid() before
+/// calling methods" and makes nothing.
 Generic::SequenceIntf* proxyFor(Generic::SequenceIntf* implementation);
 template <class T>
 Sequence<T> makeSequenceProxy(const Sequence<T>& sequence) {

@@ -1,0 +1,198 @@
+// metaclasses/frame/src/frame.cpp - the compiled part of the metaclass
+// binding frame: meta-property handles, the "MetaProperty" method and the
+// meta-property class, and the eight reference sequence and iterator class
+// infos of a metaclass.
+#include <q7r_bx/metaclasses/frame.h>
+
+#include <q7r_bx/sequences/ref_sequence_classes.h>
+
+#include <zr/live_counts.h>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace Q7R::bx::frame {
+
+namespace {
+
+zr::LiveCounter gMetaPropertyHandles("q7r_bx.metaPropertyHandles");
+
+/// Per metaclass: "<X>MetaProperty" and "Q7R.<X>MetaProperty", built once.
+struct MetaPropertyNames {
+    std::string className;
+    std::string hostName;
+};
+const MetaPropertyNames& namesOf(MetaclassId id) {
+    static const std::array<MetaPropertyNames, kNumMetaclasses> names = [] {
+        std::array<MetaPropertyNames, kNumMetaclasses> all{};
+        for (std::size_t i = 0; i < kNumMetaclasses; ++i) {
+            all[i].className = std::string(meta::kMetaclassRows[i].name) + "MetaProperty";
+            all[i].hostName = "Q7R." + all[i].className;
+        }
+        return all;
+    }();
+    return names[static_cast<std::size_t>(id)];
+}
+
+/// Owns a fresh handle until the host binding takes it over.
+struct HandleGuard {
+    void* handle;
+    bool owned;
+    ~HandleGuard() {
+        if (owned) deleteMetaPropertyHandle(handle);
+    }
+};
+
+using MetaclassOfRecord = MetaclassId (*)();
+
+template <MetaclassId X>
+MetaclassId metaclassOf() {
+    return X;
+}
+
+/// The body of "MetaProperty" and of the meta-property constructor: the
+/// record's metaclass (the record keeps it as a function of its own).
+MetaclassId recordMetaclass(const vplx::factory::impl::MethodImpl& method) {
+    return method.body<MetaclassOfRecord>()();
+}
+
+/// Invoker of "MetaProperty": a new handle per call, announced under
+/// "Q7R.<X>MetaProperty" into output 0.
+void announceMetaProperty(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+                          std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t /*inputCount*/,
+                          vplx::Slot* /*inputs*/) {
+    const vplx::PLXNameID name(metaPropertyHostName(recordMetaclass(method)));
+    HandleGuard guard{newMetaPropertyHandle(), true};
+    qvArray* host = vplx::factory::basic::BindingRegistry::announce(guard.handle, name);
+    guard.owned = false;
+    outputs[0].setArray(host);
+    markResult(outputCount);
+}
+
+/// Invoker of the meta-property constructor: binds the object under
+/// construction (output 0) to its handle, a new one when it has none.
+void bindMetaPropertyObject(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+                            std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t /*inputCount*/,
+                            vplx::Slot* /*inputs*/) {
+    const char* hostName = metaPropertyHostName(recordMetaclass(method));
+    const vplx::PLXNameID name(hostName);
+    qvArray* underConstruction = outputs[0].array();
+    vplx::PLXInterfacePtr object = objectInput(underConstruction);
+    if (!object) raise(Msg::NullRef);
+    void* existing = object->getHandle(name);
+    HandleGuard guard{existing != nullptr ? existing : newMetaPropertyHandle(), existing == nullptr};
+    vplx::factory::basic::BindingRegistry::announceForConstructor(guard.handle, name, underConstruction, true);
+    guard.owned = false;
+    markResult(outputCount);
+}
+
+#define Q7RBX_METACLASS_OF(Name, IsAbstract, Supers) &metaclassOf<MetaclassId::Name>,
+const MetaclassOfRecord kMetaclassOf[] = {
+#define Q7R_METACLASS Q7RBX_METACLASS_OF
+#include <q7r/../../metaclasses.def>
+};
+#undef Q7RBX_METACLASS_OF
+static_assert(sizeof(kMetaclassOf) / sizeof(kMetaclassOf[0]) == kNumMetaclasses, "one entry per metaclass");
+
+vplx::factory::impl::MethodImpl* metaPropertyRecord(const char* name, MetaclassId id, bool constructor,
+                                                    vplx::factory::impl::MethodImpl::InvokerFunction invoker) {
+    const char* const noSelf[] = {nullptr};
+    vplx::factory::impl::MethodImpl* record =
+        constructor ? new vplx::factory::impl::VplxConstructor(name, MethodAttributes(), "")
+                    : vplx::factory::impl::MethodImpl::createStatic(name, MethodAttributes(), "");
+    record->setInvoker(invoker);
+    record->setBody(kMetaclassOf[static_cast<std::size_t>(id)]);
+    vplx::factory::impl::Invoker::createSignatureFromList("", metaPropertyHostName(id), noSelf, 1, record->signature());
+    return record;
+}
+
+} // namespace
+
+const char* persistentText(const std::string& text) {
+    // Never shrinks: the host keeps the pointers for the process.
+    static std::deque<std::string> texts;
+    for (const std::string& kept : texts)
+        if (kept == text) return kept.c_str();
+    texts.push_back(text);
+    return texts.back().c_str();
+}
+
+void* newMetaPropertyHandle() {
+    void* handle = new unsigned char(0);
+    gMetaPropertyHandles.inc();
+    return handle;
+}
+
+void deleteMetaPropertyHandle(void* handle) noexcept {
+    if (handle == nullptr) return;
+    delete static_cast<unsigned char*>(handle);
+    gMetaPropertyHandles.dec();
+}
+
+const char* metaPropertyClassName(MetaclassId id) { return namesOf(id).className.c_str(); }
+const char* metaPropertyHostName(MetaclassId id) { return namesOf(id).hostName.c_str(); }
+
+void addMetaPropertyMethod(vplx::PLXClass* cls, MetaclassId id) {
+    std::unique_ptr<vplx::factory::impl::MethodImpl> record(
+        metaPropertyRecord("MetaProperty", id, false, &announceMetaProperty));
+    cls->addMethod(record.release());
+}
+
+void initializeMetaPropertyClass(vplx::PLXClass* cls, const vplx::PLXClient* client, MetaclassId id,
+                                 MetaPropertyFunction lookup) {
+    std::unique_ptr<vplx::factory::impl::MethodImpl> constructor(
+        metaPropertyRecord(cls->getName(), id, true, &bindMetaPropertyObject));
+    cls->addMethod(constructor.release());
+    Q7rbxFactoryBase factory(cls, client);
+    for (const meta::ListRow& row : meta::kListRows)
+        if (row.cls == id) factory.addMetaProperty(row.name, lookup, row.index);
+}
+
+void addReferenceSequenceClassInfos(vplx::PLXPackage* package, const char* name) {
+    const std::string x = name;
+    const std::string e = "Q7R." + x;
+    const std::string ie = "Q7R.Immutable" + x;
+    const std::string changeable = "A sequence of " + x + " whose values can be changed";
+    const std::string modifiable = "An iterator for traversing a modifiable list of " + x + " objects";
+    const std::string nonModifiable = "An iterator for traversing a non-modifiable list of Immutable" + x + " objects";
+    // Rows 2 and 7 reuse the description of the row before them; host
+    // scripts read these texts, so they stay as they are.
+    struct SequenceRow {
+        GenericRefSequenceWrapper* (*factory)(const char*, const char*, const char*, const char*, const char*);
+        std::string name, description, element, iterator;
+    };
+    const SequenceRow sequences[] = {
+        {&createSequenceOfRefClassInfo, "SequenceOf" + x, changeable, e, e + "Iterator"},
+        {&createSequenceOfImmutableRefClassInfo, "SequenceOfImmutable" + x, changeable, ie, ie + "Iterator"},
+        {&createImmutableSequenceOfRefClassInfo, "ImmutableSequenceOf" + x,
+         "A sequence of " + x + " whose values cannot be changed", e, e + "ImmutableIterator"},
+        {&createImmutableSequenceOfImmutableRefClassInfo, "ImmutableSequenceOfImmutable" + x,
+         "A sequence of Immutable" + x + " whose values cannot be changed", ie, ie + "ImmutableIterator"},
+    };
+    for (const SequenceRow& row : sequences) {
+        const std::string host = "Q7R." + row.name;
+        if (GenericRefSequenceWrapper* info = row.factory(row.name.c_str(), row.description.c_str(), host.c_str(),
+                                                          row.element.c_str(), row.iterator.c_str()))
+            package->addClass(info);
+    }
+    struct IteratorRow {
+        GenericRefIteratorWrapper* (*factory)(const char*, const char*, const char*, const char*);
+        std::string name, description, element;
+    };
+    const IteratorRow iterators[] = {
+        {&createIteratorOfRefClassInfo, x + "Iterator", modifiable, e},
+        {&createIteratorOfImmutableRefClassInfo, "Immutable" + x + "Iterator", nonModifiable, ie},
+        {&createImmutableIteratorOfRefClassInfo, x + "ImmutableIterator", modifiable, e},
+        {&createImmutableIteratorOfImmutableRefClassInfo, "Immutable" + x + "ImmutableIterator", nonModifiable, ie},
+    };
+    for (const IteratorRow& row : iterators) {
+        const std::string host = "Q7R." + row.name;
+        if (GenericRefIteratorWrapper* info =
+                row.factory(row.name.c_str(), row.description.c_str(), host.c_str(), row.element.c_str()))
+            package->addClass(info);
+    }
+}
+
+} // namespace Q7R::bx::frame

@@ -1,0 +1,81 @@
+// metaclasses/object_to_packagemerge/object_binding.cpp - "Q7R.ImmutableObject"
+// and "Q7R.Object", the roots of every metaclass host class: validity,
+// identity comparisons, cloning, text, deviants, casts and "disp".
+#include "bindings.h"
+#include "library_gaps.h"
+#include "object_display.h"
+
+#include <q7rbx/package.h>
+
+namespace Q7R::bx {
+
+namespace {
+
+// Identity comparisons: the implementation addresses, deviants ignored.
+#define Q7RBX_IDENTITY(name, op) \
+    template <class R>           \
+    bool identity_##name(R a, R b) { return object_##name(a, b); }
+Q7RBX_COMPARISONS(Q7RBX_IDENTITY)
+#undef Q7RBX_IDENTITY
+
+ImmutableObject fromStringOfObject(Object self, String text) { return gaps::objectFromString(self, text); }
+
+using CloneInModel = Object (ImmutableObject::*)(const Model&) const;
+using CloneInModelKind = Object (ImmutableObject::*)(const Model&, const CloneKind&) const;
+using CloneToObject = void (ImmutableObject::*)(const Object&) const;
+using CloneToObjectKind = void (ImmutableObject::*)(const Object&, const CloneKind&) const;
+
+constexpr std::uint32_t kSealedDefining = 2u | 512u;
+constexpr std::uint32_t kHidden = 4096u;
+
+} // namespace
+
+void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
+    rows.constructor()
+        .isvalid()
+        .metaClass()
+        .method("getMetaType", &ImmutableObject::getMetaType)
+        .method("toString", &ImmutableObject::toString)
+        .selfFunction("fromString", &gaps::objectFromString)
+        .method("clone", static_cast<CloneInModel>(&ImmutableObject::clone))
+        .method("clone", static_cast<CloneInModelKind>(&ImmutableObject::clone))
+        .method("cloneTo", static_cast<CloneToObject>(&ImmutableObject::cloneTo))
+        .method("cloneTo", static_cast<CloneToObjectKind>(&ImmutableObject::cloneTo))
+        .method("getByteSize", &ImmutableObject::getByteSize)
+        .function("getInterfaceByteSize", &ImmutableObject::getInterfaceByteSize)
+        .method("asDeviant", &ImmutableObject::asDeviant, 0, "deviant");
+#define Q7RBX_ROW(name, op) rows.selfFunction(#name, &identity_##name<ImmutableObject>);
+    Q7RBX_COMPARISONS(Q7RBX_ROW)
+#undef Q7RBX_ROW
+    for (const char* name : {"ctranspose", "notify", "permute", "reshape", "sort", "transpose"})
+        rows.selfFunction(name, &identity_eq<ImmutableObject>, kSealedDefining);
+    rows.function("disp", &displayImmutableObject, kHidden).casts();
+}
+
+void ObjectBinding::initializeMutable(frame::Rows<Object>& rows) {
+    rows.constructor()
+        .isvalid()
+        .metaClass()
+        .method("clone", static_cast<CloneInModel>(&ImmutableObject::clone))
+        .method("clone", static_cast<CloneInModelKind>(&ImmutableObject::clone))
+        .method("cloneTo", static_cast<CloneToObject>(&ImmutableObject::cloneTo))
+        .method("cloneTo", static_cast<CloneToObjectKind>(&ImmutableObject::cloneTo))
+        .method("destroy", &Object::destroy)
+        .function("getInterfaceByteSize", &Object::getInterfaceByteSize)
+        .method("asDeviant", &Object::asDeviant, 0, "deviant")
+        .method("getMetaType", &ImmutableObject::getMetaType)
+        .method("toString", &ImmutableObject::toString)
+        .selfFunction("fromString", &fromStringOfObject, 0, "val")
+        .casts()
+        .asImmutable<ImmutableObject>();
+#define Q7RBX_ROW(name, op) rows.function(#name, &identity_##name<Object>, kHidden);
+    Q7RBX_COMPARISONS(Q7RBX_ROW)
+#undef Q7RBX_ROW
+    for (const char* name : {"addListener", "ctranspose", "notify", "permute", "reshape", "sort", "transpose"})
+        rows.selfFunction(name, &identity_eq<ImmutableObject>, kSealedDefining);
+    rows.function("disp", &displayMutableObject, kHidden);
+}
+
+Q7RBX_DEFINE_REGISTRATION(Object)
+
+} // namespace Q7R::bx

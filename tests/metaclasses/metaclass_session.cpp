@@ -1,0 +1,79 @@
+// tests/metaclasses/metaclass_session.cpp - the shared session of the
+// metaclass binding tests (see metaclass_session.h).
+#include "metaclass_session.h"
+
+namespace metaclass_test {
+
+void ensureSession() {
+    static const bool loaded = [] {
+        vplx::host::ModuleInfo info;
+        if (!vplx::host::loadModule(Q7R_BX_MODULE, &info)) ADD_FAILURE() << vplx::host::lastError();
+        if (!vplx::host::initializePackage("Q7R")) ADD_FAILURE() << vplx::host::lastError();
+        // Every class initialised now, so that first uses inside a test do
+        // not show up as changed counts.
+        vplx::host::PackageDesc package;
+        vplx::host::describePackage("Q7R", &package);
+        return true;
+    }();
+    (void)loaded;
+}
+
+CallResult call(const Value& object, const char* method, std::initializer_list<qvArray*> args) {
+    return vplx::host::callMethod(object.get(), method, vplx::host::Args(args));
+}
+
+CallResult callClass(const std::string& cls, const char* method, std::initializer_list<qvArray*> args,
+                     int overload) {
+    vplx::host::CallOptions options;
+    options.overload = overload;
+    return vplx::host::invoke(cls, method, vplx::host::Args(args), options);
+}
+
+Value result(CallResult r) {
+    EXPECT_TRUE(r.ok) << r.error;
+    if (!r.ok || r.outputs.empty()) return Value();
+    return std::move(r.outputs[0]);
+}
+
+Value host(const Q7R::ImmutableObject& object, bool immutable) {
+    return Value(Q7R::testing::announce(object, immutable));
+}
+
+void* handleOf(const Value& hostObject) {
+    vplx::PLXInterface* object = hostObject.object(0);
+    return object == nullptr ? nullptr : object->getHandle(object->getClassName());
+}
+
+vplx::host::ClassDesc describe(const std::string& className) {
+    vplx::host::ClassDesc desc;
+    EXPECT_TRUE(vplx::host::describeClass(className, &desc)) << className << ": " << vplx::host::lastError();
+    return desc;
+}
+
+std::vector<std::string> memberRows(const std::string& className) {
+    const vplx::host::ClassDesc desc = describe(className);
+    std::vector<std::string> rows;
+    for (const vplx::host::MemberDesc& member : desc.members)
+        rows.push_back(member.kind == vplx::host::MemberDesc::Method ? "method " + desc.methods[member.index].name
+                                                                    : "property " + desc.properties[member.index].name);
+    return rows;
+}
+
+std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name) {
+    std::vector<vplx::host::MethodDesc> found;
+    for (const vplx::host::MethodDesc& m : cls.methods)
+        if (m.name == name) found.push_back(m);
+    return found;
+}
+
+void MetaclassTest::SetUp() {
+    ensureSession();
+    before_ = zr::liveCountsSnapshot();
+}
+
+void MetaclassTest::TearDown() {
+    Q7R::testing::releaseDefaultModel();
+    EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), "") << "live objects left behind";
+}
+
+} // namespace metaclass_test

@@ -1,0 +1,59 @@
+// tests/metaclasses/metaclass_session.h - what the metaclass binding tests
+// share: the module loaded and the package initialised once per process,
+// script-form calls, objects of any metaclass announced to the host, the
+// host's listing of a class as rows, and the live-count check around every
+// test.
+#pragma once
+
+#include <q7r/q7r.h>
+#include <q7r/testing.h>
+#include <vplx/host_api.h>
+#include <zr/live_counts.h>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace metaclass_test {
+
+using vplx::host::CallResult;
+using vplx::host::Value;
+
+/// Loads the module and initialises (and describes) the whole package once.
+void ensureSession();
+
+/// script: object.method(args...)
+CallResult call(const Value& object, const char* method, std::initializer_list<qvArray*> args = {});
+/// script: Q7R.<cls>.<method>(args...) with inputs exactly as given.
+CallResult callClass(const std::string& cls, const char* method, std::initializer_list<qvArray*> args = {},
+                     int overload = -1);
+/// Output 0 of a call that must succeed (the test fails otherwise).
+Value result(CallResult r);
+
+/// The host object of `object`, mutable or immutable form.
+Value host(const Q7R::ImmutableObject& object, bool immutable = false);
+/// The handle a host object holds under its own class name.
+void* handleOf(const Value& hostObject);
+
+/// The members of a class in registration order: "method NAME" and
+/// "property NAME", each once per registration.
+std::vector<std::string> memberRows(const std::string& className);
+/// The class's description (the test fails for an unknown class).
+vplx::host::ClassDesc describe(const std::string& className);
+/// The methods of that name in registration order.
+std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name);
+
+/// Requires every live counter back where it was when the test started.
+class MetaclassTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::map<std::string, long> before_;
+};
+
+} // namespace metaclass_test
