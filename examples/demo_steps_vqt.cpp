@@ -58,8 +58,11 @@ std::vector<Step> vqtSteps() {
 }
 } // namespace
 
+std::vector<Step> q7rStepsFor();
+
 std::vector<Step> stepsFor(const std::string& package) {
     if (package == "VQT") return vqtSteps();
+    if (package == "Q7R") return q7rStepsFor();
     return {};
 }
 

@@ -24,6 +24,29 @@ std::string besideProgram(const std::string& relative) {
     return dir.substr(0, dir.find_last_of('/') + 1) + relative;
 }
 
+/// A small package is listed whole; a large one by its functions and a count
+/// of its classes (vplx-describe prints everything).
+void printSummary(const vplx::host::PackageDesc& desc) {
+    constexpr std::size_t kListWhole = 12;
+    if (desc.classes.size() <= kListWhole) {
+        std::printf("%s\n", vplx::host::formatPackage(desc).c_str());
+        return;
+    }
+    std::size_t methods = 0, properties = 0;
+    for (const auto& c : desc.classes) {
+        methods += c.methods.size();
+        properties += c.properties.size();
+    }
+    std::printf("Package \"%s\": %zu classes (%zu methods, %zu properties), %zu functions\n",
+                desc.name.c_str(), desc.classes.size(), methods, properties, desc.functions.size());
+    std::printf("  functions:");
+    for (const auto& f : desc.functions) std::printf(" %s", f.name.c_str());
+    std::printf("\n  first classes:");
+    for (std::size_t i = 0; i < desc.classes.size() && i < kListWhole; ++i)
+        std::printf(" %s", desc.classes[i].name.c_str());
+    std::printf(" ...\n\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,7 +63,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "q7r-demo: %s\n", vplx::host::lastError().c_str());
             return 1;
         }
-        std::printf("%s\n", vplx::host::formatPackage(desc).c_str());
+        printSummary(desc);
         for (const demo::Step& step : demo::stepsFor(package)) {
             std::printf("== %s\n", step.title.c_str());
             step.run();

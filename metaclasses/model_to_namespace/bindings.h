@@ -38,7 +38,7 @@ Q7RBX_MODEL_GROUP_BINDING(Namespace)
     void create##X##ClassInfos(vplx::PLXPackage* package) { frame::createClassInfos<X##Binding>(package); } \
     void register##X##Classes(vplx::PLXPackage* package) { create##X##ClassInfos(package); }
 
-namespace frame {
+namespace results {
 
 /// The body of a method whose result is a sequence the host must never see
 /// as a null reference: the member runs on the object (a null object raises
@@ -58,5 +58,5 @@ struct NonNullSequence<Member> {
     }
 };
 
-} // namespace frame
+} // namespace results
 } // namespace Q7R::bx

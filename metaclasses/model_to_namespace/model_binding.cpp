@@ -56,7 +56,7 @@ template <class Self>
 void addDeviationQueries(frame::Rows<Self>& rows) {
     rows.method("hasObjectsDeviatingFromRoot", &Self::hasObjectsDeviatingFromRoot)
         .selfFunction("getObjectsDeviatingFromRoot",
-                      &frame::NonNullSequence<&Imm::getObjectsDeviatingFromRoot>::template body<Self>);
+                      &results::NonNullSequence<&Imm::getObjectsDeviatingFromRoot>::template body<Self>);
 }
 
 /// "getMetaModel", "getMetaClass" (its object declared as a class object of

@@ -42,7 +42,7 @@ void addRows(frame::Rows<Self>& rows) {
         .metaProperty()
         .method("getQualifiedNameWithSeperator", &Imm::getQualifiedNameWithSeperator, 0,
                 argumentName<Self>("seperator"))
-        .selfFunction("allNamespaces", &frame::NonNullSequence<&Imm::allNamespaces>::template body<Self>)
+        .selfFunction("allNamespaces", &results::NonNullSequence<&Imm::allNamespaces>::template body<Self>)
         .method("isDistinguishableFrom", &Imm::isDistinguishableFrom, 0, argumentName<Self>("n, ns"))
         .selfFunction("separator", &separatorOf<Self>)
         .getMetaType()

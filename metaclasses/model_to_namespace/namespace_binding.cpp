@@ -45,11 +45,11 @@ void addRows(frame::Rows<Self>& rows) {
         .constructor()
         .metaClass()
         .metaProperty()
-        .selfFunction("getNamesOfMember", &frame::NonNullSequence<&Imm::getNamesOfMember>::template body<Self>, 0,
+        .selfFunction("getNamesOfMember", &results::NonNullSequence<&Imm::getNamesOfMember>::template body<Self>, 0,
                       argumentName<Self>("element"))
-        .selfFunction("importMembers", &frame::NonNullSequence<&Imm::importMembers>::template body<Self>, 0,
+        .selfFunction("importMembers", &results::NonNullSequence<&Imm::importMembers>::template body<Self>, 0,
                       argumentName<Self>("imps"))
-        .selfFunction("excludeCollisions", &frame::NonNullSequence<&Imm::excludeCollisions>::template body<Self>, 0,
+        .selfFunction("excludeCollisions", &results::NonNullSequence<&Imm::excludeCollisions>::template body<Self>, 0,
                       argumentName<Self>("imps"))
         .method("membersAreDistinguishable", &Imm::membersAreDistinguishable)
         .getMetaType();

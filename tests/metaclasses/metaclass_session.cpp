@@ -2,6 +2,8 @@
 // metaclass binding tests (see metaclass_session.h).
 #include "metaclass_session.h"
 
+#include <q7rbx/core.h>
+
 namespace metaclass_test {
 
 void ensureSession() {
@@ -37,6 +39,12 @@ Value result(CallResult r) {
 
 Value host(const Q7R::ImmutableObject& object, bool immutable) {
     return Value(Q7R::testing::announce(object, immutable));
+}
+
+Value hostAs(const Q7R::ImmutableObject& object, bool immutable, const char* className) {
+    vplx::Slot out;
+    Q7R::bx::announceToHost(object.getImpl(), object.getDeviant(), immutable, out, vplx::PLXNameID(className));
+    return Value(out.array());
 }
 
 void* handleOf(const Value& hostObject) {

@@ -35,6 +35,9 @@ Value result(CallResult r);
 
 /// The host object of `object`, mutable or immutable form.
 Value host(const Q7R::ImmutableObject& object, bool immutable = false);
+/// The host object of `object` announced under `className` (a class whose
+/// superclass chain the package already has, such as "Q7R.ImmutableObject").
+Value hostAs(const Q7R::ImmutableObject& object, bool immutable, const char* className);
 /// The handle a host object holds under its own class name.
 void* handleOf(const Value& hostObject);
 

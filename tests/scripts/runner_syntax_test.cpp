@@ -113,6 +113,10 @@ TEST(RunnerSyntax, Statements) {
     EXPECT_EQ(parseLine("   # only a comment").kind, Statement::Kind::Empty);
     EXPECT_EQ(parseLine("").kind, Statement::Kind::Empty);
     EXPECT_EQ(parseLine("print classof(make(\"Operation\", m))").subject->kind, Expr::Kind::Builtin);
+    Statement chained = parseLine("print make(\"Operation\", m).isvalid()");
+    ASSERT_EQ(chained.subject->kind, Expr::Kind::Builtin);
+    ASSERT_EQ(chained.subject->segments.size(), 1u);
+    EXPECT_TRUE(chained.subject->segments[0].isCall);
 }
 
 TEST(RunnerSyntax, BadLinesSayWhatAndWhere) {

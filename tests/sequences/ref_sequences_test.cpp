@@ -10,6 +10,7 @@
 // names outside the package (plus a root class that gives back what
 // announcement-only element host objects hold). Every test requires every
 // live counter back at its value from before the test, failures included.
+#include <q7r_bx/sequences/ref_conversions.h>
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/sequences/ref_sequence_classes.h>
 
@@ -754,6 +755,55 @@ TEST_F(RefSequences, OtherSequencesAndIteratorsAreNotTakenForReferenceOnes) {
     EXPECT_EQ(it.className(), "Q7R.ImmutableObjectIterator");
     EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {it.get()})), kNullRef);
     EXPECT_EQ(out(call(it, "item")).className(), "Q7R.ImmutableOperation");
+}
+
+TEST_F(RefSequences, FromHostConversions) {
+    Q7R::Sequence<Q7R::ImmutableObject> seq;
+    Q7R::bx::createSequenceImpl(request(Q7R::bx::MULTIINDEX, false, true, session().model.getDeviant()), seq);
+    auto hostUnder = [&](const char* name, bool readOnly) {
+        vplx::Slot slot;
+        if (readOnly) Q7R::bx::immutableSequenceToHost(seq, slot, name);
+        else Q7R::bx::sequenceToHost(seq, slot, name);
+        return Value(slot.array());
+    };
+    // Announced read-only twice under one name: one host object, one reference.
+    Value first = hostUnder("Q7R.ImmutableSequenceOfImmutableProperty", true);
+    Value again = hostUnder("Q7R.ImmutableSequenceOfImmutableProperty", true);
+    EXPECT_EQ(first.object(), again.object());
+    EXPECT_EQ(seq.getImpl()->numRef(), 2);
+    Value changeable = hostUnder("Q7R.SequenceOfExtensionEnd", false);
+    EXPECT_NE(changeable.object(), first.object());
+    EXPECT_EQ(seq.getImpl()->numRef(), 3);
+
+    // Unwrapping twice into one reference holds one reference.
+    Q7R::ImmutableSequence<Q7R::ImmutableProperty> properties;
+    Q7R::bx::immutableSequenceOfImmutablePropertyFromHost(properties, *first.object());
+    Q7R::bx::immutableSequenceOfImmutablePropertyFromHost(properties, *first.object());
+    EXPECT_EQ(properties.getImpl(), seq.getImpl());
+    EXPECT_EQ(properties.getDeviant(), session().model.getDeviant());
+    EXPECT_EQ(seq.getImpl()->numRef(), 4);
+    // A sequence of a subclass fits; one of another metaclass does not.
+    properties = Q7R::ImmutableSequence<Q7R::ImmutableProperty>();
+    Q7R::bx::immutableSequenceOfImmutablePropertyFromHost(properties, *changeable.object());
+    EXPECT_EQ(properties.getImpl(), seq.getImpl());
+    // (another sequence: a second announcement of one handle answers its first host object)
+    Q7R::Sequence<Q7R::ImmutableObject> other;
+    Q7R::bx::createSequenceImpl(request(Q7R::bx::MULTIINDEX, false, true), other);
+    vplx::Slot slot;
+    Q7R::bx::immutableSequenceToHost(other, slot, "Q7R.ImmutableSequenceOfImmutableClass");
+    Value classes(slot.array());
+    Q7R::bx::immutableSequenceOfImmutablePropertyFromHost(properties, *classes.object());
+    EXPECT_FALSE(properties.isValid());
+    // A changeable target takes no read-only sequence.
+    Q7R::Sequence<Q7R::ImmutableClass> changeableClasses;
+    Q7R::bx::sequenceOfImmutableClassFromHost(changeableClasses, *classes.object());
+    EXPECT_FALSE(changeableClasses.isValid());
+    Q7R::ImmutableSequence<Q7R::ImmutableNamedElement> named;
+    Q7R::bx::immutableSequenceOfImmutableNamedElementFromHost(named, *classes.object());
+    EXPECT_EQ(named.getImpl(), other.getImpl());
+    // Other objects give a null sequence.
+    Q7R::bx::immutableSequenceOfImmutableNamedElementFromHost(named, *hostA.object());
+    EXPECT_FALSE(named.isValid());
 }
 
 TEST_F(RefSequences, AMetaclassSequenceReachesTheGenericMethods) {

@@ -314,7 +314,7 @@ struct Interpreter::Impl {
         switch (e.kind) {
         case Expr::Kind::Literal: return Value(e.literal);
         case Expr::Kind::Array: return evalArray(e);
-        case Expr::Kind::Builtin: return evalBuiltin(e);
+        case Expr::Kind::Builtin: return applySegments(evalBuiltin(e), e.segments, 0);
         case Expr::Kind::Chain:
             if (vars.count(e.head)) return applySegments(variable(e.head), e.segments, 0);
             return evalPath(e);

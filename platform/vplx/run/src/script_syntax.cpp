@@ -318,9 +318,9 @@ private:
             e->kind = Expr::Kind::Builtin;
             ++i_;
             e->items = arguments();
-            return e;
+        } else {
+            e->kind = Expr::Kind::Chain;
         }
-        e->kind = Expr::Kind::Chain;
         while (isPunct(".")) {
             ++i_;
             Segment seg;

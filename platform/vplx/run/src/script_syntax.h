@@ -49,7 +49,8 @@ struct Expr {
         Literal,   // literal
         Array,     // [] or [a, b]: elements in items
         Chain,     // head followed by segments; head alone is a variable
-        Builtin,   // classof(x) or make(...): head is the name, args in items
+        Builtin,   // classof(x) or make(...): head is the name, args in items,
+                   // then segments on the result
     };
     Kind kind = Kind::Literal;
     Literal literal;
