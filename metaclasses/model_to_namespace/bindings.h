@@ -1,8 +1,8 @@
 // metaclasses/model_to_namespace/bindings.h - the bindings of Model,
 // MultiplicityElement, NamedElement and Namespace on the metaclass frame:
 // each is its registration table (initializeImmutable / initializeMutable,
-// rows in registration order) and its class-info names; and the one result
-// check these tables add to the frame's rows.
+// rows in registration order) and its class-info names; and the result
+// checks of the sequence queries.
 #pragma once
 
 #include <q7r_bx/metaclasses/frame.h>
@@ -38,25 +38,43 @@ Q7RBX_MODEL_GROUP_BINDING(Namespace)
     void create##X##ClassInfos(vplx::PLXPackage* package) { frame::createClassInfos<X##Binding>(package); } \
     void register##X##Classes(vplx::PLXPackage* package) { create##X##ClassInfos(package); }
 
+/// A binding whose two classes share one table, `addRows(rows)` (a template
+/// over the side in the binding's file): both initializers and the
+/// registration row.
+#define Q7RBX_MODEL_GROUP_ONE_TABLE(X)                                                                      \
+    void X##Binding::initializeImmutable(frame::Rows<X##Binding::Immutable>& rows) { addRows(rows); }      \
+    void X##Binding::initializeMutable(frame::Rows<X##Binding::Mutable>& rows) { addRows(rows); }          \
+    Q7RBX_MODEL_GROUP_REGISTRATION(X)
+
+/// An argument-name text that only the mutable class's signatures carry
+/// (the immutable class registers these methods with the empty text).
+template <class Self>
+constexpr const char* mutableNames(const char* names) {
+    return Self::kIsMutable ? names : "";
+}
+
 namespace results {
 
-/// The body of a method whose result is a sequence the host must never see
-/// as a null reference: the member runs on the object (a null object raises
-/// the null-reference message, as every member call does), and a null
-/// result sequence raises the same message instead of reaching the host as
-/// an unusable sequence object. Bound with Rows::selfFunction.
-template <auto Member>
-struct NonNullSequence;
-template <class R, class C, class... A, R (C::*Member)(A...) const>
-struct NonNullSequence<Member> {
-    template <class Self>
-    static R body(Self self, A... args) {
-        if (self.getImpl() == nullptr) raise(Msg::NullRef);
-        R result = (self.*Member)(args...);
-        if (result.getImpl() == nullptr) raise(Msg::NullRef);
-        return result;
-    }
-};
+// The checks of the queries whose result is a sequence the host must never
+// see as a null reference. A binding writes such a query as a captureless
+// lambda over these two (bound with Rows::selfFunction):
+//   +[](Self self) { return results::nonNull(results::object(self).allNamespaces()); }
+
+/// The object of a query: a null object raises the null-reference message,
+/// as every member call of the frame does.
+template <class Ref>
+const Ref& object(const Ref& reference) {
+    if (reference.getImpl() == nullptr) raise(Msg::NullRef);
+    return reference;
+}
+
+/// A query's result sequence: a null sequence raises the null-reference
+/// message instead of reaching the host as an unusable sequence object.
+template <class Sequence>
+Sequence nonNull(Sequence result) {
+    if (result.getImpl() == nullptr) raise(Msg::NullRef);
+    return result;
+}
 
 } // namespace results
 } // namespace Q7R::bx

@@ -26,12 +26,6 @@ constexpr frame::PropertyAttributes kLongName = 2048u;
 const frame::ReferenceRow kFactory = {"factory", "Factory", 2, "Q7R.ImmutableFactoryObject", "Q7R.FactoryObject",
                                       false, true};
 
-/// "aN" names the position argument of the stack queries on "Q7R.Model" only.
-template <class Self>
-constexpr const char* positionName() {
-    return Self::kIsMutable ? "aN" : "";
-}
-
 template <class Self>
 void addDeviantLookups(frame::Rows<Self>& rows) {
     rows.method("createDeviantWithName", &Self::createDeviantWithName, 0, "deviantName")
@@ -46,17 +40,18 @@ void addStackQueries(frame::Rows<Self>& rows) {
         .method("getMaximumUndoStackLength", &Self::getMaximumUndoStackLength)
         .method("getUndoStackLength", &Self::getUndoStackLength)
         .method("getRedoStackLength", &Self::getRedoStackLength)
-        .method("getUndoChangeLevelAt", &Self::getUndoChangeLevelAt, 0, positionName<Self>())
-        .method("getRedoChangeLevelAt", &Self::getRedoChangeLevelAt, 0, positionName<Self>())
-        .method("getUndoNameAt", &Self::getUndoNameAt, 0, positionName<Self>())
-        .method("getRedoNameAt", &Self::getRedoNameAt, 0, positionName<Self>());
+        .method("getUndoChangeLevelAt", &Self::getUndoChangeLevelAt, 0, mutableNames<Self>("aN"))
+        .method("getRedoChangeLevelAt", &Self::getRedoChangeLevelAt, 0, mutableNames<Self>("aN"))
+        .method("getUndoNameAt", &Self::getUndoNameAt, 0, mutableNames<Self>("aN"))
+        .method("getRedoNameAt", &Self::getRedoNameAt, 0, mutableNames<Self>("aN"));
 }
 
 template <class Self>
 void addDeviationQueries(frame::Rows<Self>& rows) {
     rows.method("hasObjectsDeviatingFromRoot", &Self::hasObjectsDeviatingFromRoot)
-        .selfFunction("getObjectsDeviatingFromRoot",
-                      &results::NonNullSequence<&Imm::getObjectsDeviatingFromRoot>::template body<Self>);
+        .selfFunction("getObjectsDeviatingFromRoot", +[](Self self) {
+            return results::nonNull(results::object(self).getObjectsDeviatingFromRoot());
+        });
 }
 
 /// "getMetaModel", "getMetaClass" (its object declared as a class object of

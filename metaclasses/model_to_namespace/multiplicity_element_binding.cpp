@@ -5,7 +5,7 @@
 // Four value properties over typed members (the ordered and unique flags,
 // the lower bound as "int32 scalar", the upper bound as text: a number or
 // "*"); only lower and upper have has and remove accessors, at their
-// introspective indices 3 and 4. Argument names ("M", "C", "value") are the
+// reflective table indices 3 and 4. Argument names ("M", "C", "value") are the
 // mutable class's only.
 #include "bindings.h"
 
@@ -19,11 +19,6 @@ using Imm = ImmutableMultiplicityElement;
 using Mut = MultiplicityElement;
 
 constexpr std::uint32_t kDefining = 512u;
-
-template <class Self>
-constexpr const char* argumentName(const char* name) {
-    return Self::kIsMutable ? name : "";
-}
 
 /// One value property: its accessors in the frame's order, then the property.
 struct ValueRow {
@@ -59,8 +54,8 @@ void addRows(frame::Rows<Self>& rows) {
         .metaClass()
         .metaProperty()
         .method("isMultivalued", &Imm::isMultivalued)
-        .method("includesMultiplicity", &Imm::includesMultiplicity, 0, argumentName<Self>("M"))
-        .method("includesCardinality", &Imm::includesCardinality, 0, argumentName<Self>("C"))
+        .method("includesMultiplicity", &Imm::includesMultiplicity, 0, mutableNames<Self>("M"))
+        .method("includesCardinality", &Imm::includesCardinality, 0, mutableNames<Self>("C"))
         .method("lowerBound", &Imm::lowerBound)
         .method("upperBound", &Imm::upperBound)
         .getMetaType();
@@ -73,9 +68,6 @@ void addRows(frame::Rows<Self>& rows) {
 
 } // namespace
 
-void MultiplicityElementBinding::initializeImmutable(frame::Rows<Imm>& rows) { addRows(rows); }
-void MultiplicityElementBinding::initializeMutable(frame::Rows<Mut>& rows) { addRows(rows); }
-
-Q7RBX_MODEL_GROUP_REGISTRATION(MultiplicityElement)
+Q7RBX_MODEL_GROUP_ONE_TABLE(MultiplicityElement)
 
 } // namespace Q7R::bx

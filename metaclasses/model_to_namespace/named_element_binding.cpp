@@ -4,7 +4,7 @@
 //
 // Names cross as text, the visibility as a "Q7R.VisibilityKind" object (an
 // empty array sets "Public", value 0), the owning namespace through the
-// introspective table (index 4, read-only on both sides). The separator is
+// reflective table (index 4, read-only on both sides). The separator is
 // never the binding's: "separator" asks the library, and
 // "getQualifiedNameWithSeperator" (the name scripts call it by) passes the
 // caller's text through.
@@ -21,11 +21,6 @@ using Mut = NamedElement;
 
 constexpr std::uint32_t kDefining = 512u;
 
-template <class Self>
-constexpr const char* argumentName(const char* name) {
-    return Self::kIsMutable ? name : "";
-}
-
 /// "separator" is an instance method of the host class over the library's
 /// static query: the object is taken and not needed.
 template <class Self>
@@ -41,9 +36,10 @@ void addRows(frame::Rows<Self>& rows) {
         .metaClass()
         .metaProperty()
         .method("getQualifiedNameWithSeperator", &Imm::getQualifiedNameWithSeperator, 0,
-                argumentName<Self>("seperator"))
-        .selfFunction("allNamespaces", &results::NonNullSequence<&Imm::allNamespaces>::template body<Self>)
-        .method("isDistinguishableFrom", &Imm::isDistinguishableFrom, 0, argumentName<Self>("n, ns"))
+                mutableNames<Self>("seperator"))
+        .selfFunction("allNamespaces",
+                      +[](Self self) { return results::nonNull(results::object(self).allNamespaces()); })
+        .method("isDistinguishableFrom", &Imm::isDistinguishableFrom, 0, mutableNames<Self>("n, ns"))
         .selfFunction("separator", &separatorOf<Self>)
         .getMetaType()
         .has("hasQualifiedName", 1)
@@ -76,9 +72,6 @@ void addRows(frame::Rows<Self>& rows) {
 
 } // namespace
 
-void NamedElementBinding::initializeImmutable(frame::Rows<Imm>& rows) { addRows(rows); }
-void NamedElementBinding::initializeMutable(frame::Rows<Mut>& rows) { addRows(rows); }
-
-Q7RBX_MODEL_GROUP_REGISTRATION(NamedElement)
+Q7RBX_MODEL_GROUP_ONE_TABLE(NamedElement)
 
 } // namespace Q7R::bx

@@ -16,6 +16,7 @@ namespace {
 
 using Imm = ImmutableNamespace;
 using Mut = Namespace;
+using Imports = ImmutableSequence<ImmutablePackageableElement>;
 
 constexpr frame::PropertyAttributes kDerived = 2048u;
 
@@ -35,22 +36,29 @@ const frame::ReferenceRow kProperties[] = {
 };
 
 template <class Self>
-constexpr const char* argumentName(const char* name) {
-    return Self::kIsMutable ? name : "";
-}
-
-template <class Self>
 void addRows(frame::Rows<Self>& rows) {
     rows.superclasses()
         .constructor()
         .metaClass()
         .metaProperty()
-        .selfFunction("getNamesOfMember", &results::NonNullSequence<&Imm::getNamesOfMember>::template body<Self>, 0,
-                      argumentName<Self>("element"))
-        .selfFunction("importMembers", &results::NonNullSequence<&Imm::importMembers>::template body<Self>, 0,
-                      argumentName<Self>("imps"))
-        .selfFunction("excludeCollisions", &results::NonNullSequence<&Imm::excludeCollisions>::template body<Self>, 0,
-                      argumentName<Self>("imps"))
+        .selfFunction(
+            "getNamesOfMember",
+            +[](Self self, const ImmutableNamedElement& element) {
+                return results::nonNull(results::object(self).getNamesOfMember(element));
+            },
+            0, mutableNames<Self>("element"))
+        .selfFunction(
+            "importMembers",
+            +[](Self self, const Imports& imports) {
+                return results::nonNull(results::object(self).importMembers(imports));
+            },
+            0, mutableNames<Self>("imps"))
+        .selfFunction(
+            "excludeCollisions",
+            +[](Self self, const Imports& imports) {
+                return results::nonNull(results::object(self).excludeCollisions(imports));
+            },
+            0, mutableNames<Self>("imps"))
         .method("membersAreDistinguishable", &Imm::membersAreDistinguishable)
         .getMetaType();
     for (const frame::ReferenceRow& row : kProperties) rows.reference(row);
@@ -59,9 +67,6 @@ void addRows(frame::Rows<Self>& rows) {
 
 } // namespace
 
-void NamespaceBinding::initializeImmutable(frame::Rows<Imm>& rows) { addRows(rows); }
-void NamespaceBinding::initializeMutable(frame::Rows<Mut>& rows) { addRows(rows); }
-
-Q7RBX_MODEL_GROUP_REGISTRATION(Namespace)
+Q7RBX_MODEL_GROUP_ONE_TABLE(Namespace)
 
 } // namespace Q7R::bx

@@ -172,6 +172,25 @@ TEST_F(ObjectBindingTest, DisplayListsOwnedAttributesAligned) {
     }
 }
 
+TEST_F(ObjectBindingTest, DisplayShowsALibraryErrorInPlaceAndGoesOn) {
+    Q7R::Object import = make("PackageImport");
+    Value importHost = host(import);
+    import.destroy();  // every attribute read now raises the library's error
+    std::string printed;
+    {
+        zr::PrintCapture capture;
+        vplx::host::CallResult r = callClass("Q7R.Object", "disp", {importHost.get()});
+        ASSERT_TRUE(r.ok) << r.error;
+        printed = capture.text();
+    }
+    const std::string gone = "This PackageImport does not exist in the given deviant";
+    EXPECT_EQ(printed, "Q7R.PackageImport\n"
+                       "          Visibility: " + gone + "\n"
+                       "     ImportedPackage: " + gone + "\n"
+                       "  ImportingNamespace: " + gone + "\n"
+                       "\n");
+}
+
 TEST_F(ObjectBindingTest, DisplayCountsMultiValuedAttributes) {
     Q7R::Object op = make("Operation");
     Q7R::Object first = make("Parameter");
@@ -189,12 +208,15 @@ TEST_F(ObjectBindingTest, DisplayCountsMultiValuedAttributes) {
     EXPECT_EQ(printed.rfind("Q7R.Operation\n", 0), 0u);
     EXPECT_NE(printed.find(": [2 "), std::string::npos) << printed;
     EXPECT_EQ(printed.substr(printed.size() - 2), "\n\n");
-    // A library text with a format directive is printed as it stands.
+    // A library text with format directives is printed as it stands.
     Q7R::Object odd = make("Package", {{"Name", "%s%n%d"}});
+    Q7R::Object import = make("PackageImport");
     Value oddHost = host(odd);
+    Value importHost = host(import);
+    ASSERT_TRUE(vplx::host::setProperty(importHost.get(), "importedPackage", oddHost.get()).ok);
     zr::PrintCapture capture;
-    ASSERT_TRUE(callClass("Q7R.Object", "disp", {oddHost.get()}).ok);
-    EXPECT_EQ(capture.text().rfind("Q7R.Package\n", 0), 0u);
+    ASSERT_TRUE(callClass("Q7R.Object", "disp", {importHost.get()}).ok);
+    EXPECT_NE(capture.text().find("     ImportedPackage: Q7R.Package %s%n%d\n"), std::string::npos) << capture.text();
 }
 
 // ---- Operation ----

@@ -2,9 +2,7 @@
 // work through the host: deviants and their host objects, transactions,
 // undo and redo with their stacks (numbers reach the library unchanged),
 // the properties and their refusals, and the library's errors passed on.
-#include "metaclass_session.h"
-
-#include <q7r/deviant_registry.h>
+#include "support.h"
 
 #include <string>
 
@@ -12,17 +10,6 @@ namespace metaclass_test {
 namespace {
 
 class ModelTest : public MetaclassTest {};
-
-Value text(const std::string& s) { return Value::text(s); }
-Value int32(std::int32_t v) { return Value::int32(v); }
-
-/// The (object, deviant) a host object stands for.
-std::pair<Q7R::ReferenceCountingIntf*, Q7R::Deviant> boundTo(const Value& hostObject) {
-    return Q7R::DeviantRegistry::getVariantInfo(handleOf(hostObject));
-}
-
-std::string textOf(CallResult r) { return result(std::move(r)).text(); }
-double numberOf(CallResult r) { return result(std::move(r)).number(); }
 
 TEST_F(ModelTest, CreateDeviantWithNameGivesOneHostObjectPerDeviantAndForm) {
     Q7R::Model model = Q7R::testing::makeModel();
@@ -74,28 +61,28 @@ TEST_F(ModelTest, TransactionsUndoAndRedoAreTheLibrarysOwn) {
     EXPECT_EQ(numberOf(call(hostModel, "getCurrentChangeLevel")), model.getCurrentChangeLevel().value());
     // Positions and levels cross unchanged: entry 0 is the library's entry 0.
     for (std::int32_t n : {0, 1}) {
-        EXPECT_EQ(textOf(call(hostModel, "getUndoNameAt", {int32(n).get()})), model.getUndoNameAt(n)) << n;
+        EXPECT_EQ(textOf(call(hostModel, "getUndoNameAt", {int32(n).get()})), model.getUndoNameAt(Q7R::Integer(n))) << n;
         EXPECT_EQ(numberOf(call(hostModel, "getUndoChangeLevelAt", {int32(n).get()})),
-                  model.getUndoChangeLevelAt(n).value())
+                  model.getUndoChangeLevelAt(Q7R::Integer(n)).value())
             << n;
     }
     EXPECT_EQ(textOf(call(hostModel, "getUndoNameAt", {int32(1).get()})), "rename");
-    EXPECT_NE(model.getUndoChangeLevelAt(0).value(), model.getUndoChangeLevelAt(1).value());
+    EXPECT_NE(model.getUndoChangeLevelAt(Q7R::Integer(0)).value(), model.getUndoChangeLevelAt(Q7R::Integer(1)).value());
     // An index the library refuses comes back with the library's message.
     CallResult outside = call(hostModel, "getUndoNameAt", {int32(2).get()});
     EXPECT_FALSE(outside.ok);
     EXPECT_EQ(outside.error.rfind("Index 2 is outside the undo stack", 0), 0u) << outside.error;
 
-    const std::int32_t afterRename = model.getUndoChangeLevelAt(1).value();
+    const std::int32_t afterRename = model.getUndoChangeLevelAt(Q7R::Integer(1)).value();
     ASSERT_TRUE(call(hostModel, "undo"));
     EXPECT_EQ(element.getName(), "new");
-    EXPECT_EQ(textOf(call(hostModel, "getRedoNameAt", {int32(0).get()})), model.getRedoNameAt(0));
+    EXPECT_EQ(textOf(call(hostModel, "getRedoNameAt", {int32(0).get()})), model.getRedoNameAt(Q7R::Integer(0)));
     ASSERT_TRUE(call(hostModel, "redo"));
     EXPECT_EQ(element.getName(), "newer");
     ASSERT_TRUE(call(hostModel, "undoToChangeLevel", {int32(afterRename).get()}));
     EXPECT_EQ(element.getName(), "new");
     EXPECT_EQ(numberOf(call(hostModel, "getCurrentChangeLevel")), afterRename);
-    const std::int32_t newest = model.getRedoChangeLevelAt(0).value();
+    const std::int32_t newest = model.getRedoChangeLevelAt(Q7R::Integer(0)).value();
     ASSERT_TRUE(call(hostModel, "redoToChangeLevel", {int32(newest).get()}));
     EXPECT_EQ(element.getName(), "newer");
 
@@ -199,7 +186,10 @@ TEST_F(ModelTest, ToMutableAndSetObjectIndex) {
     Q7R::Object first = Q7R::testing::makeObject(model, "NamedElement");
     Q7R::Object second = Q7R::testing::makeObject(model, "NamedElement");
     Value hostModel = host(model);
-    Value immutableSecond = host(second, true);
+    // Announced under the declared input classes: the host classes between
+    // NamedElement and ClassObject are not bound yet.
+    Value immutableSecond = announceAs(second, true, "Q7R.ImmutableClassObject");
+    Value movedFirst = announceAs(first, false, "Q7R.ClassObject");
 
     Value mutableSecond = result(call(hostModel, "toMutable", {immutableSecond.get()}));
     EXPECT_EQ(mutableSecond.className(), "Q7R.NamedElement");
@@ -213,8 +203,12 @@ TEST_F(ModelTest, ToMutableAndSetObjectIndex) {
     };
     const long before = indexOf(first);
     ASSERT_GE(before, 0);
-    ASSERT_TRUE(call(hostModel, "setObjectIndex", {mutableSecond.get(), int32(static_cast<std::int32_t>(before)).get()}));
-    EXPECT_EQ(indexOf(second), before);
+    const long target = indexOf(second);
+    ASSERT_NE(target, before);
+    ASSERT_TRUE(call(hostModel, "setObjectIndex", {movedFirst.get(), int32(static_cast<std::int32_t>(target)).get()}));
+    EXPECT_EQ(indexOf(first), target);
+    // An index the library refuses comes back with its message.
+    EXPECT_FALSE(call(hostModel, "setObjectIndex", {movedFirst.get(), int32(1000).get()}).ok);
 }
 
 TEST_F(ModelTest, AnEmptyModelInputReachesTheLibraryAsANullReference) {

@@ -4,7 +4,7 @@
 // owning namespace, the namespace queries and sequence classes, the bounds
 // and flags of a multiplicity, the meta-property lists by index, and the
 // null-result check of the sequence queries.
-#include "metaclass_session.h"
+#include "support.h"
 
 #include "../../../metaclasses/model_to_namespace/bindings.h"
 
@@ -17,27 +17,6 @@ namespace {
 
 class NamedElementsTest : public MetaclassTest {};
 
-Value text(const std::string& s) { return Value::text(s); }
-Value int32(std::int32_t v) { return Value::int32(v); }
-std::string textOf(CallResult r) { return result(std::move(r)).text(); }
-bool truthOf(CallResult r) { return result(std::move(r)).number() != 0; }
-double numberOf(CallResult r) { return result(std::move(r)).number(); }
-
-std::pair<Q7R::ReferenceCountingIntf*, Q7R::Deviant> boundTo(const Value& hostObject) {
-    return Q7R::DeviantRegistry::getVariantInfo(handleOf(hostObject));
-}
-
-/// The host object of `object` announced under a class name of our choice
-/// (the host classes of Constraint and Package are not bound yet, so their
-/// objects reach NamedElement methods through these names).
-Value announceAs(const Q7R::ImmutableObject& object, bool immutable, const char* className) {
-    Q7R::ReferenceCountingIntf* rc = object.getImpl();
-    bool isNew = false;
-    Value hostObject(vplx::factory::basic::BindingRegistry::announce(
-        Q7R::DeviantRegistry::getId(rc, object.getDeviant(), immutable), vplx::PLXNameID(className), isNew));
-    if (isNew) rc->incRef();
-    return hostObject;
-}
 
 /// Size of the sequence a host object stands for, read in the library.
 std::int32_t boundSequenceSize(const Value& hostSequence) {
@@ -148,19 +127,18 @@ TEST_F(NamedElementsTest, TheOwningNamespaceAndTheEnclosingNamespaces) {
 
 TEST_F(NamedElementsTest, IsDistinguishableFromTakesTheElementThenTheNamespace) {
     Fixture f("Rule");  // two rules of one name: not distinguishable
-    Fixture g("Other");
     Value first = announceAs(f.rule, false, "Q7R.NamedElement");
     Value sameName = announceAs(f.second, true, "Q7R.ImmutableNamedElement");
-    Value otherName = announceAs(g.second, true, "Q7R.ImmutableNamedElement");
+    Value otherName = announceAs(Q7R::testing::makeObject(f.model, "Constraint", {{"Name", "Other"}}), true,
+                                 "Q7R.ImmutableNamedElement");
     Value ns = host(f.outer, true);
 
     EXPECT_FALSE(truthOf(call(first, "isDistinguishableFrom", {sameName.get(), ns.get()})));
     EXPECT_TRUE(truthOf(call(first, "isDistinguishableFrom", {otherName.get(), ns.get()})));
     EXPECT_EQ(f.rule.isDistinguishableFrom(f.second, f.outer).value(), false);
-    // Swapped, neither input is of its declared class: both reach the
-    // library as null references, which it refuses.
-    CallResult swapped = call(first, "isDistinguishableFrom", {ns.get(), sameName.get()});
-    EXPECT_EQ(swapped.error, "Cannot access NULL ref. Use isValid() before calling methods");
+    // Input 1 is the element compared: the namespace given there is of
+    // another kind than the rule, so the two are distinguishable.
+    EXPECT_TRUE(truthOf(call(first, "isDistinguishableFrom", {ns.get(), ns.get()})));
 }
 
 TEST_F(NamedElementsTest, NamespaceSequencesHaveTheClassOfTheirSide) {
@@ -329,17 +307,11 @@ TEST_F(NamedElementsTest, MetaPropertyMethodsHandOutTheLibrarysPropertyByIndex) 
 }
 
 // ---------------------------------------------------------------------------
-// The null-result check of the sequence queries, over a stand-in member.
+// The null-result checks of the sequence queries, over stand-ins.
 
-struct StandInSequence {
+struct StandIn {
     void* impl;
     void* getImpl() const { return impl; }
-};
-struct StandInObject {
-    void* impl;
-    StandInSequence sequence;
-    void* getImpl() const { return impl; }
-    StandInSequence members() const { return sequence; }
 };
 
 std::string errorOf(void (*run)()) {
@@ -352,24 +324,18 @@ std::string errorOf(void (*run)()) {
 }
 
 TEST_F(NamedElementsTest, ANullResultSequenceRaisesTheNullReferenceMessage) {
-    using Body = Q7R::bx::results::NonNullSequence<&StandInObject::members>;
-    int object = 0;
-    int sequence = 0;
-    static StandInObject withResult;
-    static StandInObject withoutResult;
-    static StandInObject nullObject;
-    withResult = {&object, {&sequence}};
-    withoutResult = {&object, {nullptr}};
-    nullObject = {nullptr, {&sequence}};
-    EXPECT_EQ(Body::body(withResult).getImpl(), &sequence);
+    static int object = 0;
     const char* expected = "Cannot access NULL ref. Use isValid() before calling methods";
-    EXPECT_EQ(errorOf([] { (void)Body::body(withoutResult); }), expected);
-    EXPECT_EQ(errorOf([] { (void)Body::body(nullObject); }), expected);
+    EXPECT_EQ(Q7R::bx::results::nonNull(StandIn{&object}).getImpl(), &object);
+    EXPECT_EQ(errorOf([] { (void)Q7R::bx::results::nonNull(StandIn{nullptr}); }), expected);
+    EXPECT_EQ(errorOf([] { (void)Q7R::bx::results::object(StandIn{nullptr}); }), expected);
+    EXPECT_EQ(errorOf([] { (void)Q7R::bx::results::object(StandIn{&object}); }), "");
     // Through the host: an empty object array is refused before the query runs.
     for (const char* cls : {"Q7R.NamedElement", "Q7R.ImmutableNamedElement"})
         EXPECT_EQ(callClass(cls, "allNamespaces", {Value::empty().get()}).error, expected) << cls;
     EXPECT_EQ(callClass("Q7R.Namespace", "importMembers", {Value::empty().get(), Value::empty().get()}).error,
               expected);
+    EXPECT_EQ(callClass("Q7R.Model", "getObjectsDeviatingFromRoot", {Value::empty().get()}).error, expected);
 }
 
 } // namespace

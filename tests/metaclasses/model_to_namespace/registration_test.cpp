@@ -318,9 +318,11 @@ TEST_F(RegistrationTest, TheImmutableModelHasNoneOfTheMethodsThatChangeAModel) {
     }
     EXPECT_EQ(methodsNamed(mutableClass, "beginTransaction").size(), 2u);
     // Every method of the immutable class exists on the mutable one too.
-    for (const vplx::host::MethodDesc& method : immutable.methods)
-        if (method.name != "Q7R.ImmutableModel")
+    for (const vplx::host::MethodDesc& method : immutable.methods) {
+        if (method.name != "Q7R.ImmutableModel") {
             EXPECT_FALSE(methodsNamed(mutableClass, method.name).empty()) << method.name;
+        }
+    }
 }
 
 struct PropertyCase {

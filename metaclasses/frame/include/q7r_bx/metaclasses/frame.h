@@ -159,8 +159,10 @@ namespace detail {
 /// name; null raises the null-reference message.
 template <class Self>
 Self selfOf(vplx::PLXInterface& object) {
-    Self reference{};
-    referenceFromHost(reference, object, ArgTraits<Self>::typeName());
+    // The class name is interned once per Self, not per property access.
+    static const vplx::PLXNameID className(ArgTraits<Self>::typeName());
+    const auto found = DeviantRegistry::getVariantInfo(object.getHandle(className));
+    Self reference(interfaceCast<typename Self::Interface>(found.first), found.second);
     if (reference.getImpl() == nullptr) raise(Msg::NullRef);
     return reference;
 }
@@ -276,7 +278,6 @@ public:
     Rows& getMetaType() { return rootMethod("getMetaType", &ImmutableObject::getMetaType, 2u); }
     /// "cast" (immutable side: from ImmutableObject, then from Object; mutable
     /// side: from Object).
-    template <class Immutable = Self>
     Rows& casts() {
         if constexpr (kMutable) {
             function("cast", &castBody<Self, Object, Object>);

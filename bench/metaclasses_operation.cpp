@@ -1,0 +1,166 @@
+// bench/metaclasses_operation.cpp - host calls through the metaclass frame
+// against the same library calls made directly, in one run: an Operation
+// property get and set (method form and host-property form) and an own
+// operation ("isConsistentWith"). Each frame case prints its ratio to its
+// direct pair ("ratio Frame_X / Direct_X").
+#include <benchmark/benchmark.h>
+
+#include <q7r/q7r.h>
+#include <q7r/testing.h>
+#include <vplx/host_api.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace vplx::host;
+
+struct Fixture {
+    Q7R::Model model;
+    Q7R::Operation operation;
+    Q7R::Operation other;
+    Value host;
+    Value otherHost;
+    Value trueValue = Value::logical(true);
+
+    Fixture() {
+        if (!loadModule(Q7R_BX_MODULE) || !initializePackage("Q7R")) {
+            std::fprintf(stderr, "%s\n", lastError().c_str());
+            std::exit(1);
+        }
+        model = Q7R::testing::makeModel();
+        operation = Q7R::narrowCast<Q7R::Operation>(Q7R::testing::makeObject(model, "Operation"));
+        other = Q7R::narrowCast<Q7R::Operation>(Q7R::testing::makeObject(model, "Operation"));
+        host = Value(Q7R::testing::announce(operation));
+        // Announced under the argument's declared class, so the frame finds it.
+        otherHost = Value(vplx::factory::basic::BindingRegistry::announce(
+            Q7R::DeviantRegistry::getId(other.getImpl(), other.getDeviant(), true), "Q7R.ImmutableRedefinableElement"));
+        other.getImpl()->incRef();  // the binding's count, given back when the host deletes it
+    }
+};
+
+Fixture& fixture() {
+    static Fixture* f = new Fixture();
+    return *f;
+}
+
+/// A resolved host call of Q7R.Operation.<method> with the given inputs.
+void runFrameCall(benchmark::State& state, const char* method, Args inputs) {
+    MethodHandle m = findMethod("Q7R.Operation", method, inputs.size());
+    for (auto _ : state) {
+        CallResult r = invoke(m, inputs);
+        benchmark::DoNotOptimize(r.ok);
+    }
+}
+
+void BM_Direct_GetIsQuery(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(f.operation.isQuery().value());
+}
+BENCHMARK(BM_Direct_GetIsQuery);
+
+void BM_Frame_GetIsQuery(benchmark::State& state) { runFrameCall(state, "isQuery", {fixture().host.get()}); }
+BENCHMARK(BM_Frame_GetIsQuery);
+
+void BM_Direct_PropertyGetIsQuery(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(f.operation.isQuery().value());
+}
+BENCHMARK(BM_Direct_PropertyGetIsQuery);
+
+void BM_Frame_PropertyGetIsQuery(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        CallResult r = getProperty(f.host.get(), "isQuery");
+        benchmark::DoNotOptimize(r.ok);
+    }
+}
+BENCHMARK(BM_Frame_PropertyGetIsQuery);
+
+void BM_Direct_SetIsQuery(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) f.operation.setIsQuery(Q7R::Boolean(true));
+}
+BENCHMARK(BM_Direct_SetIsQuery);
+
+void BM_Frame_SetIsQuery(benchmark::State& state) {
+    runFrameCall(state, "setIsQuery", {fixture().host.get(), fixture().trueValue.get()});
+}
+BENCHMARK(BM_Frame_SetIsQuery);
+
+void BM_Direct_IsConsistentWith(benchmark::State& state) {
+    Fixture& f = fixture();
+    const Q7R::ImmutableRedefinableElement redefinee(f.other);
+    const Q7R::ImmutableOperation self(f.operation);
+    for (auto _ : state) {
+        // The library call the frame makes: narrow, then the parameter walk.
+        Q7R::ImmutableOperation narrowed = Q7R::narrowCast<Q7R::ImmutableOperation>(redefinee);
+        benchmark::DoNotOptimize(narrowed.getOwnedParameters().size() == self.getOwnedParameters().size());
+    }
+}
+BENCHMARK(BM_Direct_IsConsistentWith);
+
+void BM_Frame_IsConsistentWith(benchmark::State& state) {
+    runFrameCall(state, "isConsistentWith", {fixture().host.get(), fixture().otherHost.get()});
+}
+BENCHMARK(BM_Frame_IsConsistentWith);
+
+/// The host stand-in's own cost of a resolved call with one object input and
+/// an int32 result (a test module's getter), to separate the host's share.
+void BM_HostOnly_Get(benchmark::State& state) {
+    static Value counter = [] {
+        if (!loadModule(VQTEST_MODULE)) std::exit(1);
+        Value start = Value::int32(1);
+        return std::move(invoke("VQT.Counter", "make", {start.get()}).outputs[0]);
+    }();
+    MethodHandle get = findMethod("VQT.Counter", "get", 1);
+    for (auto _ : state) {
+        CallResult r = invoke(get, {counter.get()});
+        benchmark::DoNotOptimize(r.outputs.data());
+    }
+}
+BENCHMARK(BM_HostOnly_Get);
+
+/// Prints "ratio Frame_X / Direct_X" for every pair measured, and the
+/// frame's share beyond the host's own call cost, (Frame_X - HostOnly) /
+/// Direct_X.
+class PairReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.iterations > 0 && r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const {
+        for (const auto& [name, t] : times_) {
+            if (name.rfind("BM_Frame_", 0) != 0) continue;
+            auto direct = times_.find("BM_Direct_" + name.substr(9));
+            if (direct != times_.end() && direct->second > 0)
+            {
+                std::printf("ratio %s / %s = %.1f\n", name.c_str(), direct->first.c_str(), t / direct->second);
+                auto host = times_.find("BM_HostOnly_Get");
+                if (host != times_.end())
+                    std::printf("ratio (%s - BM_HostOnly_Get) / %s = %.1f\n", name.c_str(), direct->first.c_str(),
+                                (t - host->second) / direct->second);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
