@@ -13,7 +13,7 @@
 
 #include <vplx/host_api.h>
 
-#include <benchmark/benchmark.h>
+#include "ratio_reporter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -256,38 +256,12 @@ void BM_PackageInitialisation(benchmark::State& state) {
 }
 BENCHMARK(BM_PackageInitialisation);
 
-/// Pairs "BM_Host.../n" with "BM_Direct.../n" and prints the ratio per size.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios(const std::string& bound, const std::string& baseline) const {
-        for (const auto& [name, t] : times_) {
-            if (name.rfind(bound, 0) != 0) continue;
-            const std::string base = baseline + name.substr(bound.size());
-            auto found = times_.find(base);
-            if (found != times_.end() && found->second > 0)
-                std::printf("ratio %s / %s = %.2f\n", name.c_str(), base.c_str(), t / found->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios("BM_HostGetter", "BM_DirectGetter");
-    reporter.printRatios("BM_PackageInitialisation", "BM_EmptyClassRegistration");
-    reporter.printRatios("BM_PackageInitialisation", "BM_BareMemberRegistration");
-    benchmark::Shutdown();
-    return 0;
+    return q7rbench::run(argc, argv, [](const q7rbench::RatioReporter& r) {
+        r.printPairs("BM_HostGetter", "BM_DirectGetter");
+        r.printPairs("BM_PackageInitialisation", "BM_EmptyClassRegistration");
+        r.printPairs("BM_PackageInitialisation", "BM_BareMemberRegistration");
+    });
 }

@@ -46,41 +46,33 @@ void BM_HostNoopByName(benchmark::State& state) {
 }
 BENCHMARK(BM_HostNoopByName);
 
-void BM_HostNoopResolved(benchmark::State& state) {
+/// The resolved call of VQT.Counter.<method> on the counter, once per
+/// iteration.
+void runResolved(benchmark::State& state, const char* method) {
     qvArray* c = counter().get();
-    MethodHandle noop = findMethod("VQT.Counter", "noop", 1);
+    MethodHandle m = findMethod("VQT.Counter", method, 1);
     for (auto _ : state) {
-        CallResult r = invoke(noop, {c});
-        benchmark::DoNotOptimize(r.ok);
-    }
-}
-BENCHMARK(BM_HostNoopResolved);
-
-/// An int32 result: the one allocation per call is the result array.
-void BM_HostGetResolved(benchmark::State& state) {
-    qvArray* c = counter().get();
-    MethodHandle get = findMethod("VQT.Counter", "get", 1);
-    for (auto _ : state) {
-        CallResult r = invoke(get, {c});
+        CallResult r = invoke(m, {c});
         benchmark::DoNotOptimize(r.outputs.data());
     }
 }
+
+void BM_HostNoopResolved(benchmark::State& state) { runResolved(state, "noop"); }
+BENCHMARK(BM_HostNoopResolved);
+
+/// An int32 result: the one allocation per call is the result array.
+void BM_HostGetResolved(benchmark::State& state) { runResolved(state, "get"); }
 BENCHMARK(BM_HostGetResolved);
 
 /// The same resolved call with n further host objects bound.
 void BM_HostNoopWithLiveObjects(benchmark::State& state) {
-    qvArray* c = counter().get();
     std::vector<Value> others;
     others.reserve(static_cast<std::size_t>(state.range(0)));
     for (long i = 0; i < state.range(0); ++i) {
         Value start = Value::int32(static_cast<std::int32_t>(i));
         others.push_back(std::move(invoke("VQT.Counter", "make", {start.get()}).outputs[0]));
     }
-    MethodHandle noop = findMethod("VQT.Counter", "noop", 1);
-    for (auto _ : state) {
-        CallResult r = invoke(noop, {c});
-        benchmark::DoNotOptimize(r.ok);
-    }
+    runResolved(state, "noop");
 }
 BENCHMARK(BM_HostNoopWithLiveObjects)->Arg(1000)->Arg(10000)->Arg(100000);
 

@@ -3,7 +3,7 @@
 // property get and set (method form and host-property form) and an own
 // operation ("isConsistentWith"). Each frame case prints its ratio to its
 // direct pair ("ratio Frame_X / Direct_X").
-#include <benchmark/benchmark.h>
+#include "ratio_reporter.h"
 
 #include <q7r/q7r.h>
 #include <q7r/testing.h>
@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
@@ -124,43 +123,12 @@ void BM_HostOnly_Get(benchmark::State& state) {
 }
 BENCHMARK(BM_HostOnly_Get);
 
-/// Prints "ratio Frame_X / Direct_X" for every pair measured, and the
-/// frame's share beyond the host's own call cost, (Frame_X - HostOnly) /
-/// Direct_X.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        for (const auto& [name, t] : times_) {
-            if (name.rfind("BM_Frame_", 0) != 0) continue;
-            auto direct = times_.find("BM_Direct_" + name.substr(9));
-            if (direct != times_.end() && direct->second > 0)
-            {
-                std::printf("ratio %s / %s = %.1f\n", name.c_str(), direct->first.c_str(), t / direct->second);
-                auto host = times_.find("BM_HostOnly_Get");
-                if (host != times_.end())
-                    std::printf("ratio (%s - BM_HostOnly_Get) / %s = %.1f\n", name.c_str(), direct->first.c_str(),
-                                (t - host->second) / direct->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
+/// "ratio Frame_X / Direct_X" for every pair measured, and the frame's share
+/// beyond the host's own call cost, (Frame_X - HostOnly) / Direct_X.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return q7rbench::run(argc, argv, [](const q7rbench::RatioReporter& r) {
+        r.printPairs("BM_Frame_", "BM_Direct_", 1, "BM_HostOnly_Get");
+    });
 }

@@ -16,21 +16,21 @@
 #include <q7r/testing.h>
 #include <vplx/host_api.h>
 
-#include <benchmark/benchmark.h>
+#include "host_timing.h"
+#include "ratio_reporter.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace q7rbench;
 using vplx::host::Value;
 using Raw = Q7R::MultiIndexImpl<Q7R::Object, 0>;
 
 struct Host {
     Host() {
-        if (!vplx::host::loadModule(Q7R_BX_MODULE) || !vplx::host::initializePackage("Q7R")) std::abort();
+        loadQ7R(Q7R_BX_MODULE);
         // The Object family, as its metaclass binding registers it.
         if (!vplx::host::hasClass("Q7R.SequenceOfObject"))
             vplx::PLXClass::addGlobalClass(Q7R::bx::createSequenceOfRefClassInfo(
@@ -40,24 +40,22 @@ struct Host {
             vplx::PLXClass::addGlobalClass(Q7R::bx::createIteratorOfRefClassInfo(
                 "Q7R.ObjectIterator", "An iterator for traversing a modifiable list of Object objects",
                 "Q7R.ObjectIterator", "Q7R.Object"));
-        make = vplx::host::findMethod("Q7R.SequenceOfObject", "make", 1);
-        pushBack = vplx::host::findMethod("Q7R.SequenceOfObject", "push_back", 2);
-        at = vplx::host::findMethod("Q7R.SequenceOfObject", "at", 2);
-        begin = vplx::host::findMethod("Q7R.SequenceOfObject", "begin", 1);
-        end = vplx::host::findMethod("Q7R.SequenceOfObject", "end", 1);
-        removeAll = vplx::host::findMethod("Q7R.SequenceOfObject", "removeAll", 2);
-        item = vplx::host::findMethod("Q7R.ObjectIterator", "item", 1);
-        next = vplx::host::findMethod("Q7R.ObjectIterator", "getNext", 1);
-        eq = vplx::host::findMethod("Q7R.ObjectIterator", "eq", 2);
-        if (!make || !pushBack || !at || !begin || !end || !removeAll || !item || !next || !eq) std::abort();
+        make = requireMethod("Q7R.SequenceOfObject", "make", 1);
+        pushBack = requireMethod("Q7R.SequenceOfObject", "push_back", 2);
+        at = requireMethod("Q7R.SequenceOfObject", "at", 2);
+        begin = requireMethod("Q7R.SequenceOfObject", "begin", 1);
+        end = requireMethod("Q7R.SequenceOfObject", "end", 1);
+        removeAll = requireMethod("Q7R.SequenceOfObject", "removeAll", 2);
+        item = requireMethod("Q7R.ObjectIterator", "item", 1);
+        next = requireMethod("Q7R.ObjectIterator", "getNext", 1);
+        eq = requireMethod("Q7R.ObjectIterator", "eq", 2);
         model = Q7R::testing::makeModel();
         first = Q7R::testing::makeObject(model, "Operation");
         second = Q7R::testing::makeObject(model, "Class");
         hostFirst = Value(Q7R::testing::announce(first));
         hostSecond = Value(Q7R::testing::announce(second));
         hostModel = Value(Q7R::testing::announce(model, true));
-        size = vplx::host::findMethod("Q7R.SequenceOfObject", "size", 1);
-        if (!size) std::abort();
+        size = requireMethod("Q7R.SequenceOfObject", "size", 1);
     }
     Value call(vplx::host::MethodHandle m, vplx::host::Args args) const {
         auto r = vplx::host::invoke(m, args);
@@ -80,23 +78,6 @@ const Host& host() {
 
 Q7R::Generic::Ref refOf(const Q7R::Object& o) { return Q7R::Generic::makeCountedRef(o.getImpl(), Q7R::Deviant()); }
 
-double nsPerOp(Clock::duration d, std::int64_t ops) {
-    return std::chrono::duration<double, std::nano>(d).count() / static_cast<double>(ops);
-}
-
-template <class F>
-Clock::duration timed(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return Clock::now() - start;
-}
-
-void report(benchmark::State& state, double hostNs, double rawNs) {
-    state.counters["host_ns"] = hostNs;
-    state.counters["raw_ns"] = rawNs;
-    state.counters["host/raw"] = hostNs / rawNs;
-}
-
 /// Every second element `first`, the others `second`.
 void hostFill(const Value& s, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i)
@@ -106,19 +87,27 @@ void rawFill(Raw& s, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) s.generic_push_back(Q7R::Deviant(), refOf(i % 2 == 0 ? host().first : host().second));
 }
 
-void BM_RefPushBack(benchmark::State& state) {
+/// A case on fresh sequences: each round makes both, runs `prepare` on them
+/// untimed, then times `hostOp` and `rawOp`; the cost is reported per element.
+template <class Prepare, class HostOp, class RawOp>
+void freshCase(benchmark::State& state, Prepare&& prepare, HostOp&& hostOp, RawOp&& rawOp) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     Clock::duration h{}, r{};
     std::int64_t rounds = 0;
     for (auto _ : state) {
         Value s = host().newSequence();
         Raw raw;
-        h += timed([&] { hostFill(s, n); });
-        r += timed([&] { rawFill(raw, n); });
+        prepare(s, raw, n);
+        h += timed([&] { hostOp(s, n); });
+        r += timed([&] { rawOp(raw, n); });
         vplx::host::deleteObject(s.get());
         ++rounds;
     }
-    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+    reportPerOp(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+}
+
+void BM_RefPushBack(benchmark::State& state) {
+    freshCase(state, [](const Value&, Raw&, std::int32_t) {}, hostFill, rawFill);
 }
 
 /// A read case: both sequences filled with n elements once, then `hostPass`
@@ -138,7 +127,7 @@ void readCase(benchmark::State& state, std::int64_t ops, HostPass&& hostPass, Ra
         ++rounds;
     }
     vplx::host::deleteObject(s.get());
-    report(state, nsPerOp(h, rounds * ops), nsPerOp(r, rounds * ops));
+    reportPerOp(state, nsPerOp(h, rounds * ops), nsPerOp(r, rounds * ops));
 }
 
 Q7R::Object elementOf(const Q7R::Generic::Ref& ref) {
@@ -196,20 +185,16 @@ void BM_RefIterate(benchmark::State& state) {
 /// removeAll of the element at every second position: one pass, so the cost
 /// per element stays flat across sizes.
 void BM_RefRemoveAll(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    Clock::duration h{}, r{};
-    std::int64_t rounds = 0;
-    for (auto _ : state) {
-        Value s = host().newSequence();
-        Raw raw;
-        hostFill(s, n);
-        rawFill(raw, n);
-        h += timed([&] { benchmark::DoNotOptimize(host().call(host().removeAll, {s.get(), host().hostFirst.get()}).get()); });
-        r += timed([&] { benchmark::DoNotOptimize(raw.removeAllEqual(refOf(host().first))); });
-        vplx::host::deleteObject(s.get());
-        ++rounds;
-    }
-    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+    freshCase(
+        state,
+        [](const Value& s, Raw& raw, std::int32_t n) {
+            hostFill(s, n);
+            rawFill(raw, n);
+        },
+        [](const Value& s, std::int32_t) {
+            benchmark::DoNotOptimize(host().call(host().removeAll, {s.get(), host().hostFirst.get()}).get());
+        },
+        [](Raw& raw, std::int32_t) { benchmark::DoNotOptimize(raw.removeAllEqual(refOf(host().first))); });
 }
 
 } // namespace
@@ -220,4 +205,4 @@ BENCHMARK(BM_RefSize)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefIterate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefRemoveAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return q7rbench::run(argc, argv); }

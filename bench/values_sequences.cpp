@@ -16,29 +16,28 @@
 #include <q7r/q7r.h>
 #include <vplx/host_api.h>
 
-#include <benchmark/benchmark.h>
+#include "host_timing.h"
+#include "ratio_reporter.h"
 
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace q7rbench;
 using vplx::host::Value;
 using Raw = Q7R::MultiIndexImpl<Q7R::Integer, 0>;
 
 struct Host {
     Host() {
-        if (!vplx::host::loadModule(Q7R_BX_MODULE) || !vplx::host::initializePackage("Q7R")) std::abort();
-        make = vplx::host::findMethod("Q7R.SequenceOfInteger", "make", 1);
-        pushBack = vplx::host::findMethod("Q7R.SequenceOfInteger", "push_back", 2);
-        at = vplx::host::findMethod("Q7R.SequenceOfInteger", "at", 2);
-        if (!make || !pushBack || !at) std::abort();
+        loadQ7R(Q7R_BX_MODULE);
+        make = requireMethod("Q7R.SequenceOfInteger", "make", 1);
+        pushBack = requireMethod("Q7R.SequenceOfInteger", "push_back", 2);
+        at = requireMethod("Q7R.SequenceOfInteger", "at", 2);
     }
     Value newSequence() const {
         Value model = Value::empty();
@@ -54,9 +53,6 @@ const Host& host() {
     return *h;
 }
 
-double nsPerOp(Clock::duration d, std::int64_t ops) {
-    return std::chrono::duration<double, std::nano>(d).count() / static_cast<double>(ops);
-}
 
 void hostPush(const Value& s, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
@@ -105,21 +101,6 @@ std::int64_t vectorIterate(const std::vector<int>& s) {
     return sum;
 }
 
-void report(benchmark::State& state, double hostNs, double rawNs, double vectorNs) {
-    state.counters["host_ns"] = hostNs;
-    state.counters["raw_ns"] = rawNs;
-    state.counters["vector_ns"] = vectorNs;
-    state.counters["host/raw"] = hostNs / rawNs;
-    state.counters["raw/vector"] = rawNs / vectorNs;
-}
-
-template <class F>
-Clock::duration timed(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return Clock::now() - start;
-}
-
 void BM_PushBack(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     Clock::duration h{}, r{}, v{};
@@ -134,7 +115,7 @@ void BM_PushBack(benchmark::State& state) {
         vplx::host::deleteObject(s.get());
         ++rounds;
     }
-    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
+    reportPerOp(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
 }
 
 template <bool FullPass>
@@ -155,7 +136,7 @@ void BM_Read(benchmark::State& state) {
         ++rounds;
     }
     vplx::host::deleteObject(s.get());
-    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
+    reportPerOp(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
 }
 
 /// removeAll of a value held by every second element: one pass, so the cost
@@ -184,7 +165,7 @@ void BM_RemoveAll(benchmark::State& state) {
         vplx::host::deleteObject(s.get());
         ++rounds;
     }
-    report(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
+    reportPerOp(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
 }
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
@@ -228,4 +209,4 @@ BENCHMARK_TEMPLATE(BM_Read, true)->Name("BM_FullPass")->Arg(1000)->Arg(100000)->
 BENCHMARK(BM_RemoveAll)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory1e6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return q7rbench::run(argc, argv); }

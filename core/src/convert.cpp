@@ -14,15 +14,20 @@ vplx::PLXInterfacePtr objectInput(HostRef input) {
 
 namespace detail {
 std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
-                                                            const char* className) {
-    void* handle = object.getHandle(vplx::PLXNameID(className));
-    return DeviantRegistry::getVariantInfo(handle);
+                                                            const vplx::PLXNameID& className) {
+    return DeviantRegistry::getVariantInfo(object.getHandle(className));
+}
+
+const vplx::PLXNameID& rootClassName() {
+    static const vplx::PLXNameID name("Q7R.Object");
+    return name;
 }
 } // namespace detail
 
 #define Q7RBX_DEFINE_FROM_HOST(function, hostName, Ref)                    \
     void function(Ref& destination, const vplx::PLXInterface& object) {    \
-        referenceFromHost(destination, object, hostName);                  \
+        static const vplx::PLXNameID name(hostName);                       \
+        referenceFromHost(destination, object, name);                      \
     }
 Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DEFINE_FROM_HOST)
 #undef Q7RBX_DEFINE_FROM_HOST
@@ -30,7 +35,7 @@ Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DEFINE_FROM_HOST)
 HostIterator iteratorFromHost(HostRef input) {
     vplx::PLXInterfacePtr element = omGetArrayElement(input, 0);
     if (!element) return HostIterator();
-    auto found = detail::registeredObject(*element, "Q7R.Object");
+    auto found = detail::registeredObject(*element, detail::rootClassName());
     Generic::IteratorIntf* iterator = interfaceCast<Generic::IteratorIntf>(found.first);
     if (iterator != nullptr) iterator->incRef();
     return HostIterator(iterator, found.second);
@@ -70,21 +75,27 @@ void addCastRecord(vplx::PLXClass* cls, const char* methodName, const char* outp
 }
 } // namespace
 
+namespace {
+/// Both "cast" invokers: the object argument, the target, the result
+/// announced under its dynamic name, mutable or immutable.
+template <class Target, bool Immutable>
+void invokeCastTo(const vplx::factory::impl::MethodImpl& method, std::uint32_t* outputCount, vplx::Slot* outputs,
+                  std::uint32_t inputCount, vplx::Slot* inputs) {
+    Object source = objectArgument(inputCount, inputs, method.getName());
+    detail::referenceToHostByDynamicName<Immutable>(method.body<Target>()(std::move(source)), outputs[0]);
+    markResult(outputCount);
+}
+} // namespace
+
 void invokeCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*, std::uint32_t* outputCount,
                 vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs) {
-    Object source = objectArgument(inputCount, inputs, method.getName());
-    Object result = method.body<CastTarget>()(std::move(source));
-    objectToHostByDynamicName(std::move(result), outputs[0]);
-    markResult(outputCount);
+    invokeCastTo<CastTarget, false>(method, outputCount, outputs, inputCount, inputs);
 }
 
 void invokeImmutableCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*,
                          std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
                          vplx::Slot* inputs) {
-    Object source = objectArgument(inputCount, inputs, method.getName());
-    ImmutableObject result = method.body<ImmutableCastTarget>()(std::move(source));
-    immutableObjectToHostByDynamicName(std::move(result), outputs[0]);
-    markResult(outputCount);
+    invokeCastTo<ImmutableCastTarget, true>(method, outputCount, outputs, inputCount, inputs);
 }
 
 void invokeGetMetaType(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*,

@@ -55,7 +55,7 @@ Object valueArgument(const qvArray* input) {
 /// that name would miss every immutable object.
 ClassObject boundObject(const vplx::PLXInterface* object) {
     ClassObject self;
-    if (object != nullptr) referenceFromHost(self, *object, "Q7R.Object");
+    if (object != nullptr) referenceFromHost(self, *object, detail::rootClassName());
     if (self.getImpl() == nullptr) raise(Msg::NullRef);
     return self;
 }
@@ -94,7 +94,9 @@ void Q7rbxGetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vpl
     *outputCount = 1;
 }
 
-Q7rbxSetter::~Q7rbxSetter() = default;
+#define Q7RBX_DEFINE_TABLE_ACCESSOR_DESTRUCTOR(Name) Name::~Name() = default;
+Q7RBX_TABLE_ACCESSORS(Q7RBX_DEFINE_TABLE_ACCESSOR_DESTRUCTOR)
+#undef Q7RBX_DEFINE_TABLE_ACCESSOR_DESTRUCTOR
 
 void Q7rbxSetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot*,
                          std::uint32_t inputCount, vplx::Slot* inputs) {
@@ -104,16 +106,12 @@ void Q7rbxSetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vpl
     *outputCount = 0;
 }
 
-Q7rbxHas::~Q7rbxHas() = default;
-
 void Q7rbxHas::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
                       std::uint32_t inputCount, vplx::Slot* inputs) {
     const ImmutableClassObject self(takeObject(inputCount, inputs, 1));
     outputs[0].setLogical(methods_->has(self.getImpl(), self.getDeviant(), propertyIndex_));
     markResult(outputCount);
 }
-
-Q7rbxRemove::~Q7rbxRemove() = default;
 
 void Q7rbxRemove::invoke(const vplx::PLXClient*, std::uint32_t*, vplx::Slot*, std::uint32_t inputCount,
                          vplx::Slot* inputs) {

@@ -58,7 +58,7 @@ const char* sequenceHostName(MetaclassId element, bool elementMutable, bool sequ
 }
 
 std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
-                                                                 const char* className) {
+                                                                 const vplx::PLXNameID& className) {
     auto found = registeredObject(object, className);
     return {interfaceCast<Generic::SequenceIntf>(found.first), found.second};
 }

@@ -19,12 +19,12 @@ namespace {
 using Imm = ImmutableModel;
 using Mut = Model;
 
-constexpr std::uint32_t kSealed = 2u;
-constexpr std::uint32_t kDefining = 512u;
-constexpr frame::PropertyAttributes kLongName = 2048u;
-
+const frame::ReferenceRow kUnparented = {"unparented", "Unparented", 1,
+                                         "Q7R.ImmutableSequenceOfImmutableClassObject",
+                                         "Q7R.ImmutableSequenceOfClassObject", frame::kMany};
 const frame::ReferenceRow kFactory = {"factory", "Factory", 2, "Q7R.ImmutableFactoryObject", "Q7R.FactoryObject",
-                                      false, true};
+                                      frame::kHas};
+const frame::ValueRow kUri = {"q7R_Model_Uri", "getUri", "Uri", 3, frame::kLongName};
 
 template <class Self>
 void addDeviantLookups(frame::Rows<Self>& rows) {
@@ -40,44 +40,35 @@ void addStackQueries(frame::Rows<Self>& rows) {
         .method("getMaximumUndoStackLength", &Self::getMaximumUndoStackLength)
         .method("getUndoStackLength", &Self::getUndoStackLength)
         .method("getRedoStackLength", &Self::getRedoStackLength)
-        .method("getUndoChangeLevelAt", &Self::getUndoChangeLevelAt, 0, mutableNames<Self>("aN"))
-        .method("getRedoChangeLevelAt", &Self::getRedoChangeLevelAt, 0, mutableNames<Self>("aN"))
-        .method("getUndoNameAt", &Self::getUndoNameAt, 0, mutableNames<Self>("aN"))
-        .method("getRedoNameAt", &Self::getRedoNameAt, 0, mutableNames<Self>("aN"));
+        .method("getUndoChangeLevelAt", &Self::getUndoChangeLevelAt, 0, frame::mutableNames<Self>("aN"))
+        .method("getRedoChangeLevelAt", &Self::getRedoChangeLevelAt, 0, frame::mutableNames<Self>("aN"))
+        .method("getUndoNameAt", &Self::getUndoNameAt, 0, frame::mutableNames<Self>("aN"))
+        .method("getRedoNameAt", &Self::getRedoNameAt, 0, frame::mutableNames<Self>("aN"));
 }
 
 template <class Self>
 void addDeviationQueries(frame::Rows<Self>& rows) {
     rows.method("hasObjectsDeviatingFromRoot", &Self::hasObjectsDeviatingFromRoot)
-        .selfFunction("getObjectsDeviatingFromRoot", +[](Self self) {
-            return results::nonNull(results::object(self).getObjectsDeviatingFromRoot());
-        });
+        .method("getObjectsDeviatingFromRoot", &Self::getObjectsDeviatingFromRoot);
 }
 
 /// "getMetaModel", "getMetaClass" (its object declared as a class object of
 /// the class's side), "getMetaType", then the three properties.
 template <class Self>
 void addDescriptionAndProperties(frame::Rows<Self>& rows) {
-    constexpr bool kMutable = Self::kIsMutable;
-    using ClassObjectSide = std::conditional_t<kMutable, ClassObject, ImmutableClassObject>;
-    rows.method("getMetaModel", &Self::getMetaModel);
-    addMethod<ClassObjectSide>(rows.hostClass(), "getMetaClass", &ImmutableClassObject::getMetaClass,
-                               vplx::factory::MethodAttributes(kSealed));
-    const char* unparented =
-        kMutable ? "Q7R.ImmutableSequenceOfClassObject" : "Q7R.ImmutableSequenceOfImmutableClassObject";
-    rows.getMetaType()
-        .get("getUnparented", 1, unparented, true)
-        .referenceProperty("unparented", 1, unparented, true, true)
+    rows.method("getMetaModel", &Self::getMetaModel)
+        .method(frame::declaredAs<MetaclassId::ClassObject>, "getMetaClass", &ImmutableClassObject::getMetaClass,
+                frame::kSealed)
+        .getMetaType()
+        .reference(kUnparented)
         .reference(kFactory)
-        .has("hasUri", 3)
-        .method("getUri", &Self::getUri, kDefining)
-        .valueProperty("q7R_Model_Uri", &Self::getUri, kLongName);
+        .value(kUri, &Self::getUri);
 }
 
 } // namespace
 
 void ModelBinding::initializeImmutable(frame::Rows<Imm>& rows) {
-    rows.superclasses().constructor().metaClass().metaProperty();
+    rows.opening();
     addStackQueries(rows);
     addDeviationQueries(rows);
     addDescriptionAndProperties(rows);
@@ -88,7 +79,7 @@ void ModelBinding::initializeImmutable(frame::Rows<Imm>& rows) {
 void ModelBinding::initializeMutable(frame::Rows<Mut>& rows) {
     using BeginNamed = void (Mut::*)(const String&) const;
     using BeginUnnamed = void (Mut::*)() const;
-    rows.superclasses().constructor().metaClass().metaProperty();
+    rows.opening();
     addDeviantLookups(rows);
     rows.method("beginTransaction", static_cast<BeginNamed>(&Mut::beginTransaction), 0, "aName")
         .method("beginTransaction", static_cast<BeginUnnamed>(&Mut::beginTransaction))
@@ -112,6 +103,6 @@ void ModelBinding::initializeMutable(frame::Rows<Mut>& rows) {
     rows.casts();
 }
 
-Q7RBX_MODEL_GROUP_REGISTRATION(Model)
+Q7RBX_BINDING_REGISTRATION(Model)
 
 } // namespace Q7R::bx

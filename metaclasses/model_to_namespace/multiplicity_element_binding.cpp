@@ -18,56 +18,29 @@ namespace {
 using Imm = ImmutableMultiplicityElement;
 using Mut = MultiplicityElement;
 
-constexpr std::uint32_t kDefining = 512u;
-
-/// One value property: its accessors in the frame's order, then the property.
-struct ValueRow {
-    const char* property;
-    const char* getter;
-    const char* setter;
-    const char* has;     ///< null: no has / remove accessors
-    const char* remove;
-    std::uint32_t index;
-};
-
-template <class Self, class G, class S>
-void addValue(frame::Rows<Self>& rows, const ValueRow& row, G get, S set) {
-    if (row.has != nullptr) rows.has(row.has, row.index);
-    if constexpr (Self::kIsMutable) {
-        if (row.remove != nullptr) rows.remove(row.remove, row.index);
-        rows.method(row.setter, set, kDefining, "value").method(row.getter, get, kDefining).valueProperty(row.property, get, set);
-    } else {
-        (void)set;
-        rows.method(row.getter, get, kDefining).valueProperty(row.property, get);
-    }
-}
-
-const ValueRow kIsOrdered = {"isOrdered", "isOrdered", "setIsOrdered", nullptr, nullptr, 1};
-const ValueRow kIsUnique = {"isUnique", "isUnique", "setIsUnique", nullptr, nullptr, 2};
-const ValueRow kLower = {"lower", "getLower", "setLower", "hasLower", "removeLower", 3};
-const ValueRow kUpper = {"upper", "getUpper", "setUpper", "hasUpper", "removeUpper", 4};
+const frame::ValueRow kIsOrdered = {"isOrdered", "isOrdered", "IsOrdered", 0};
+const frame::ValueRow kIsUnique = {"isUnique", "isUnique", "IsUnique", 0};
+const frame::ValueRow kLower = {"lower", "getLower", "Lower", 3};
+const frame::ValueRow kUpper = {"upper", "getUpper", "Upper", 4};
 
 template <class Self>
 void addRows(frame::Rows<Self>& rows) {
-    rows.superclasses()
-        .constructor()
-        .metaClass()
-        .metaProperty()
+    rows.opening()
         .method("isMultivalued", &Imm::isMultivalued)
-        .method("includesMultiplicity", &Imm::includesMultiplicity, 0, mutableNames<Self>("M"))
-        .method("includesCardinality", &Imm::includesCardinality, 0, mutableNames<Self>("C"))
+        .method("includesMultiplicity", &Imm::includesMultiplicity, 0, frame::mutableNames<Self>("M"))
+        .method("includesCardinality", &Imm::includesCardinality, 0, frame::mutableNames<Self>("C"))
         .method("lowerBound", &Imm::lowerBound)
         .method("upperBound", &Imm::upperBound)
-        .getMetaType();
-    addValue(rows, kIsOrdered, &Self::isOrdered, &Mut::setIsOrdered);
-    addValue(rows, kIsUnique, &Self::isUnique, &Mut::setIsUnique);
-    addValue(rows, kLower, &Self::getLower, &Mut::setLower);
-    addValue(rows, kUpper, &Self::getUpper, &Mut::setUpper);
-    rows.casts();
+        .getMetaType()
+        .value(kIsOrdered, &Self::isOrdered, &Mut::setIsOrdered)
+        .value(kIsUnique, &Self::isUnique, &Mut::setIsUnique)
+        .value(kLower, &Self::getLower, &Mut::setLower)
+        .value(kUpper, &Self::getUpper, &Mut::setUpper)
+        .casts();
 }
 
 } // namespace
 
-Q7RBX_MODEL_GROUP_ONE_TABLE(MultiplicityElement)
+Q7RBX_BINDING_ONE_TABLE(MultiplicityElement, addRows)
 
 } // namespace Q7R::bx

@@ -19,7 +19,11 @@ namespace {
 using Imm = ImmutableNamedElement;
 using Mut = NamedElement;
 
-constexpr std::uint32_t kDefining = 512u;
+const frame::ValueRow kQualifiedName = {"qualifiedName", "getQualifiedName", "QualifiedName", 1};
+const frame::ValueRow kName = {"name", "getName", "Name", 2};
+const frame::ValueRow kVisibility = {"visibility", "getVisibility", "Visibility", 3};
+const frame::ReferenceRow kNamespace = {"namespace", "Namespace", 4, "Q7R.ImmutableNamespace", "Q7R.Namespace",
+                                        frame::kHas | frame::kReadOnly};
 
 /// "separator" is an instance method of the host class over the library's
 /// static query: the object is taken and not needed.
@@ -30,48 +34,22 @@ String separatorOf(Self /*object*/) {
 
 template <class Self>
 void addRows(frame::Rows<Self>& rows) {
-    constexpr bool kMutable = Self::kIsMutable;
-    rows.superclasses()
-        .constructor()
-        .metaClass()
-        .metaProperty()
+    rows.opening()
         .method("getQualifiedNameWithSeperator", &Imm::getQualifiedNameWithSeperator, 0,
-                mutableNames<Self>("seperator"))
-        .selfFunction("allNamespaces",
-                      +[](Self self) { return results::nonNull(results::object(self).allNamespaces()); })
-        .method("isDistinguishableFrom", &Imm::isDistinguishableFrom, 0, mutableNames<Self>("n, ns"))
+                frame::mutableNames<Self>("seperator"))
+        .method("allNamespaces", &Imm::allNamespaces)
+        .method("isDistinguishableFrom", &Imm::isDistinguishableFrom, 0, frame::mutableNames<Self>("n, ns"))
         .selfFunction("separator", &separatorOf<Self>)
         .getMetaType()
-        .has("hasQualifiedName", 1)
-        .method("getQualifiedName", &Self::getQualifiedName, kDefining)
-        .valueProperty("qualifiedName", &Self::getQualifiedName)
-        .has("hasName", 2);
-    if constexpr (kMutable) {
-        rows.remove("removeName", 2)
-            .method("setName", &Mut::setName, kDefining, "value")
-            .method("getName", &Mut::getName, kDefining)
-            .valueProperty("name", &Mut::getName, &Mut::setName)
-            .has("hasVisibility", 3)
-            .remove("removeVisibility", 3)
-            .method("setVisibility", &Mut::setVisibility, kDefining, "value")
-            .method("getVisibility", &Mut::getVisibility, kDefining)
-            .valueProperty("visibility", &Mut::getVisibility, &Mut::setVisibility);
-    } else {
-        rows.method("getName", &Imm::getName, kDefining)
-            .valueProperty("name", &Imm::getName)
-            .has("hasVisibility", 3)
-            .method("getVisibility", &Imm::getVisibility, kDefining)
-            .valueProperty("visibility", &Imm::getVisibility);
-    }
-    const char* owner = kMutable ? "Q7R.Namespace" : "Q7R.ImmutableNamespace";
-    rows.has("hasNamespace", 4)
-        .get("getNamespace", 4, owner, false)
-        .referenceProperty("namespace", 4, owner, false, true)
+        .value(kQualifiedName, &Self::getQualifiedName)
+        .value(kName, &Self::getName, &Mut::setName)
+        .value(kVisibility, &Self::getVisibility, &Mut::setVisibility)
+        .reference(kNamespace)
         .casts();
 }
 
 } // namespace
 
-Q7RBX_MODEL_GROUP_ONE_TABLE(NamedElement)
+Q7RBX_BINDING_ONE_TABLE(NamedElement, addRows)
 
 } // namespace Q7R::bx

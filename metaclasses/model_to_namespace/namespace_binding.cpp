@@ -16,57 +16,37 @@ namespace {
 
 using Imm = ImmutableNamespace;
 using Mut = Namespace;
-using Imports = ImmutableSequence<ImmutablePackageableElement>;
 
-constexpr frame::PropertyAttributes kDerived = 2048u;
+using frame::kMany;
 
 const frame::ReferenceRow kProperties[] = {
-    {"importedMember", "ImportedMember", 1, "Q7R.ImmutableSequenceOfImmutablePackageableElement",
-     "Q7R.ImmutableSequenceOfPackageableElement", true, false, kDerived},
-    {"elementImport", "ElementImport", 2, "Q7R.ImmutableSequenceOfImmutableElementImport",
-     "Q7R.SequenceOfElementImport", true, false},
-    {"packageImport", "PackageImport", 3, "Q7R.ImmutableSequenceOfImmutablePackageImport",
-     "Q7R.SequenceOfPackageImport", true, false},
-    {"ownedMember", "OwnedMember", 4, "Q7R.ImmutableSequenceOfImmutableNamedElement",
-     "Q7R.ImmutableSequenceOfNamedElement", true, false},
-    {"member", "Member", 5, "Q7R.ImmutableSequenceOfImmutableNamedElement", "Q7R.ImmutableSequenceOfNamedElement",
-     true, false},
-    {"ownedRule", "OwnedRule", 6, "Q7R.ImmutableSequenceOfImmutableConstraint", "Q7R.SequenceOfConstraint", true,
-     false},
+    {"importedMember", "ImportedMembers", 1, "Q7R.ImmutableSequenceOfImmutablePackageableElement",
+     "Q7R.ImmutableSequenceOfPackageableElement", kMany, kDerivedPropertyAttributes},
+    {"elementImport", "ElementImports", 2, "Q7R.ImmutableSequenceOfImmutableElementImport",
+     "Q7R.SequenceOfElementImport", kMany},
+    {"packageImport", "PackageImports", 3, "Q7R.ImmutableSequenceOfImmutablePackageImport",
+     "Q7R.SequenceOfPackageImport", kMany},
+    {"ownedMember", "OwnedMembers", 4, "Q7R.ImmutableSequenceOfImmutableNamedElement",
+     "Q7R.ImmutableSequenceOfNamedElement", kMany},
+    {"member", "Members", 5, "Q7R.ImmutableSequenceOfImmutableNamedElement", "Q7R.ImmutableSequenceOfNamedElement",
+     kMany},
+    {"ownedRule", "OwnedRules", 6, "Q7R.ImmutableSequenceOfImmutableConstraint", "Q7R.SequenceOfConstraint", kMany},
 };
 
 template <class Self>
 void addRows(frame::Rows<Self>& rows) {
-    rows.superclasses()
-        .constructor()
-        .metaClass()
-        .metaProperty()
-        .selfFunction(
-            "getNamesOfMember",
-            +[](Self self, const ImmutableNamedElement& element) {
-                return results::nonNull(results::object(self).getNamesOfMember(element));
-            },
-            0, mutableNames<Self>("element"))
-        .selfFunction(
-            "importMembers",
-            +[](Self self, const Imports& imports) {
-                return results::nonNull(results::object(self).importMembers(imports));
-            },
-            0, mutableNames<Self>("imps"))
-        .selfFunction(
-            "excludeCollisions",
-            +[](Self self, const Imports& imports) {
-                return results::nonNull(results::object(self).excludeCollisions(imports));
-            },
-            0, mutableNames<Self>("imps"))
+    rows.opening()
+        .method("getNamesOfMember", &Imm::getNamesOfMember, 0, frame::mutableNames<Self>("element"))
+        .method("importMembers", &Imm::importMembers, 0, frame::mutableNames<Self>("imps"))
+        .method("excludeCollisions", &Imm::excludeCollisions, 0, frame::mutableNames<Self>("imps"))
         .method("membersAreDistinguishable", &Imm::membersAreDistinguishable)
-        .getMetaType();
-    for (const frame::ReferenceRow& row : kProperties) rows.reference(row);
-    rows.casts();
+        .getMetaType()
+        .references(kProperties)
+        .casts();
 }
 
 } // namespace
 
-Q7RBX_MODEL_GROUP_ONE_TABLE(Namespace)
+Q7RBX_BINDING_ONE_TABLE(Namespace, addRows)
 
 } // namespace Q7R::bx

@@ -2,7 +2,6 @@
 // and "Q7R.Object", the roots of every metaclass host class: validity,
 // identity comparisons, cloning, text, deviants, casts and "disp".
 #include "bindings.h"
-#include "library_gaps.h"
 #include "object_display.h"
 
 #include <q7rbx/package.h>
@@ -18,25 +17,21 @@ namespace {
 Q7RBX_COMPARISONS(Q7RBX_IDENTITY)
 #undef Q7RBX_IDENTITY
 
-ImmutableObject fromStringOfObject(Object self, String text) { return gaps::objectFromString(self, text); }
-
 using CloneInModel = Object (ImmutableObject::*)(const Model&) const;
 using CloneInModelKind = Object (ImmutableObject::*)(const Model&, const CloneKind&) const;
 using CloneToObject = void (ImmutableObject::*)(const Object&) const;
 using CloneToObjectKind = void (ImmutableObject::*)(const Object&, const CloneKind&) const;
 
-constexpr std::uint32_t kSealedDefining = 2u | 512u;
-constexpr std::uint32_t kHidden = 4096u;
+constexpr std::uint32_t kSealedDefining = frame::kSealed | frame::kDefining;
+using frame::kHidden;
 
 } // namespace
 
 void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
-    rows.constructor()
-        .isvalid()
-        .metaClass()
+    rows.opening(frame::kWithIsvalid)
         .method("getMetaType", &ImmutableObject::getMetaType)
         .method("toString", &ImmutableObject::toString)
-        .selfFunction("fromString", &gaps::objectFromString)
+        .method("fromString", &ImmutableObject::fromString)
         .method("clone", static_cast<CloneInModel>(&ImmutableObject::clone))
         .method("clone", static_cast<CloneInModelKind>(&ImmutableObject::clone))
         .method("cloneTo", static_cast<CloneToObject>(&ImmutableObject::cloneTo))
@@ -53,9 +48,7 @@ void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
 }
 
 void ObjectBinding::initializeMutable(frame::Rows<Object>& rows) {
-    rows.constructor()
-        .isvalid()
-        .metaClass()
+    rows.opening(frame::kWithIsvalid)
         .method("clone", static_cast<CloneInModel>(&ImmutableObject::clone))
         .method("clone", static_cast<CloneInModelKind>(&ImmutableObject::clone))
         .method("cloneTo", static_cast<CloneToObject>(&ImmutableObject::cloneTo))
@@ -65,7 +58,7 @@ void ObjectBinding::initializeMutable(frame::Rows<Object>& rows) {
         .method("asDeviant", &Object::asDeviant, 0, "deviant")
         .method("getMetaType", &ImmutableObject::getMetaType)
         .method("toString", &ImmutableObject::toString)
-        .selfFunction("fromString", &fromStringOfObject, 0, "val")
+        .method("fromString", &ImmutableObject::fromString, 0, "val")
         .casts()
         .asImmutable<ImmutableObject>();
 #define Q7RBX_ROW(name, op) rows.function(#name, &identity_##name<Object>, kHidden);
@@ -76,6 +69,6 @@ void ObjectBinding::initializeMutable(frame::Rows<Object>& rows) {
     rows.function("disp", &displayMutableObject, kHidden);
 }
 
-Q7RBX_DEFINE_REGISTRATION(Object)
+Q7RBX_BINDING_REGISTRATION(Object)
 
 } // namespace Q7R::bx

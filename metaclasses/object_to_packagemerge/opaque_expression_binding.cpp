@@ -10,28 +10,19 @@
 namespace Q7R::bx {
 
 namespace {
-constexpr std::uint32_t kDefining = 512u;
+const frame::ValueRow kBody = {"body", "getBodies", "Bodies", 0};
+const frame::ValueRow kLanguage = {"language", "getLanguages", "Languages", 0};
 
 template <class Self>
-void addCommonRows(frame::Rows<Self>& rows) {
-    rows.superclasses()
-        .constructor()
-        .metaClass()
-        .metaProperty()
+void addRows(frame::Rows<Self>& rows) {
+    rows.opening()
         .getMetaType()
-        .method("getBodies", &Self::getBodies, kDefining)
-        .valueProperty("body", &Self::getBodies)
-        .method("getLanguages", &Self::getLanguages, kDefining)
-        .valueProperty("language", &Self::getLanguages)
+        .value(kBody, &Self::getBodies)
+        .value(kLanguage, &Self::getLanguages)
         .casts();
 }
 } // namespace
 
-void OpaqueExpressionBinding::initializeImmutable(frame::Rows<ImmutableOpaqueExpression>& rows) {
-    addCommonRows(rows);
-}
-void OpaqueExpressionBinding::initializeMutable(frame::Rows<OpaqueExpression>& rows) { addCommonRows(rows); }
-
-Q7RBX_DEFINE_REGISTRATION(OpaqueExpression)
+Q7RBX_BINDING_ONE_TABLE(OpaqueExpression, addRows)
 
 } // namespace Q7R::bx

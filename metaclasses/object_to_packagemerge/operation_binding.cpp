@@ -6,7 +6,6 @@
 // properties 1-5 go through typed members, reference properties 6-14
 // through the introspective table at their meta-property index.
 #include "bindings.h"
-#include "library_gaps.h"
 
 #include <q7rbx/package.h>
 
@@ -16,26 +15,34 @@ namespace {
 
 using Imm = ImmutableOperation;
 using Mut = Operation;
+using frame::kDefining;
+using frame::kHas;
+using frame::kLongName;
+using frame::kMany;
 
-constexpr std::uint32_t kDefining = 512u;
-constexpr frame::PropertyAttributes kLongName = 2048u;
+// Value properties 1 to 5 (has / remove at their introspective index).
+const frame::ValueRow kIsQuery = {"isQuery", "isQuery", "IsQuery", 0};
+const frame::ValueRow kIsOrdered = {"q7R_Operation_IsOrdered", "isOrdered", "IsOrdered", 0, kLongName};
+const frame::ValueRow kIsUnique = {"q7R_Operation_IsUnique", "isUnique", "IsUnique", 0, kLongName};
+const frame::ValueRow kLower = {"q7R_Operation_Lower", "getLower", "Lower", 4, kLongName};
+const frame::ValueRow kUpper = {"q7R_Operation_Upper", "getUpper", "Upper", 5, kLongName};
 
 // Reference properties 6 to 14, in registration order.
 const frame::ReferenceRow kReferences[] = {
-    {"class", "Class", 6, "Q7R.ImmutableClass", "Q7R.Class", false, true},
-    {"datatype", "Datatype", 7, "Q7R.ImmutableDataType", "Q7R.DataType", false, true},
-    {"q7R_Operation_RaisedException", "RaisedException", 8, "Q7R.ImmutableSequenceOfImmutableType",
-     "Q7R.SequenceOfType", true, false},
-    {"redefinedOperation", "RedefinedOperation", 9, "Q7R.ImmutableSequenceOfImmutableOperation",
-     "Q7R.SequenceOfOperation", true, false},
-    {"q7R_Operation_Type", "Type", 10, "Q7R.ImmutableType", "Q7R.Type", false, true, kLongName},
-    {"q7R_Operation_OwnedParameter", "OwnedParameter", 11, "Q7R.ImmutableSequenceOfImmutableParameter",
-     "Q7R.SequenceOfParameter", true, false},
-    {"precondition", "Precondition", 12, "Q7R.ImmutableSequenceOfImmutableConstraint", "Q7R.SequenceOfConstraint",
-     true, false},
-    {"postcondition", "Postcondition", 13, "Q7R.ImmutableSequenceOfImmutableConstraint", "Q7R.SequenceOfConstraint",
-     true, false},
-    {"bodyCondition", "BodyCondition", 14, "Q7R.ImmutableConstraint", "Q7R.Constraint", false, true},
+    {"class", "Class", 6, "Q7R.ImmutableClass", "Q7R.Class", kHas},
+    {"datatype", "Datatype", 7, "Q7R.ImmutableDataType", "Q7R.DataType", kHas},
+    {"q7R_Operation_RaisedException", "RaisedExceptions", 8, "Q7R.ImmutableSequenceOfImmutableType",
+     "Q7R.SequenceOfType", kMany},
+    {"redefinedOperation", "RedefinedOperations", 9, "Q7R.ImmutableSequenceOfImmutableOperation",
+     "Q7R.SequenceOfOperation", kMany},
+    {"q7R_Operation_Type", "Type", 10, "Q7R.ImmutableType", "Q7R.Type", kHas, kLongName},
+    {"q7R_Operation_OwnedParameter", "OwnedParameters", 11, "Q7R.ImmutableSequenceOfImmutableParameter",
+     "Q7R.SequenceOfParameter", kMany},
+    {"precondition", "Preconditions", 12, "Q7R.ImmutableSequenceOfImmutableConstraint", "Q7R.SequenceOfConstraint",
+     kMany},
+    {"postcondition", "Postconditions", 13, "Q7R.ImmutableSequenceOfImmutableConstraint", "Q7R.SequenceOfConstraint",
+     kMany},
+    {"bodyCondition", "BodyCondition", 14, "Q7R.ImmutableConstraint", "Q7R.Constraint", kHas},
 };
 
 using CloneInModel = Mut (Imm::*)(const Model&) const;
@@ -43,44 +50,36 @@ using CloneInModelKind = Mut (Imm::*)(const Model&, const CloneKind&) const;
 using CloneTo = void (Imm::*)(const Mut&) const;
 using CloneToKind = void (Imm::*)(const Mut&, const CloneKind&) const;
 
-Boolean isConsistentWithOfOperation(Mut self, ImmutableRedefinableElement redefinee) {
-    return gaps::operationIsConsistentWith(self, redefinee);
-}
-ImmutableSequence<ImmutableParameter> returnResultOfOperation(Mut self) { return gaps::operationReturnResult(self); }
-
+/// The clone rows, in the order both classes register them.
 template <class Self>
-void addReferences(frame::Rows<Self>& rows) {
-    for (const frame::ReferenceRow& row : kReferences) rows.reference(row);
+frame::Rows<Self>& addClones(frame::Rows<Self>& rows) {
+    return rows.method("clone", static_cast<CloneInModel>(&Imm::clone))
+        .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
+        .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
+        .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
+}
+
+/// The own operations, "getMetaType" and properties 1 to 14 (the immutable
+/// side ignores the setters).
+template <class Self>
+frame::Rows<Self>& addProperties(frame::Rows<Self>& rows) {
+    return rows.getMetaType()
+        .value(kIsQuery, &Self::isQuery, &Mut::setIsQuery)
+        .value(kIsOrdered, &Self::isOrdered, &Mut::setIsOrdered)
+        .value(kIsUnique, &Self::isUnique, &Mut::setIsUnique)
+        .value(kLower, &Self::getLower, &Mut::setLower)
+        .value(kUpper, &Self::getUpper, &Mut::setUpper)
+        .references(kReferences);
 }
 
 } // namespace
 
 void OperationBinding::initializeImmutable(frame::Rows<Imm>& rows) {
-    rows.superclasses()
-        .constructor()
-        .isvalid()
-        .metaClass()
-        .metaProperty()
-        .selfFunction("isConsistentWith", &gaps::operationIsConsistentWith)
-        .selfFunction("returnResult", &gaps::operationReturnResult)
-        .getMetaType()
-        .method("isQuery", &Imm::isQuery, kDefining)
-        .valueProperty("isQuery", &Imm::isQuery)
-        .method("isOrdered", &Imm::isOrdered, kDefining)
-        .valueProperty("q7R_Operation_IsOrdered", &Imm::isOrdered, kLongName)
-        .method("isUnique", &Imm::isUnique, kDefining)
-        .valueProperty("q7R_Operation_IsUnique", &Imm::isUnique, kLongName)
-        .has("hasLower", 4)
-        .method("getLower", &Imm::getLower, kDefining)
-        .valueProperty("q7R_Operation_Lower", &Imm::getLower, kLongName)
-        .has("hasUpper", 5)
-        .method("getUpper", &Imm::getUpper, kDefining)
-        .valueProperty("q7R_Operation_Upper", &Imm::getUpper, kLongName);
-    addReferences(rows);
-    rows.method("clone", static_cast<CloneInModel>(&Imm::clone))
-        .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
-        .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
-        .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo))
+    rows.opening(frame::kWithIsvalid)
+        .method("isConsistentWith", &Imm::isConsistentWith)
+        .method("returnResult", &Imm::returnResult);
+    addProperties(rows);
+    addClones(rows)
         .method("getByteSize", &Imm::getByteSize)
         .function("getInterfaceByteSize", &Imm::getInterfaceByteSize)
         .function("getTypeByteSize", &Imm::getTypeByteSize)
@@ -89,45 +88,17 @@ void OperationBinding::initializeImmutable(frame::Rows<Imm>& rows) {
 }
 
 void OperationBinding::initializeMutable(frame::Rows<Mut>& rows) {
-    rows.superclasses()
-        .constructor()
-        .isvalid()
-        .metaClass()
-        .metaProperty()
-        .method("clone", static_cast<CloneInModel>(&Imm::clone))
-        .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
-        .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
-        .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo))
+    rows.opening(frame::kWithIsvalid);
+    addClones(rows)
         .method("destroy", &Mut::destroy)
         .function("getInterfaceByteSize", &Mut::getInterfaceByteSize)
         .function("getTypeByteSize", &Mut::getTypeByteSize, kDefining)
         .method("asDeviant", &Mut::asDeviant, 0, "deviant")
-        .selfFunction("isConsistentWith", &isConsistentWithOfOperation, 0, "redefinee")
-        .selfFunction("returnResult", &returnResultOfOperation)
-        .getMetaType()
-        .method("setIsQuery", &Mut::setIsQuery, kDefining, "value")
-        .method("isQuery", &Mut::isQuery, kDefining)
-        .valueProperty("isQuery", &Mut::isQuery, &Mut::setIsQuery)
-        .method("setIsOrdered", &Mut::setIsOrdered, kDefining, "value")
-        .method("isOrdered", &Mut::isOrdered, kDefining)
-        .valueProperty("q7R_Operation_IsOrdered", &Mut::isOrdered, &Mut::setIsOrdered, kLongName)
-        .method("setIsUnique", &Mut::setIsUnique, kDefining, "value")
-        .method("isUnique", &Mut::isUnique, kDefining)
-        .valueProperty("q7R_Operation_IsUnique", &Mut::isUnique, &Mut::setIsUnique, kLongName)
-        .has("hasLower", 4)
-        .remove("removeLower", 4)
-        .method("setLower", &Mut::setLower, kDefining, "value")
-        .method("getLower", &Mut::getLower, kDefining)
-        .valueProperty("q7R_Operation_Lower", &Mut::getLower, &Mut::setLower, kLongName)
-        .has("hasUpper", 5)
-        .remove("removeUpper", 5)
-        .method("setUpper", &Mut::setUpper, kDefining, "value")
-        .method("getUpper", &Mut::getUpper, kDefining)
-        .valueProperty("q7R_Operation_Upper", &Mut::getUpper, &Mut::setUpper, kLongName);
-    addReferences(rows);
-    rows.casts().asImmutable<Imm>();
+        .method("isConsistentWith", &Imm::isConsistentWith, 0, "redefinee")
+        .method("returnResult", &Imm::returnResult);
+    addProperties(rows).casts().asImmutable<Imm>();
 }
 
-Q7RBX_DEFINE_REGISTRATION(Operation)
+Q7RBX_BINDING_REGISTRATION(Operation)
 
 } // namespace Q7R::bx

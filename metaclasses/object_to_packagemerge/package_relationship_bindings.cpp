@@ -1,7 +1,7 @@
 // metaclasses/object_to_packagemerge/package_relationship_bindings.cpp -
 // PackageImport and PackageMerge: one shape (an enumeration property over
 // typed members, two single-valued reference properties without has or
-// remove), told once over a row of names per metaclass.
+// remove), told once over each metaclass's rows.
 #include "bindings.h"
 
 #include <q7rbx/package.h>
@@ -9,67 +9,41 @@
 namespace Q7R::bx {
 
 namespace {
-constexpr std::uint32_t kDefining = 512u;
 
-/// What differs between the two bindings.
-template <class Binding>
-struct RelationshipRows;
+using frame::kOne;
 
-template <>
-struct RelationshipRows<PackageImportBinding> {
-    static constexpr const char* kGetter = "getVisibility";
-    static constexpr const char* kSetter = "setVisibility";
-    static constexpr const char* kProperty = "visibility";
-    static constexpr auto kGet = &ImmutablePackageImport::getVisibility;
-    static constexpr auto kSet = &PackageImport::setVisibility;
-    static constexpr frame::ReferenceRow kReferences[] = {
-        {"importedPackage", "ImportedPackage", 2, "Q7R.ImmutablePackage", "Q7R.Package", false, false},
-        {"importingNamespace", "ImportingNamespace", 3, "Q7R.ImmutableNamespace", "Q7R.Namespace", false, false},
-    };
-};
-template <>
-struct RelationshipRows<PackageMergeBinding> {
-    static constexpr const char* kGetter = "getMergeType";
-    static constexpr const char* kSetter = "setMergeType";
-    static constexpr const char* kProperty = "mergeType";
-    static constexpr auto kGet = &ImmutablePackageMerge::getMergeType;
-    static constexpr auto kSet = &PackageMerge::setMergeType;
-    static constexpr frame::ReferenceRow kReferences[] = {
-        {"receivingPackage", "ReceivingPackage", 2, "Q7R.ImmutablePackage", "Q7R.Package", false, false},
-        {"mergedPackage", "MergedPackage", 3, "Q7R.ImmutablePackage", "Q7R.Package", false, false},
-    };
+const frame::ValueRow kVisibility = {"visibility", "getVisibility", "Visibility", 0};
+const frame::ReferenceRow kImportReferences[] = {
+    {"importedPackage", "ImportedPackage", 2, "Q7R.ImmutablePackage", "Q7R.Package", kOne},
+    {"importingNamespace", "ImportingNamespace", 3, "Q7R.ImmutableNamespace", "Q7R.Namespace", kOne},
 };
 
-template <class Binding, class Self>
-void addRows(frame::Rows<Self>& rows) {
-    using R = RelationshipRows<Binding>;
-    rows.superclasses().constructor().metaClass().metaProperty().getMetaType();
-    if constexpr (Self::kIsMutable) {
-        rows.method(R::kSetter, R::kSet, kDefining, "value")
-            .method(R::kGetter, R::kGet, kDefining)
-            .valueProperty(R::kProperty, R::kGet, R::kSet);
-    } else {
-        rows.method(R::kGetter, R::kGet, kDefining).valueProperty(R::kProperty, R::kGet);
-    }
-    for (const frame::ReferenceRow& row : R::kReferences) rows.reference(row);
-    rows.casts();
+const frame::ValueRow kMergeType = {"mergeType", "getMergeType", "MergeType", 0};
+const frame::ReferenceRow kMergeReferences[] = {
+    {"receivingPackage", "ReceivingPackage", 2, "Q7R.ImmutablePackage", "Q7R.Package", kOne},
+    {"mergedPackage", "MergedPackage", 3, "Q7R.ImmutablePackage", "Q7R.Package", kOne},
+};
+
+/// The shared shape: the opening rows, "getMetaType", the kind property,
+/// the two references, "cast".
+template <class Self, class G, class S, std::size_t N>
+void addRelationshipRows(frame::Rows<Self>& rows, const frame::ValueRow& kind, G getter, S setter,
+                         const frame::ReferenceRow (&references)[N]) {
+    rows.opening().getMetaType().value(kind, getter, setter).references(references).casts();
 }
+
+template <class Self>
+void addImportRows(frame::Rows<Self>& rows) {
+    addRelationshipRows(rows, kVisibility, &Self::getVisibility, &PackageImport::setVisibility, kImportReferences);
+}
+template <class Self>
+void addMergeRows(frame::Rows<Self>& rows) {
+    addRelationshipRows(rows, kMergeType, &Self::getMergeType, &PackageMerge::setMergeType, kMergeReferences);
+}
+
 } // namespace
 
-void PackageImportBinding::initializeImmutable(frame::Rows<ImmutablePackageImport>& rows) {
-    addRows<PackageImportBinding>(rows);
-}
-void PackageImportBinding::initializeMutable(frame::Rows<PackageImport>& rows) {
-    addRows<PackageImportBinding>(rows);
-}
-void PackageMergeBinding::initializeImmutable(frame::Rows<ImmutablePackageMerge>& rows) {
-    addRows<PackageMergeBinding>(rows);
-}
-void PackageMergeBinding::initializeMutable(frame::Rows<PackageMerge>& rows) {
-    addRows<PackageMergeBinding>(rows);
-}
-
-Q7RBX_DEFINE_REGISTRATION(PackageImport)
-Q7RBX_DEFINE_REGISTRATION(PackageMerge)
+Q7RBX_BINDING_ONE_TABLE(PackageImport, addImportRows)
+Q7RBX_BINDING_ONE_TABLE(PackageMerge, addMergeRows)
 
 } // namespace Q7R::bx

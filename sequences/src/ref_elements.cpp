@@ -1,6 +1,6 @@
-// sequences/src/ref_elements.cpp - the element checks of the reference
-// sequences, the one-proxy-per-implementation rule of makeSequenceProxy, and
-// the instances of the reference implementations.
+// sequences/src/ref_elements.cpp - the element checks and live counters of
+// the reference sequences, the one-proxy-per-implementation rule of
+// makeSequenceProxy, and the instances of the reference implementations.
 #include <q7r_bx/sequences/ref_elements.h>
 
 #include <q7rbx/messages.h>
@@ -20,6 +20,16 @@ template class MultiIndexImpl<ImmutableObject, 1>;
 
 namespace bx {
 namespace RefSequences {
+
+zr::LiveCounter& liveRefSequences() noexcept {
+    static zr::LiveCounter counter("q7r_bx.refSequences");
+    return counter;
+}
+
+zr::LiveCounter& liveRefIterators() noexcept {
+    static zr::LiveCounter counter("q7r_bx.refIterators");
+    return counter;
+}
 
 [[gnu::noinline, gnu::cold]] void raiseNullElement(const char* sequenceName) {
     const std::string message = std::string("null object while inserting into ") + sequenceName;

@@ -494,15 +494,23 @@ const char* orEmpty(const char* text) noexcept { return text != nullptr ? text :
 // ---------------------------------------------------------------------------
 // Class infos
 
+GenericRefClassWrapper::GenericRefClassWrapper(const char* name, const char* description, const char* hostName,
+                                               bool immutable, const char* elementHostName, bool immutableElements)
+    : ClassMetaData(name, description),
+      immutable_(immutable),
+      hostName_(RefSequences::orEmpty(hostName)),
+      elementHostName_(RefSequences::orEmpty(elementHostName)),
+      immutableElements_(immutableElements) {}
+
+GenericRefClassWrapper::GenericRefClassWrapper(const GenericRefClassWrapper& other) = default;
+GenericRefClassWrapper& GenericRefClassWrapper::operator=(const GenericRefClassWrapper& other) = default;
+GenericRefClassWrapper::~GenericRefClassWrapper() = default;
+
 GenericRefSequenceWrapper::GenericRefSequenceWrapper(const char* name, const char* description,
                                                      const char* hostName, bool immutableSequence,
                                                      const char* elementHostName, bool immutableElements,
                                                      const char* iteratorHostName)
-    : ClassMetaData(name, description),
-      hostName_(RefSequences::orEmpty(hostName)),
-      immutableSequence_(immutableSequence),
-      elementHostName_(RefSequences::orEmpty(elementHostName)),
-      immutableElements_(immutableElements),
+    : GenericRefClassWrapper(name, description, hostName, immutableSequence, elementHostName, immutableElements),
       iteratorHostName_(RefSequences::orEmpty(iteratorHostName)) {}
 
 GenericRefSequenceWrapper::GenericRefSequenceWrapper(const GenericRefSequenceWrapper& other) = default;
@@ -512,11 +520,11 @@ GenericRefSequenceWrapper::~GenericRefSequenceWrapper() = default;
 void GenericRefSequenceWrapper::initializeClass(vplx::PLXClass* cls, const vplx::PLXClient*) {
     using namespace RefSequences;
     const Names specific{hostName(), elementHostName(), iteratorHostName(), hostName(), nullptr, nullptr};
-    if (immutableSequence_) {
-        if (immutableElements_) initializeUnchangeable<true>(cls, specific);
+    if (immutableSequence()) {
+        if (immutableElements()) initializeUnchangeable<true>(cls, specific);
         else initializeUnchangeable<false>(cls, specific);
     } else {
-        if (immutableElements_) initializeChangeable<true>(cls, specific);
+        if (immutableElements()) initializeChangeable<true>(cls, specific);
         else initializeChangeable<false>(cls, specific);
     }
 }
@@ -524,11 +532,7 @@ void GenericRefSequenceWrapper::initializeClass(vplx::PLXClass* cls, const vplx:
 GenericRefIteratorWrapper::GenericRefIteratorWrapper(const char* name, const char* description,
                                                      const char* hostName, bool immutableIterator,
                                                      const char* elementHostName, bool immutableElements)
-    : ClassMetaData(name, description),
-      hostName_(RefSequences::orEmpty(hostName)),
-      immutableIterator_(immutableIterator),
-      elementHostName_(RefSequences::orEmpty(elementHostName)),
-      immutableElements_(immutableElements) {}
+    : GenericRefClassWrapper(name, description, hostName, immutableIterator, elementHostName, immutableElements) {}
 
 GenericRefIteratorWrapper::GenericRefIteratorWrapper(const GenericRefIteratorWrapper& other) = default;
 GenericRefIteratorWrapper& GenericRefIteratorWrapper::operator=(const GenericRefIteratorWrapper& other) = default;
@@ -537,11 +541,11 @@ GenericRefIteratorWrapper::~GenericRefIteratorWrapper() = default;
 void GenericRefIteratorWrapper::initializeClass(vplx::PLXClass* cls, const vplx::PLXClient*) {
     using namespace RefSequences;
     const Names specific{nullptr, elementHostName(), nullptr, nullptr, hostName(), hostName()};
-    if (immutableIterator_) {
-        if (immutableElements_) initializeIterator<true, true>(cls, specific);
+    if (immutableIterator()) {
+        if (immutableElements()) initializeIterator<true, true>(cls, specific);
         else initializeIterator<true, false>(cls, specific);
     } else {
-        if (immutableElements_) initializeIterator<false, true>(cls, specific);
+        if (immutableElements()) initializeIterator<false, true>(cls, specific);
         else initializeIterator<false, false>(cls, specific);
     }
 }

@@ -30,6 +30,10 @@ Q7R::ImmutableObject castToImmutableProperty(Q7R::Object object) {
     return Q7R::ImmutableObject(Q7R::bx::narrowCast<Q7R::ImmutableProperty>(object));
 }
 
+/// Queries that find no sequence: their results are null sequences.
+Q7R::Sequence<Q7R::Property> noProperties() { return {}; }
+Q7R::ImmutableSequence<Q7R::ImmutableProperty> noImmutableProperties() { return {}; }
+
 /// A class info whose initializeClass is a function of the test.
 class TestClassInfo : public ClassMetaData {
 public:
@@ -78,6 +82,8 @@ void initProperty(vplx::PLXClass* cls, const vplx::PLXClient* client) {
     addCastMethod(cls, "cast", &castToProperty, {});
     addMethod<Q7R::Property>(cls, "getName", &Q7R::Property::getName);
     addMethod<Q7R::Property>(cls, "setName", &Q7R::Property::setName, {}, "name");
+    addStaticMethod(cls, "noProperties", &noProperties);
+    addStaticMethod(cls, "noImmutableProperties", &noImmutableProperties);
     addRefusedMethod(cls, "hasIsReadOnly", self, "logical scalar", Msg::HasOneToOne, methodFlagDefining());
     addRefusedMethod(cls, "removeIsReadOnly", self, "void", Msg::RemoveOneToOne, methodFlagDefining());
 }
@@ -426,6 +432,29 @@ TEST_F(BindingTest, GenericInvokerConvertsArgumentsAndResults) {
     vplx::host::CallResult null = vplx::host::invoke("Q7R.Property", "getName", {empty.get()});
     EXPECT_FALSE(null.ok);
     EXPECT_EQ(null.error, "Cannot access NULL ref. Use isValid() before calling methods");
+}
+
+TEST_F(BindingTest, NullSequenceResultRaisesTheNullReferenceMessage) {
+    struct Case {
+        const char* method;
+        const char* declared;
+    };
+    const Case cases[] = {{"noProperties", "Q7R.SequenceOfProperty"},
+                          {"noImmutableProperties", "Q7R.ImmutableSequenceOfImmutableProperty"}};
+    vplx::host::ClassDesc desc;
+    ASSERT_TRUE(vplx::host::describeClass("Q7R.Property", &desc)) << vplx::host::lastError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const vplx::host::MethodDesc* declared = nullptr;
+        for (const auto& m : desc.methods)
+            if (m.name == c.method) declared = &m;
+        ASSERT_NE(declared, nullptr);
+        EXPECT_EQ(declared->outputs, std::vector<std::string>{c.declared});
+        vplx::host::CallResult r = vplx::host::invoke("Q7R.Property", c.method, {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "Cannot access NULL ref. Use isValid() before calling methods");
+        EXPECT_EQ(r.outputCount, 0u);
+    }
 }
 
 TEST_F(BindingTest, OneToOneHasAndRemoveAreRefused) {

@@ -17,24 +17,6 @@
 namespace metaclass_test {
 namespace {
 
-/// A package that only records (and owns) what it is handed.
-class RecordingPackage final : public vplx::PLXPackage {
-public:
-    ~RecordingPackage() {
-        for (vplx::PLXClassInfo* info : infos) delete info;
-    }
-    const char* getName() const override { return "Recording"; }
-    void addClass(vplx::PLXClassInfo* info) override { infos.push_back(info); }
-    void addFunction(vplx::PLXMethodInfo* method) override { delete method; }
-
-    std::vector<std::pair<std::string, std::string>> namesAndDescriptions() const {
-        std::vector<std::pair<std::string, std::string>> out;
-        for (const vplx::PLXClassInfo* info : infos) out.emplace_back(info->getName(), info->getDescription());
-        return out;
-    }
-    std::vector<vplx::PLXClassInfo*> infos;
-};
-
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
 class FrameTest : public MetaclassTest {};
@@ -376,30 +358,6 @@ TEST_F(FrameTest, CastNarrowsByMetaclassAndGivesNullForOthers) {
 }
 
 // ---- refusals every generated method shares ----
-
-/// A host class that only records (and owns) what it is given.
-class RecordingClass final : public vplx::PLXClass {
-public:
-    explicit RecordingClass(std::string name) : name_(std::move(name)) {}
-    ~RecordingClass() {
-        for (vplx::PLXMethodInfo* m : methods) delete m;
-        for (vplx::PLXPropInfo* p : properties) delete p;
-    }
-    const char* getName() const override { return name_.c_str(); }
-    void addSuperclass(vplx::PLXNameID const&, bool, bool, bool) override {}
-    void addMethod(vplx::PLXMethodInfo* method) override { methods.push_back(method); }
-    void addProperty(vplx::PLXPropInfo* property) override { properties.push_back(property); }
-    vplx::PLXMethodInfo* method(const std::string& name) const {
-        for (vplx::PLXMethodInfo* m : methods)
-            if (name == m->getName()) return m;
-        return nullptr;
-    }
-    std::vector<vplx::PLXMethodInfo*> methods;
-    std::vector<vplx::PLXPropInfo*> properties;
-
-private:
-    std::string name_;
-};
 
 TEST_F(FrameTest, EveryGeneratedMethodRefusesFewerInputsThanDeclared) {
     RecordingClass cls("Q7R.Operation");

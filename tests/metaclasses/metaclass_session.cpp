@@ -74,6 +74,21 @@ std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cl
     return found;
 }
 
+RecordingPackage::~RecordingPackage() {
+    for (vplx::PLXClassInfo* info : infos) delete info;
+}
+
+std::vector<std::pair<std::string, std::string>> RecordingPackage::namesAndDescriptions() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const vplx::PLXClassInfo* info : infos) out.emplace_back(info->getName(), info->getDescription());
+    return out;
+}
+
+RecordingClass::~RecordingClass() {
+    for (vplx::PLXMethodInfo* method : methods) delete method;
+    for (vplx::PLXPropInfo* property : properties) delete property;
+}
+
 void MetaclassTest::SetUp() {
     ensureSession();
     before_ = zr::liveCountsSnapshot();

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace metaclass_test {
@@ -48,6 +49,34 @@ std::vector<std::string> memberRows(const std::string& className);
 vplx::host::ClassDesc describe(const std::string& className);
 /// The methods of that name in registration order.
 std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name);
+
+/// A package that only records (and owns) the class infos it is handed.
+class RecordingPackage final : public vplx::PLXPackage {
+public:
+    ~RecordingPackage();
+    const char* getName() const override { return "Recording"; }
+    void addClass(vplx::PLXClassInfo* info) override { infos.push_back(info); }
+    void addFunction(vplx::PLXMethodInfo* method) override { delete method; }
+    /// (name, description) of every class info, in hand-over order.
+    std::vector<std::pair<std::string, std::string>> namesAndDescriptions() const;
+    std::vector<vplx::PLXClassInfo*> infos;
+};
+
+/// A host class that only records (and owns) the members it is given.
+class RecordingClass final : public vplx::PLXClass {
+public:
+    explicit RecordingClass(std::string name) : name_(std::move(name)) {}
+    ~RecordingClass();
+    const char* getName() const override { return name_.c_str(); }
+    void addSuperclass(vplx::PLXNameID const&, bool, bool, bool) override {}
+    void addMethod(vplx::PLXMethodInfo* method) override { methods.push_back(method); }
+    void addProperty(vplx::PLXPropInfo* property) override { properties.push_back(property); }
+    std::vector<vplx::PLXMethodInfo*> methods;
+    std::vector<vplx::PLXPropInfo*> properties;
+
+private:
+    std::string name_;
+};
 
 /// Requires every live counter back where it was when the test started.
 class MetaclassTest : public ::testing::Test {

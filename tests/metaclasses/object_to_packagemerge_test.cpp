@@ -279,6 +279,28 @@ TEST_F(ObjectBindingTest, OperationReferencePropertyRefusals) {
     EXPECT_EQ(result0.className(), "Q7R.ImmutableSequenceOfImmutableParameter");
 }
 
+TEST_F(ObjectBindingTest, ReturnResultGivesExactlyTheReturnParameter) {
+    Q7R::Operation op = Q7R::narrowCast<Q7R::Operation>(make("Operation"));
+    Q7R::Parameter in = Q7R::narrowCast<Q7R::Parameter>(make("Parameter"));
+    Q7R::Parameter ret = Q7R::narrowCast<Q7R::Parameter>(make("Parameter"));
+    in.setDirection(Q7R::ParameterDirectionKind(Q7R::ParameterDirectionKind::In));
+    ret.setDirection(Q7R::ParameterDirectionKind(Q7R::ParameterDirectionKind::Return));
+    op.getOwnedParameters().push_back(in);
+    op.getOwnedParameters().push_back(ret);
+    for (bool immutable : {true, false}) {
+        Value self = host(op, immutable);
+        Value results = result(call(self, "returnResult"));
+        const char* sequenceClass = "Q7R.ImmutableSequenceOfImmutableParameter";
+        ASSERT_EQ(results.className(), sequenceClass);
+        // The Parameter classes are not bound yet: read the sequence the host
+        // object stands for from the library's side.
+        const auto bound = Q7R::bx::detail::sequenceFromHostObject(*results.object(0), sequenceClass);
+        const Q7R::ImmutableSequence<Q7R::ImmutableParameter> parameters(bound.first, bound.second);
+        ASSERT_EQ(parameters.size(), 1) << (immutable ? "immutable" : "mutable");
+        EXPECT_TRUE(parameters.at(1) == ret) << (immutable ? "immutable" : "mutable");
+    }
+}
+
 TEST_F(ObjectBindingTest, OperationIsConsistentWith) {
     Q7R::Object a = make("Operation");
     Q7R::Object b = make("Operation");

@@ -19,6 +19,8 @@ Q7R::Sequence<Q7R::String> names(Q7R::Integer count) {
     return out;
 }
 std::int32_t countOf(Q7R::ImmutableSequence<Q7R::String> s) { return s.size(); }
+Q7R::Sequence<Q7R::Integer> noIntegers() { return {}; }
+Q7R::ImmutableSequence<Q7R::String> noNames() { return {}; }
 
 class Functions final : public vplx::factory::VplxFactoryClassInfo {
 public:
@@ -31,11 +33,22 @@ public:
     }
 };
 
+/// Functions whose result sequence is null, in a class of their own.
+class NullResults final : public vplx::factory::VplxFactoryClassInfo {
+public:
+    NullResults() : VplxFactoryClassInfo("Q7R.NullValueResults", "") {}
+    void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient*) override {
+        Q7R::bx::addStaticMethod(cls, "noIntegers", &noIntegers);
+        Q7R::bx::addStaticMethod(cls, "noNames", &noNames);
+    }
+};
+
 class GenericInvoker : public HostTest {
 protected:
     static void SetUpTestSuite() {
         HostSession::get();
         vplx::PLXClass::addGlobalClass(new Functions());
+        vplx::PLXClass::addGlobalClass(new NullResults());
         vplx::host::ClassDesc warm;
         vplx::host::describeClass("Q7R.ValueFunctions", &warm);
     }
@@ -72,6 +85,14 @@ TEST_F(GenericInvoker, SequenceResultsAreNamedByTheirImplementation) {
     ASSERT_NE(impl, nullptr);
     Value view = announce(impl, true, "Q7R.ImmutableSequenceOfString");
     EXPECT_EQ(result(callStatic("Q7R.ValueFunctions", "countOf", {view.get()})).number(), 3);
+}
+
+TEST_F(GenericInvoker, NullSequenceResultsRaiseTheNullReferenceMessage) {
+    for (const char* method : {"noIntegers", "noNames"}) {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(callStatic("Q7R.NullValueResults", method, {}).error,
+                  "Cannot access NULL ref. Use isValid() before calling methods");
+    }
 }
 
 } // namespace

@@ -65,16 +65,21 @@ vplx::PLXInterfacePtr objectInput(HostRef input);
 namespace detail {
 /// Handle lookup and registry step shared by every from-host conversion:
 /// the registered object and deviant of the host object's handle under
-/// className (null object for none).
+/// className (null object for none). The name is taken interned: callers on
+/// a hot path keep one (see hostName) instead of interning the text per call.
 std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
-                                                            const char* className);
+                                                            const vplx::PLXNameID& className);
+
+/// The interned name of the package root "Q7R.Object", under which every
+/// host object of the package answers its handle; interned once.
+const vplx::PLXNameID& rootClassName();
 } // namespace detail
 
 /// Assigns to `destination` the reference of type Ref bound to `object` under
 /// `className`. Assigning the pointer the destination already holds copies
-/// only the deviant.
+/// only the deviant. A text converts to its interned name on each call.
 template <class Ref>
-void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const char* className) {
+void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
     auto found = detail::registeredObject(object, className);
     using Interface = typename Ref::Interface;
     Ref converted(interfaceCast<Interface>(found.first), found.second);
@@ -147,38 +152,51 @@ HostIterator iteratorFromHost(HostRef input);
 void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutable, vplx::Slot& out,
                     const vplx::PLXNameID& className);
 
+namespace detail {
+/// The announcement of a reference given up: `immutable` follows the
+/// reference itself (for a sequence, the sequence, not its elements).
+template <bool Immutable, class Ref>
+void referenceToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& className) {
+    announceToHost(reference.getImpl(), reference.getDeviant(), Immutable, out, className);
+}
+/// The same under the reference's own dynamic class name.
+template <bool Immutable, class Ref>
+void referenceToHostByDynamicName(Ref reference, vplx::Slot& out) {
+    const std::string name = reference.getFullyQualifiedVplxTypeName();
+    referenceToHost<Immutable>(std::move(reference), out, vplx::PLXNameID(name));
+}
+} // namespace detail
+
 /// A mutable object reference (Object, ClassObject, Class, ...), given up.
 template <class Ref>
 void objectToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& className) {
-    announceToHost(reference.getImpl(), reference.getDeviant(), false, out, className);
+    detail::referenceToHost<false>(std::move(reference), out, className);
 }
 /// An immutable object reference, given up.
 template <class Ref>
 void immutableObjectToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& className) {
-    announceToHost(reference.getImpl(), reference.getDeviant(), true, out, className);
+    detail::referenceToHost<true>(std::move(reference), out, className);
 }
 /// A Sequence<T>, given up (the flag follows the sequence, not its elements).
 template <class Seq>
 void sequenceToHost(Seq sequence, vplx::Slot& out, const vplx::PLXNameID& className) {
-    announceToHost(sequence.getImpl(), sequence.getDeviant(), false, out, className);
+    detail::referenceToHost<false>(std::move(sequence), out, className);
 }
 /// An ImmutableSequence<T>, given up.
 template <class Seq>
 void immutableSequenceToHost(Seq sequence, vplx::Slot& out, const vplx::PLXNameID& className) {
-    announceToHost(sequence.getImpl(), sequence.getDeviant(), true, out, className);
+    detail::referenceToHost<true>(std::move(sequence), out, className);
 }
 
 /// Announces a mutable object reference under its own dynamic class name.
 template <class Ref>
 void objectToHostByDynamicName(Ref reference, vplx::Slot& out) {
-    const std::string name = reference.getFullyQualifiedVplxTypeName();
-    objectToHost(std::move(reference), out, vplx::PLXNameID(name));
+    detail::referenceToHostByDynamicName<false>(std::move(reference), out);
 }
 /// The same for an immutable reference.
 template <class Ref>
 void immutableObjectToHostByDynamicName(Ref reference, vplx::Slot& out) {
-    const std::string name = reference.getFullyQualifiedVplxTypeName();
-    immutableObjectToHost(std::move(reference), out, vplx::PLXNameID(name));
+    detail::referenceToHostByDynamicName<true>(std::move(reference), out);
 }
 
 /// The output rule of every invoker: after storing a result, an output count

@@ -64,29 +64,20 @@ private:
     bool isMultiValued_;
 };
 
-class Q7rbxSetter : public Q7rbxAccessor {
-public:
-    using Q7rbxAccessor::Q7rbxAccessor;
-    ~Q7rbxSetter() override;
-    void invoke(const vplx::PLXClient* client, std::uint32_t* outputCount, vplx::Slot* outputs,
-                std::uint32_t inputCount, vplx::Slot* inputs) override;
-};
+/// The accessors that need nothing beyond the table and the index: set
+/// (inputs self and value), has (self; a logical result) and remove (self).
+#define Q7RBX_TABLE_ACCESSORS(X) X(Q7rbxSetter) X(Q7rbxHas) X(Q7rbxRemove)
 
-class Q7rbxHas : public Q7rbxAccessor {
-public:
-    using Q7rbxAccessor::Q7rbxAccessor;
-    ~Q7rbxHas() override;
-    void invoke(const vplx::PLXClient* client, std::uint32_t* outputCount, vplx::Slot* outputs,
-                std::uint32_t inputCount, vplx::Slot* inputs) override;
-};
-
-class Q7rbxRemove : public Q7rbxAccessor {
-public:
-    using Q7rbxAccessor::Q7rbxAccessor;
-    ~Q7rbxRemove() override;
-    void invoke(const vplx::PLXClient* client, std::uint32_t* outputCount, vplx::Slot* outputs,
-                std::uint32_t inputCount, vplx::Slot* inputs) override;
-};
+#define Q7RBX_DECLARE_TABLE_ACCESSOR(Name)                                                    \
+    class Name : public Q7rbxAccessor {                                                       \
+    public:                                                                                   \
+        using Q7rbxAccessor::Q7rbxAccessor;                                                   \
+        ~Name() override;                                                                     \
+        void invoke(const vplx::PLXClient* client, std::uint32_t* outputCount, vplx::Slot* outputs, \
+                    std::uint32_t inputCount, vplx::Slot* inputs) override;                   \
+    };
+Q7RBX_TABLE_ACCESSORS(Q7RBX_DECLARE_TABLE_ACCESSOR)
+#undef Q7RBX_DECLARE_TABLE_ACCESSOR
 
 class Q7rbxMetaProperty : public vplx::factory::VplxMethod {
 public:

@@ -103,7 +103,7 @@ const char* sequenceHostName(MetaclassId element, bool elementMutable, bool sequ
 /// The from-host step of object arguments: an empty array leaves `reference`
 /// null; a non-object array is refused.
 template <class Ref>
-bool referenceArgument(const vplx::Slot& in, Ref& reference, const char* className) {
+bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
     qvArray* array = in.array();
     if (qvGetNumberOfElements(array) == 0) return true;
     if (qvGetKind(array) != qvKindObject) return false;
@@ -136,7 +136,12 @@ struct IsRefSequence<S, std::enable_if_t<IsSequence<S>::value && internal::IsRef
 template <class R>
 struct ArgTraits<R, std::enable_if_t<internal::IsRef<R>::value>> {
     static const char* typeName() { return detail::referenceHostName(R::kMetaclass, R::kIsMutable); }
-    static bool fromHost(const vplx::Slot& in, R& out) { return detail::referenceArgument(in, out, typeName()); }
+    /// typeName interned once per reference type.
+    static const vplx::PLXNameID& hostName() {
+        static const vplx::PLXNameID name(typeName());
+        return name;
+    }
+    static bool fromHost(const vplx::Slot& in, R& out) { return detail::referenceArgument(in, out, hostName()); }
 };
 template <class R>
 struct ResultTraits<R, std::enable_if_t<internal::IsRef<R>::value>> {
@@ -150,12 +155,19 @@ struct ResultTraits<R, std::enable_if_t<internal::IsRef<R>::value>> {
 };
 
 /// Sequences of metaclass references: looked up under the sequence class
-/// name; a result is named by the sequence's own getVplxName.
+/// name; a result is named by the sequence's own getVplxName. A null result
+/// sequence raises the null-reference message: a host object standing for no
+/// sequence would only fail later, on its first use.
 template <class S>
 struct ArgTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>> {
     using Element = typename detail::IsSequence<S>::Element;
     static const char* typeName() {
         return detail::sequenceHostName(Element::kMetaclass, Element::kIsMutable, detail::IsSequence<S>::kMutable);
+    }
+    /// typeName interned once per sequence type.
+    static const vplx::PLXNameID& hostName() {
+        static const vplx::PLXNameID name(typeName());
+        return name;
     }
     static bool fromHost(const vplx::Slot& in, S& out);
 };
@@ -167,9 +179,8 @@ struct ResultTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>> {
         return detail::sequenceHostName(Element::kMetaclass, Element::kIsMutable, kMutable);
     }
     static void toHost(S value, vplx::Slot& out) {
-        const char* name = value.getImpl() == nullptr ? typeName()
-                                                      : value.getVplxName(!kMutable, !Element::kIsMutable, typeName());
-        const vplx::PLXNameID id(name);
+        if (value.getImpl() == nullptr) raise(Msg::NullRef);
+        const vplx::PLXNameID id(value.getVplxName(!kMutable, !Element::kIsMutable, typeName()));
         announceToHost(value.getImpl(), value.getDeviant(), !kMutable, out, id);
     }
 };
@@ -177,7 +188,7 @@ struct ResultTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>> {
 namespace detail {
 /// The sequence bound to a host object under className, narrowed by tag.
 std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
-                                                                 const char* className);
+                                                                 const vplx::PLXNameID& className);
 } // namespace detail
 
 template <class S>
@@ -187,7 +198,7 @@ bool ArgTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>>::fromHost(c
     if (qvGetKind(array) != qvKindObject) return false;
     vplx::PLXInterfacePtr object = objectInput(array);
     if (!object) return true;
-    auto found = detail::sequenceFromHostObject(*object, typeName());
+    auto found = detail::sequenceFromHostObject(*object, hostName());
     out = S(found.first, found.second);
     return true;
 }

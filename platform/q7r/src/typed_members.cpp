@@ -335,6 +335,50 @@ std::vector<ObjectBase*> ownedMembersOf(const ObjectBase& ns, Deviant deviant) {
     return out;
 }
 
+void checkObjectText(const ObjectBase& object, Deviant deviant, const std::string& text) {
+    if (objectToString(object, deviant) != text) raise("fromString: no object for the text '" + text + "'");
+}
+
+namespace {
+/// The owned parameters of an operation, in order.
+std::vector<ObjectBase*> parametersOf(const ObjectBase& operation, Deviant deviant) {
+    std::vector<ObjectBase*> out;
+    for (const Value& v : operation.values(deviant, operation.slotForName("OwnedParameter")))
+        out.push_back(std::get<SlotRef>(v).get());
+    return out;
+}
+/// A typed element's type, or null.
+const ObjectBase* typeOf(const ObjectBase& element, Deviant deviant) {
+    std::vector<Value> v = element.values(deviant, element.slotForName("Type"));
+    return v.empty() ? nullptr : std::get<SlotRef>(v.front()).get();
+}
+} // namespace
+
+bool consistentOperations(const ObjectBase& operation, Deviant deviant, const ObjectBase& redefinee,
+                          Deviant redefineeDeviant) {
+    if (!redefinee.metaclass().conformsTo(MetaclassId::Operation)) return false;
+    const std::vector<ObjectBase*> mine = parametersOf(operation, deviant);
+    const std::vector<ObjectBase*> theirs = parametersOf(redefinee, redefineeDeviant);
+    if (mine.size() != theirs.size()) return false;
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const ObjectBase* mineType = typeOf(*mine[i], deviant);
+        const ObjectBase* theirType = typeOf(*theirs[i], redefineeDeviant);
+        if (mineType == nullptr || theirType == nullptr) {
+            if (mineType != theirType) return false;
+            continue;
+        }
+        if (!specialises(*theirType, *mineType, redefineeDeviant)) return false;
+    }
+    return true;
+}
+
+std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant deviant) {
+    std::vector<ObjectBase*> out;
+    for (ObjectBase* parameter : parametersOf(operation, deviant))
+        if (enumOf(*parameter, deviant, "Direction") == ParameterDirectionKind::Return) out.push_back(parameter);
+    return out;
+}
+
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant) {
     std::vector<ObjectBase*> out;

@@ -370,35 +370,6 @@ TEST_F(RegistrationTest, PropertyRecordsCarryTheirTypesWordsAndSetters) {
 // ---------------------------------------------------------------------------
 // Class infos and the input-count refusal, without the host
 
-class RecordingPackage final : public vplx::PLXPackage {
-public:
-    ~RecordingPackage() {
-        for (vplx::PLXClassInfo* info : infos) delete info;
-    }
-    const char* getName() const override { return "Recording"; }
-    void addClass(vplx::PLXClassInfo* info) override { infos.push_back(info); }
-    void addFunction(vplx::PLXMethodInfo* method) override { delete method; }
-    std::vector<vplx::PLXClassInfo*> infos;
-};
-
-class RecordingClass final : public vplx::PLXClass {
-public:
-    explicit RecordingClass(std::string name) : name_(std::move(name)) {}
-    ~RecordingClass() {
-        for (vplx::PLXMethodInfo* method : methods) delete method;
-        for (vplx::PLXPropInfo* property : properties) delete property;
-    }
-    const char* getName() const override { return name_.c_str(); }
-    void addSuperclass(vplx::PLXNameID const&, bool, bool, bool) override {}
-    void addMethod(vplx::PLXMethodInfo* method) override { methods.push_back(method); }
-    void addProperty(vplx::PLXPropInfo* property) override { properties.push_back(property); }
-    std::vector<vplx::PLXMethodInfo*> methods;
-    std::vector<vplx::PLXPropInfo*> properties;
-
-private:
-    std::string name_;
-};
-
 TEST_F(RegistrationTest, ModelHandsOverElevenClassInfosInOrder) {
     RecordingPackage package;
     Q7R::bx::createModelClassInfos(&package);
@@ -416,9 +387,7 @@ TEST_F(RegistrationTest, ModelHandsOverElevenClassInfosInOrder) {
         {"ImmutableModelImmutableIterator",
          "An iterator for traversing a non-modifiable list of ImmutableModel objects"},
     };
-    std::vector<std::pair<std::string, std::string>> actual;
-    for (const vplx::PLXClassInfo* info : package.infos) actual.emplace_back(info->getName(), info->getDescription());
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(package.namesAndDescriptions(), expected);
     // A null package is left alone.
     Q7R::bx::createModelClassInfos(nullptr);
 }

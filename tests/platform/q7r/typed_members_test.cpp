@@ -168,4 +168,57 @@ TEST_F(TypedMembersTest, NamespaceAndNamedElementQueries) {
     EXPECT_FALSE(inner.membersAreDistinguishable().value());
 }
 
+TEST_F(TypedMembersTest, ReturnResultGivesOnlyTheReturnParameters) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Operation op = model.create<Q7R::Operation>();
+    EXPECT_EQ(0, op.returnResult().size());
+    Q7R::Parameter in = model.create<Q7R::Parameter>();  // unset direction reads as In
+    Q7R::Parameter out = model.create<Q7R::Parameter>();
+    Q7R::Parameter ret = model.create<Q7R::Parameter>();
+    out.setDirection(Q7R::ParameterDirectionKind(Q7R::ParameterDirectionKind::Out));
+    ret.setDirection(Q7R::ParameterDirectionKind(Q7R::ParameterDirectionKind::Return));
+    op.getOwnedParameters().push_back(in);
+    op.getOwnedParameters().push_back(ret);
+    op.getOwnedParameters().push_back(out);
+    Q7R::ImmutableSequence<Q7R::ImmutableParameter> result = op.returnResult();
+    ASSERT_EQ(1, result.size());
+    EXPECT_TRUE(result.at(1) == ret);
+    EXPECT_EQ(3, op.getOwnedParameters().size());  // the owned list is untouched
+    EXPECT_Q7R_ERROR(Q7R::ImmutableOperation().returnResult(), Q7R::kNullRefMessage);
+}
+
+TEST_F(TypedMembersTest, IsConsistentWithComparesParameterCountsAndTypes) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Operation a = model.create<Q7R::Operation>();
+    Q7R::Operation b = model.create<Q7R::Operation>();
+    Q7R::Property notAnOperation = model.create<Q7R::Property>();
+    EXPECT_TRUE(a.isConsistentWith(b).value());
+    EXPECT_FALSE(a.isConsistentWith(notAnOperation).value());
+    Q7R::Class general = model.create<Q7R::Class>();
+    Q7R::Class special = model.create<Q7R::Class>();
+    special.getSuperClasses().push_back(general);
+    Q7R::Parameter pa = model.create<Q7R::Parameter>();
+    Q7R::Parameter pb = model.create<Q7R::Parameter>();
+    a.getOwnedParameters().push_back(pa);
+    EXPECT_FALSE(a.isConsistentWith(b).value());  // counts differ
+    b.getOwnedParameters().push_back(pb);
+    EXPECT_TRUE(a.isConsistentWith(b).value());  // both untyped
+    pa.setType(general);
+    EXPECT_FALSE(a.isConsistentWith(b).value());  // one typed, one not
+    pb.setType(special);
+    EXPECT_TRUE(a.isConsistentWith(b).value());   // the redefinee's type conforms
+    EXPECT_FALSE(b.isConsistentWith(a).value());  // not the other way round
+    EXPECT_Q7R_ERROR(a.isConsistentWith(Q7R::ImmutableRedefinableElement()), Q7R::kNullRefMessage);
+}
+
+TEST_F(TypedMembersTest, FromStringNamesTheObjectItsTextStandsFor) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Operation op = model.create<Q7R::Operation>();
+    op.setName("run");
+    Q7R::ImmutableObject back = op.fromString(op.toString());
+    EXPECT_TRUE(back == op);
+    EXPECT_Q7R_ERROR(op.fromString("Q7R.Operation walk"), "fromString: no object for the text 'Q7R.Operation walk'");
+    EXPECT_Q7R_ERROR(Q7R::ImmutableObject().fromString(""), Q7R::kNullRefMessage);
+}
+
 } // namespace

@@ -43,6 +43,16 @@ struct MutableOfT;
     };
 #include "../../metaclasses.def"
 
+/// The immutable reference class of metaclass X (Q7R::Immutable<X>).
+template <MetaclassId X>
+struct ImmutableOfT;
+#define Q7R_METACLASS(Name, IsAbstract, Supers) \
+    template <>                                 \
+    struct ImmutableOfT<MetaclassId::Name> {    \
+        using type = Q7R::Immutable##Name;      \
+    };
+#include "../../metaclasses.def"
+
 /// The ancestors of a class and the class itself, each once, itself first.
 struct ClosureList {
     std::array<MetaclassId, kNumMetaclasses> ids{};

@@ -13,6 +13,15 @@
 namespace Q7R {
 namespace internal {
 
+// ---- Object: every reference ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Object, Self, Next> : Next {
+    /// The object a text stands for, read in the context of this object: the
+    /// text toString gives names this object; any other text raises
+    /// ("fromString: no object for the text '<text>'").
+    ImmutableObject fromString(const String& text) const;
+};
+
 // ---- Model: deviants, transactions, undo/redo (read side) ----
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::Model, Self, Next> : Next {
@@ -201,6 +210,12 @@ template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::Operation, Self, Next> : Next {
     Q7R_VALUE_ROWS_Operation(Q7R_DECLARE_GETTER)
     Q7R_REFERENCES_ROWS_Operation(Q7R_DECLARE_REFS_IMMUTABLE)
+    /// Whether `redefinee` may redefine this operation: it is an operation
+    /// with as many owned parameters, whose types conform pairwise to these
+    /// (two untyped parameters match). A null redefinee raises.
+    Boolean isConsistentWith(const ImmutableRedefinableElement& redefinee) const;
+    /// The owned parameters whose direction is Return, in order (a snapshot).
+    ImmutableSequence<ImmutableParameter> returnResult() const;
 };
 template <class Self, class Next>
 struct MutableMembers<MetaclassId::Operation, Self, Next> : Next {

@@ -64,6 +64,10 @@ Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects)
 std::vector<ObjectBase*> namespacesOf(const ObjectBase& element, Deviant deviant);
 bool distinguishable(const ObjectBase& a, const ObjectBase& b, Deviant deviant);
 std::vector<ObjectBase*> ownedMembersOf(const ObjectBase& ns, Deviant deviant);
+void checkObjectText(const ObjectBase& object, Deviant deviant, const std::string& text);
+bool consistentOperations(const ObjectBase& operation, Deviant deviant, const ObjectBase& redefinee,
+                          Deviant redefineeDeviant);
+std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant deviant);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
 
@@ -154,6 +158,26 @@ std::vector<ObjectBase*> objectsOf(const ImmutableSequence<Elem>& sequence) {
 }
 
 #define Q7R_SELF static_cast<const Self&>(*this)
+
+// ---- Object ----
+template <class Self, class Next>
+ImmutableObject ImmutableMembers<MetaclassId::Object, Self, Next>::fromString(const String& text) const {
+    checkObjectText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text);
+    return ImmutableObject(Q7R_SELF);
+}
+
+// ---- Operation queries ----
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Operation, Self, Next>::isConsistentWith(
+    const ImmutableRedefinableElement& redefinee) const {
+    return Boolean(consistentOperations(Q7R_SELF.base(), Q7R_SELF.getDeviant(), redefinee.base(),
+                                        redefinee.getDeviant()));
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableParameter> ImmutableMembers<MetaclassId::Operation, Self, Next>::returnResult() const {
+    return listOf<ImmutableParameter>(returnParametersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()),
+                                      Q7R_SELF.getDeviant());
+}
 
 // ---- MultiplicityElement queries ----
 template <class Self, class Next>

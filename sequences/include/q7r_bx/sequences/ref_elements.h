@@ -10,7 +10,9 @@
 // destroying it gives one back, so the container holds exactly one reference
 // per occurrence. An element enters through the family's check (null or of
 // another family: "null object while inserting into <sequence name>") and
-// leaves as a Ref whose manager does nothing (the element pointer, borrowed).
+// leaves as a Ref whose manager does nothing (the element pointer, borrowed):
+// the element policy that ElementTraits<RefElement<F>> gives the adapter,
+// with the counters "q7r_bx.refSequences" and "q7r_bx.refIterators".
 // The list implementation is the library's ListQImplForRefs with the same
 // checks.
 #pragma once
@@ -108,32 +110,18 @@ private:
 } // namespace bx::RefSequences
 
 // ---------------------------------------------------------------------------
-// How a RefElement crosses the generic interface: in as the checked element
-// pointer of the Ref, out as the element pointer with a manager that does
-// nothing (the caller takes its own reference when it builds a reference).
-
-namespace Generic {
-#define Q7RBX_REF_CROSSING(Family, Element, Interface, Name)                                          \
-    template <>                                                                                       \
-    inline Ref makeValueRef<bx::RefSequences::RefElement<bx::RefSequences::Family>>(                  \
-        const bx::RefSequences::RefElement<bx::RefSequences::Family>& element) {                      \
-        return Ref(element.get(), Deviant(), nullptr);                                                \
-    }                                                                                                 \
-    template <>                                                                                       \
-    inline bx::RefSequences::RefElement<bx::RefSequences::Family>                                     \
-    valueOf<bx::RefSequences::RefElement<bx::RefSequences::Family>>(const Ref& ref) {                 \
-        return bx::RefSequences::RefElement<bx::RefSequences::Family>(                                \
-            bx::RefSequences::Family::check(static_cast<ReferenceCountingIntf*>(ref.value())));       \
-    }
-Q7RBX_REF_FAMILIES(Q7RBX_REF_CROSSING)
-#undef Q7RBX_REF_CROSSING
-} // namespace Generic
-
-// ---------------------------------------------------------------------------
 // The element rows and the store
 
 namespace bx {
-/// Identity of the element pointer: equality and the order of the ordered index.
+namespace RefSequences {
+/// Counters of the multi-index implementations over references and their
+/// iterators ("q7r_bx.refSequences", "q7r_bx.refIterators").
+zr::LiveCounter& liveRefSequences() noexcept;
+zr::LiveCounter& liveRefIterators() noexcept;
+} // namespace RefSequences
+
+/// Identity of the element pointer: equality and the order of the ordered
+/// index; and the element policy of the implementation over references.
 template <class Family>
 struct ElementTraits<RefSequences::RefElement<Family>> {
     using Value = RefSequences::RefElement<Family>;
@@ -141,6 +129,15 @@ struct ElementTraits<RefSequences::RefElement<Family>> {
     static bool less(const Value& a, const Value& b) noexcept {
         return std::less<const void*>()(a.get(), b.get());
     }
+    /// Out as the element pointer with a manager that does nothing (the
+    /// caller takes its own reference when it builds a reference).
+    static Generic::Ref toGenericRef(const Value& element) { return Generic::Ref(element.get(), Deviant(), nullptr); }
+    /// In as the family-checked element pointer of the Ref.
+    static Value fromGenericRef(const Generic::Ref& ref) {
+        return Value(Family::check(static_cast<ReferenceCountingIntf*>(ref.value())));
+    }
+    static zr::LiveCounter& liveSequences() noexcept { return RefSequences::liveRefSequences(); }
+    static zr::LiveCounter& liveIterators() noexcept { return RefSequences::liveRefIterators(); }
 };
 } // namespace bx
 

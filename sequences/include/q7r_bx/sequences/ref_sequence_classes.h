@@ -42,8 +42,31 @@ private:
     std::vector<std::unique_ptr<vplx::PLXMethodSignature>> more_;
 };
 
+/// What the sequence and iterator class infos share: the class's own host
+/// name and immutability, and its elements' host name and immutability.
+class GenericRefClassWrapper : public ClassMetaData {
+public:
+    const char* hostName() const noexcept { return hostName_.c_str(); }
+    const char* elementHostName() const noexcept { return elementHostName_.c_str(); }
+    bool immutableElements() const noexcept { return immutableElements_; }
+
+protected:
+    GenericRefClassWrapper(const char* name, const char* description, const char* hostName, bool immutable,
+                           const char* elementHostName, bool immutableElements);
+    GenericRefClassWrapper(const GenericRefClassWrapper& other);
+    GenericRefClassWrapper& operator=(const GenericRefClassWrapper& other);
+    ~GenericRefClassWrapper() override;
+
+    bool immutable_;  ///< the sequence's or the iterator's own flag
+
+private:
+    std::string hostName_;
+    std::string elementHostName_;
+    bool immutableElements_;
+};
+
 /// The class info of every sequence class over metaclass references.
-class GenericRefSequenceWrapper : public ClassMetaData {
+class GenericRefSequenceWrapper : public GenericRefClassWrapper {
 public:
     GenericRefSequenceWrapper(const char* name, const char* description, const char* hostName,
                               bool immutableSequence, const char* elementHostName, bool immutableElements,
@@ -56,22 +79,15 @@ public:
     /// set, as the two flags say; nothing else.
     void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override;
 
-    const char* hostName() const noexcept { return hostName_.c_str(); }
-    const char* elementHostName() const noexcept { return elementHostName_.c_str(); }
     const char* iteratorHostName() const noexcept { return iteratorHostName_.c_str(); }
-    bool immutableSequence() const noexcept { return immutableSequence_; }
-    bool immutableElements() const noexcept { return immutableElements_; }
+    bool immutableSequence() const noexcept { return immutable_; }
 
 private:
-    std::string hostName_;
-    bool immutableSequence_;
-    std::string elementHostName_;
-    bool immutableElements_;
     std::string iteratorHostName_;
 };
 
 /// The class info of every iterator class over metaclass references.
-class GenericRefIteratorWrapper : public ClassMetaData {
+class GenericRefIteratorWrapper : public GenericRefClassWrapper {
 public:
     GenericRefIteratorWrapper(const char* name, const char* description, const char* hostName,
                               bool immutableIterator, const char* elementHostName, bool immutableElements);
@@ -82,16 +98,7 @@ public:
     /// Adds "clone", "eq", "ne", "getNext", "getPrev" and "item".
     void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override;
 
-    const char* hostName() const noexcept { return hostName_.c_str(); }
-    const char* elementHostName() const noexcept { return elementHostName_.c_str(); }
-    bool immutableIterator() const noexcept { return immutableIterator_; }
-    bool immutableElements() const noexcept { return immutableElements_; }
-
-private:
-    std::string hostName_;
-    bool immutableIterator_;
-    std::string elementHostName_;
-    bool immutableElements_;
+    bool immutableIterator() const noexcept { return immutable_; }
 };
 
 // The eight factories: a new class info (host-allocated), or null when the

@@ -35,7 +35,7 @@ using ValueSequenceInternal::SeqMessage;
 /// under the class's own name; an empty or unresolved input gives a null
 /// reference, which every operation then refuses with the NULL-ref message.
 template <class Ref>
-Ref sequenceFromHost(const vplx::Slot& slot, const char* className) {
+Ref sequenceFromHost(const vplx::Slot& slot, const vplx::PLXNameID& className) {
     vplx::PLXInterfacePtr object = objectInput(slot.array());
     if (!object) return Ref();
     auto found = detail::sequenceFromHostObject(*object, className);
@@ -91,7 +91,10 @@ struct SequenceArg {
     static const char* hostType() noexcept {
         return Immutable ? Traits::names.immutableClass : Traits::names.mutableClass;
     }
-    static Type from(const vplx::Slot& slot) { return sequenceFromHost<Type>(slot, hostType()); }
+    static Type from(const vplx::Slot& slot) {
+        static const vplx::PLXNameID name(hostType());  // interned once per sequence class
+        return sequenceFromHost<Type>(slot, name);
+    }
 };
 
 template <class Traits>

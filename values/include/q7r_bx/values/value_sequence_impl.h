@@ -10,7 +10,12 @@
 // still current, not the end for a one-position erase), so a foreign, stale
 // or orphaned iterator is refused and never dereferenced.
 //
-// Counters: "q7r_bx.valueSequences" (implementations), "q7r_bx.valueIterators".
+// Element policy (from Traits, each part optional): how an element crosses
+// the generic interface, Traits::toGenericRef(const T&) / fromGenericRef(const
+// Generic::Ref&) (default: boxed by value, Generic::makeValueRef / valueOf),
+// and which counters count the implementations and their iterators,
+// Traits::liveSequences() / liveIterators() (default: "q7r_bx.valueSequences"
+// and "q7r_bx.valueIterators").
 // Ownership: an implementation is owned by whoever made it (normally the
 // library's counting proxy); incRef/decRef do nothing. An iterator is owned
 // by its counts (IteratorProxy) and holds no count of its sequence: it only
@@ -26,6 +31,8 @@
 #include <zr/live_counts.h>
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace Q7R::ValueSequenceInternal {
 
@@ -48,8 +55,37 @@ protected:
     ~BulkRemovalIntf() = default;
 };
 
+/// The crossing part of the element policy: boxed by value unless Traits
+/// says otherwise.
+template <class T, class Traits, class = void>
+struct ElementCrossing {
+    static Generic::Ref toRef(const T& value) { return Generic::makeValueRef<T>(value); }
+    static T fromRef(const Generic::Ref& ref) { return Generic::valueOf<T>(ref); }
+};
+template <class T, class Traits>
+struct ElementCrossing<T, Traits, std::void_t<decltype(Traits::toGenericRef(std::declval<const T&>()))>> {
+    static Generic::Ref toRef(const T& value) { return Traits::toGenericRef(value); }
+    static T fromRef(const Generic::Ref& ref) { return Traits::fromGenericRef(ref); }
+};
+
+/// The counting part of the element policy: the value counters unless Traits
+/// names its own.
+template <class Traits, class = void>
+struct ElementCounters {
+    static zr::LiveCounter& sequences() noexcept { return liveValueSequences(); }
+    static zr::LiveCounter& iterators() noexcept { return liveValueIterators(); }
+};
+template <class Traits>
+struct ElementCounters<Traits, std::void_t<decltype(Traits::liveSequences())>> {
+    static zr::LiveCounter& sequences() noexcept { return Traits::liveSequences(); }
+    static zr::LiveCounter& iterators() noexcept { return Traits::liveIterators(); }
+};
+
 template <class T, class Store, class Traits>
 class ValueSequenceImpl : public Generic::SequenceIntf, public BulkRemovalIntf {
+    using Crossing = ElementCrossing<T, Traits>;
+    using Counters = ElementCounters<Traits>;
+
 public:
     using Position = typename Store::Position;
 
@@ -59,14 +95,14 @@ public:
         Iterator(const ValueSequenceImpl* sequence, Position position, bool current = true)
             : TrackedPosition(&sequence->registry_), sequence_(sequence), position_(position) {
             if (!current) markStale();
-            liveValueIterators().inc();
+            Counters::iterators().inc();
         }
-        ~Iterator() override { liveValueIterators().dec(); }
+        ~Iterator() override { Counters::iterators().dec(); }
 
         Generic::Ref generic_item(Deviant) const override {
             const Store& store = owner().store_;
             if (store.isEnd(position_)) raiseSequenceError(SeqMessage::IndexOutOfBounds);
-            return Generic::makeValueRef<T>(store.valueAt(position_));
+            return Crossing::toRef(store.valueAt(position_));
         }
         /// Steps stay in place at the end and at the first element.
         void generic_getNext(Deviant) override { position_ = owner().store_.next(position_); }
@@ -93,8 +129,8 @@ public:
         Position position_;
     };
 
-    ValueSequenceImpl() { liveValueSequences().inc(); }
-    ~ValueSequenceImpl() override { liveValueSequences().dec(); }
+    ValueSequenceImpl() { Counters::sequences().inc(); }
+    ~ValueSequenceImpl() override { Counters::sequences().dec(); }
 
     // Slots 1..3: the implementation is owned by its maker, not counted.
     void incRef() const override {}
@@ -103,15 +139,15 @@ public:
 
     Generic::Ref generic_at(Deviant, std::int32_t index) const override {
         const auto i = checkIndex(index, store_.size(), IndexUse::Element);
-        return Generic::makeValueRef<T>(store_.at(static_cast<std::int64_t>(i)));
+        return Crossing::toRef(store_.at(static_cast<std::int64_t>(i)));
     }
     Generic::Ref generic_front(Deviant) const override {
         requireNotEmpty();
-        return Generic::makeValueRef<T>(store_.at(0));
+        return Crossing::toRef(store_.at(0));
     }
     Generic::Ref generic_back(Deviant) const override {
         requireNotEmpty();
-        return Generic::makeValueRef<T>(store_.at(store_.size() - 1));
+        return Crossing::toRef(store_.at(store_.size() - 1));
     }
     Generic::IteratorPtr generic_begin(Deviant) const override { return iteratorAt(store_.begin()); }
     Generic::IteratorPtr generic_end(Deviant) const override { return iteratorAt(store_.end()); }
@@ -124,13 +160,13 @@ public:
 
     Generic::IteratorPtr generic_insert(Deviant, const Generic::IteratorIntf* position, Generic::Ref value) override {
         const Position where = checkedPosition(position).position();
-        const T v = Generic::valueOf<T>(value);
+        const T v = Crossing::fromRef(value);
         beforeInsertion();
         return iteratorAt(store_.insertBefore(where, v));
     }
     void generic_insert(Deviant, std::int32_t index, Generic::Ref value) override {
         const auto i = checkIndex(index, store_.size(), IndexUse::Insertion);
-        const T v = Generic::valueOf<T>(value);
+        const T v = Crossing::fromRef(value);
         beforeInsertion();
         store_.insertBefore(store_.positionAt(static_cast<std::int64_t>(i)), v);
     }
@@ -162,21 +198,21 @@ public:
         eraseAt(store_.begin());
     }
     void generic_push_back(Deviant, Generic::Ref value) override {
-        const T v = Generic::valueOf<T>(value);
+        const T v = Crossing::fromRef(value);
         beforeInsertion();
         store_.insertBefore(store_.end(), v);
     }
     void generic_push_front(Deviant, Generic::Ref value) override {
-        const T v = Generic::valueOf<T>(value);
+        const T v = Crossing::fromRef(value);
         beforeInsertion();
         store_.insertBefore(store_.begin(), v);
     }
     void generic_replace(Deviant, std::int32_t index, Generic::Ref value) override {
         const auto i = checkIndex(index, store_.size(), IndexUse::Element);
-        store_.replace(static_cast<std::int64_t>(i), Generic::valueOf<T>(value));
+        store_.replace(static_cast<std::int64_t>(i), Crossing::fromRef(value));
     }
     bool generic_contains(Deviant, Generic::Ref value) const override {
-        return store_.contains(Generic::valueOf<T>(value));
+        return store_.contains(Crossing::fromRef(value));
     }
     const char* generic_getVplxName(bool immutable, bool, const char* defaultName) const override {
         if constexpr (Store::kNamesItself)
@@ -186,7 +222,7 @@ public:
     }
 
     std::int32_t removeAllEqual(Generic::Ref value) override {
-        const T v = Generic::valueOf<T>(value);
+        const T v = Crossing::fromRef(value);
         auto equal = [&v](const T& e) { return Traits::equal(e, v); };
         if constexpr (Store::kStablePositions) {
             registry_.invalidateIf([&](TrackedPosition& p) {

@@ -6,7 +6,8 @@
 // UnlimitedNatural arguments and results (String is the core's own), and of
 // Sequence<T> / ImmutableSequence<T> over every type with an element row: a
 // sequence argument is looked up under its class name, a sequence result is
-// announced under the name its implementation gives (generic_getVplxName).
+// announced under the name its implementation gives (generic_getVplxName); a
+// null sequence result raises the null-reference message.
 #pragma once
 
 #include <q7r_bx/values/primitive_values.h>
@@ -60,12 +61,17 @@ struct ArgTraits<S, std::enable_if_t<detail::IsValueSequence<S>::value>> {
         const auto& names = ElementTraits<typename detail::IsSequence<S>::Element>::names;
         return detail::IsSequence<S>::kMutable ? names.mutableClass : names.immutableClass;
     }
+    /// typeName interned once per sequence type.
+    static const vplx::PLXNameID& hostName() {
+        static const vplx::PLXNameID name(typeName());
+        return name;
+    }
     /// An empty array leaves the sequence null; a non-object array is refused.
     static bool fromHost(const vplx::Slot& in, S& out) {
         qvArray* array = in.array();
         if (qvGetNumberOfElements(array) == 0) return true;
         if (qvGetKind(array) != qvKindObject) return false;
-        out = ValueSequenceBinding::sequenceFromHost<S>(in, typeName());
+        out = ValueSequenceBinding::sequenceFromHost<S>(in, hostName());
         return true;
     }
 };
@@ -73,9 +79,11 @@ template <class S>
 struct ResultTraits<S, std::enable_if_t<detail::IsValueSequence<S>::value>> {
     static constexpr bool kMutable = detail::IsSequence<S>::kMutable;
     static const char* typeName() { return ArgTraits<S>::typeName(); }
+    /// A null result sequence raises the null-reference message.
     static void toHost(S value, vplx::Slot& out) {
-        const char* name = value.getImpl() == nullptr ? typeName() : value.getVplxName(!kMutable, false, typeName());
-        announceToHost(value.getImpl(), value.getDeviant(), !kMutable, out, vplx::PLXNameID(name));
+        if (value.getImpl() == nullptr) raise(Msg::NullRef);
+        announceToHost(value.getImpl(), value.getDeviant(), !kMutable, out,
+                       vplx::PLXNameID(value.getVplxName(!kMutable, false, typeName())));
     }
 };
 

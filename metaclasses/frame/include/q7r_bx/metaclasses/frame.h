@@ -6,14 +6,13 @@
 //
 // A binding is a struct with the metaclass id, whether it has a meta-property
 // class, and two functions that fill the immutable and the mutable host class
-// with rows, top to bottom in registration order:
+// with rows, top to bottom in registration order; Q7RBX_BINDING declares it:
 //
-//   struct OperationBinding {
-//       static constexpr MetaclassId kId = MetaclassId::Operation;
-//       static constexpr bool kHasMetaPropertyClass = true;
-//       static void initializeImmutable(frame::Rows<ImmutableOperation>& rows);
-//       static void initializeMutable(frame::Rows<Operation>& rows);
-//   };
+//   Q7RBX_BINDING(Operation, true)      // in the group's bindings.h
+//   void OperationBinding::initializeImmutable(frame::Rows<ImmutableOperation>& rows) {
+//       rows.opening(frame::kWithIsvalid).method(...).reference(...)...casts();
+//   }
+//   Q7RBX_BINDING_REGISTRATION(Operation)   // create/registerOperationClasses
 //
 // Every generated method runs through the core's generic invoker, so every
 // call checks its input count, raises the null-reference message for a null
@@ -40,6 +39,15 @@ namespace frame {
 
 using vplx::factory::MethodAttributes;
 using vplx::factory::PropertyAttributes;
+
+/// Method attribute words the tables use (the host's words; see
+/// q7rbx/attributes.h).
+inline constexpr std::uint32_t kSealed = 2u;
+inline constexpr std::uint32_t kDefining = 512u;
+inline constexpr std::uint32_t kHidden = 4096u;
+/// Property word of a property registered under its long, collision-free
+/// name ("q7R_Operation_Lower") and of a derived property.
+inline constexpr PropertyAttributes kLongName = 2048u;
 
 // ---------------------------------------------------------------------------
 // Meta-property handles and the pieces every metaclass shares
@@ -74,19 +82,58 @@ void addReferenceSequenceClassInfos(vplx::PLXPackage* package, const char* name)
 /// stores by pointer).
 const char* persistentText(const std::string& text);
 
+/// The shape of a reference row, or-ed together (kOne is none of them).
+inline constexpr unsigned kOne = 0u;
+/// Multi-valued: only "get<accessor>" and the property, read-only on both
+/// sides (a set is refused as multi-valued).
+inline constexpr unsigned kMany = 1u;
+/// Single-valued with a "has<accessor>" and, where settable, "remove<accessor>".
+inline constexpr unsigned kHas = 2u;
+/// Single-valued and read-only on both sides: no set or remove accessor.
+inline constexpr unsigned kReadOnly = 4u;
+
 /// One reference property of a registration table. Accessor names follow
-/// from `accessor` ("Class": "hasClass", "removeClass", "setClass",
-/// "getClass"; multi-valued: "get<accessor>s").
+/// from `accessor`: "Class" gives "hasClass", "removeClass", "setClass",
+/// "getClass"; a multi-valued row names its getter's stem as it stands
+/// ("OwnedParameters": "getOwnedParameters"; "Unparented": "getUnparented").
 struct ReferenceRow {
     const char* property;       ///< host property name ("class", "q7R_Operation_Type")
     const char* accessor;       ///< capitalised accessor stem ("Class", "Type")
     std::uint32_t index;        ///< index into the metaclass's introspective table
     const char* immutableType;  ///< value class on the immutable side
     const char* mutableType;    ///< value class on the mutable side
-    bool multiValued;           ///< read-only sequence on both sides
-    bool hasAndRemove;          ///< a "has" (and on the mutable side "remove") accessor
+    unsigned shape;             ///< kOne, kMany, kHas, kHas | kReadOnly
     PropertyAttributes attributes = 0;
 };
+
+/// One value property over typed members: the accessors in the frame's
+/// order ([has], [remove, set] on a settable side, the getter), then the
+/// property. Setter, has and remove names follow from `stem` ("Lower":
+/// "setLower", "hasLower", "removeLower").
+struct ValueRow {
+    const char* property;     ///< host property name ("isQuery", "q7R_Operation_Lower")
+    const char* getter;       ///< "isQuery", "getLower"
+    const char* stem;         ///< "IsQuery", "Lower"
+    std::uint32_t hasIndex;   ///< introspective index of has / remove; 0: none
+    PropertyAttributes attributes = 0;
+};
+
+/// Tag of a method row whose object input is declared as another metaclass's
+/// class on the row's side ("getMetaClass" of a model takes a class object).
+template <MetaclassId X>
+struct DeclaredAs {};
+template <MetaclassId X>
+inline constexpr DeclaredAs<X> declaredAs{};
+
+/// opening(kWithIsvalid): "isvalid" right after the constructor.
+inline constexpr bool kWithIsvalid = true;
+
+/// An argument-name text that only the mutable class's signatures carry
+/// (the immutable class registers the method with the empty text).
+template <class Self>
+constexpr const char* mutableNames(const char* names) {
+    return Self::kIsMutable ? names : "";
+}
 
 /// The host class names of a metaclass in one direction.
 inline const char* hostNameOf(MetaclassId id, bool isMutable) { return detail::referenceHostName(id, isMutable); }
@@ -105,6 +152,7 @@ class ObjectClassInfo;
 template <class Binding>
 class MetaPropertyClassInfo final : public ClassMetaData {
 public:
+    static_assert(Binding::kHasMetaPropertyClass, "this metaclass has no meta-property class");
     MetaPropertyClassInfo()
         : ClassMetaData(metaPropertyClassName(Binding::kId), "This class has static methods to access meta properties") {}
     void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override {
@@ -216,13 +264,25 @@ template <class Self>
 class Rows {
 public:
     static constexpr bool kMutable = Self::kIsMutable;
-    /// The root reference of this side ("Q7R.Object" or "Q7R.ImmutableObject").
-    using Root = std::conditional_t<kMutable, Object, ImmutableObject>;
 
-    Rows(vplx::PLXClass* cls, const vplx::PLXClient* client) : cls_(cls), factory_(cls, client) {}
+    /// `hasMetaPropertyClass`: the binding's own flag (whether opening adds
+    /// "MetaProperty").
+    Rows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool hasMetaPropertyClass = true)
+        : cls_(cls), factory_(cls, client), hasMetaPropertyClass_(hasMetaPropertyClass) {}
 
     vplx::PLXClass* hostClass() const noexcept { return cls_; }
     static const char* selfName() { return ArgTraits<Self>::typeName(); }
+
+    /// The rows every class opens with: the superclasses, the constructor,
+    /// "isvalid" where asked (kWithIsvalid), "MetaClass", and "MetaProperty"
+    /// where the binding has a meta-property class.
+    Rows& opening(bool withIsvalid = false) {
+        superclasses().constructor();
+        if (withIsvalid) isvalid();
+        metaClass();
+        if (hasMetaPropertyClass_) metaProperty();
+        return *this;
+    }
 
     /// The direct superclasses of the library's table, on this side, with
     /// the frame's flags (true, false, true).
@@ -242,11 +302,14 @@ public:
         addMethod<Self>(cls_, name, member, MethodAttributes(attributes), argumentNames);
         return *this;
     }
-    /// An instance method whose object is declared as Root ("getMetaType").
-    template <class R, class C, class... A>
-    Rows& rootMethod(const char* name, R (C::*member)(A...) const, std::uint32_t attributes = 0,
-                     const char* argumentNames = "") {
-        addMethod<Root>(cls_, name, member, MethodAttributes(attributes), argumentNames);
+    /// An instance method whose object is declared as the class of metaclass
+    /// X on this side ("Q7R.ClassObject" / "Q7R.ImmutableClassObject").
+    template <MetaclassId X, class R, class C, class... A>
+    Rows& method(DeclaredAs<X> /*declared*/, const char* name, R (C::*member)(A...) const,
+                 std::uint32_t attributes = 0, const char* argumentNames = "") {
+        using Declared = std::conditional_t<kMutable, typename internal::MutableOfT<X>::type,
+                                            typename internal::ImmutableOfT<X>::type>;
+        addMethod<Declared>(cls_, name, member, MethodAttributes(attributes), argumentNames);
         return *this;
     }
     /// An instance method whose body is a free function taking the object
@@ -275,7 +338,7 @@ public:
         addMetaPropertyMethod(cls_, Self::kMetaclass);
         return *this;
     }
-    Rows& getMetaType() { return rootMethod("getMetaType", &ImmutableObject::getMetaType, 2u); }
+    Rows& getMetaType() { return method(declaredAs<MetaclassId::Object>, "getMetaType", &ImmutableObject::getMetaType, kSealed); }
     /// "cast" (immutable side: from ImmutableObject, then from Object; mutable
     /// side: from Object).
     Rows& casts() {
@@ -317,21 +380,53 @@ public:
     }
 
     /// A reference property with its accessors, in the frame's order:
-    /// has, remove, set (mutable side, single-valued), get, the property.
+    /// has, remove, set (settable side), get, the property.
     Rows& reference(const ReferenceRow& row) {
         const std::string stem = row.accessor;
         const char* type = kMutable ? row.mutableType : row.immutableType;
-        if (row.multiValued) {
-            get(persistentText("get" + stem + "s"), row.index, type, true);
+        if ((row.shape & kMany) != 0) {
+            get(persistentText("get" + stem), row.index, type, true);
             return referenceProperty(row.property, row.index, type, true, true, row.attributes);
         }
-        if (row.hasAndRemove) has(persistentText("has" + stem), row.index);
-        if (kMutable) {
-            if (row.hasAndRemove) remove(persistentText("remove" + stem), row.index);
+        const bool settable = kMutable && (row.shape & kReadOnly) == 0;
+        const bool withHas = (row.shape & kHas) != 0;
+        if (withHas) has(persistentText("has" + stem), row.index);
+        if (settable) {
+            if (withHas) remove(persistentText("remove" + stem), row.index);
             set(persistentText("set" + stem), row.index, type);
         }
         get(persistentText("get" + stem), row.index, type, false);
-        return referenceProperty(row.property, row.index, type, false, !kMutable, row.attributes);
+        return referenceProperty(row.property, row.index, type, false, !settable, row.attributes);
+    }
+    template <std::size_t N>
+    Rows& references(const ReferenceRow (&table)[N]) {
+        for (const ReferenceRow& row : table) reference(row);
+        return *this;
+    }
+
+    /// A value property with its accessors (see ValueRow). The setter is
+    /// registered on the mutable side only; a row without one is read-only on
+    /// both sides.
+    template <class G>
+    Rows& value(const ValueRow& row, G getter) {
+        if (row.hasIndex != 0) has(persistentText(std::string("has") + row.stem), row.hasIndex);
+        method(row.getter, getter, kDefining);
+        return valueProperty(row.property, getter, row.attributes);
+    }
+    template <class G, class S>
+    Rows& value(const ValueRow& row, G getter, [[maybe_unused]] S setter) {
+        if constexpr (!kMutable) {
+            return value(row, getter);
+        } else {
+            const std::string stem = row.stem;
+            if (row.hasIndex != 0) {
+                has(persistentText("has" + stem), row.hasIndex);
+                remove(persistentText("remove" + stem), row.hasIndex);
+            }
+            method(persistentText("set" + stem), setter, kDefining, "value");
+            method(row.getter, getter, kDefining);
+            return valueProperty(row.property, getter, setter, row.attributes);
+        }
     }
 
     // ---- value properties over typed member functions ----
@@ -354,6 +449,7 @@ private:
 
     vplx::PLXClass* cls_;
     Q7rbxFactoryBase factory_;
+    bool hasMetaPropertyClass_;
 };
 
 template <class Binding, bool Mutable>
@@ -362,14 +458,47 @@ public:
     explicit ObjectClassInfo(const char* name) : ClassMetaData(name, "") {}
     void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override {
         if constexpr (Mutable) {
-            Rows<typename Binding::Mutable> rows(cls, client);
+            Rows<typename Binding::Mutable> rows(cls, client, Binding::kHasMetaPropertyClass);
             Binding::initializeMutable(rows);
         } else {
-            Rows<typename Binding::Immutable> rows(cls, client);
+            Rows<typename Binding::Immutable> rows(cls, client, Binding::kHasMetaPropertyClass);
             Binding::initializeImmutable(rows);
         }
     }
 };
 
 } // namespace frame
+
+/// Declares the binding of metaclass X (XBinding), its class-info names
+/// (ImmutableXWrapper, XWrapper, XMetaPropertyWrapper - the last one usable
+/// only where the binding has a meta-property class) and createXClassInfos.
+#define Q7RBX_BINDING(X, HasMetaPropertyClass)                                  \
+    struct X##Binding {                                                         \
+        static constexpr MetaclassId kId = MetaclassId::X;                      \
+        static constexpr bool kHasMetaPropertyClass = HasMetaPropertyClass;     \
+        using Immutable = Q7R::Immutable##X;                                    \
+        using Mutable = Q7R::X;                                                 \
+        static void initializeImmutable(frame::Rows<Immutable>& rows);          \
+        static void initializeMutable(frame::Rows<Mutable>& rows);              \
+    };                                                                          \
+    using Immutable##X##Wrapper = frame::ObjectClassInfo<X##Binding, false>;    \
+    using X##Wrapper = frame::ObjectClassInfo<X##Binding, true>;                \
+    using X##MetaPropertyWrapper = frame::MetaPropertyClassInfo<X##Binding>;    \
+    /** Called once by the package initialisation; nothing for null. */        \
+    void create##X##ClassInfos(vplx::PLXPackage* package);
+
+/// Defines createXClassInfos and the package registration row's
+/// registerXClasses over it (in the binding's file).
+#define Q7RBX_BINDING_REGISTRATION(X)                                                                      \
+    void create##X##ClassInfos(vplx::PLXPackage* package) { frame::createClassInfos<X##Binding>(package); } \
+    void register##X##Classes(vplx::PLXPackage* package) { create##X##ClassInfos(package); }
+
+/// A binding whose two classes share one table, `AddRows(rows)` (a template
+/// over the side in the binding's file): both initializers and the
+/// registration row.
+#define Q7RBX_BINDING_ONE_TABLE(X, AddRows)                                                          \
+    void X##Binding::initializeImmutable(frame::Rows<X##Binding::Immutable>& rows) { AddRows(rows); } \
+    void X##Binding::initializeMutable(frame::Rows<X##Binding::Mutable>& rows) { AddRows(rows); }     \
+    Q7RBX_BINDING_REGISTRATION(X)
+
 } // namespace Q7R::bx
