@@ -8,6 +8,8 @@
 //   registers, against registering and initialising the same number of
 //   empty class infos, and against as many class infos registering as many
 //   bare host method records.
+// - the from-host handle lookup under a class name interned once, against
+//   interning the name's text on every call.
 // Prints the ratio of each pair per size.
 #include <q7rbx/core.h>
 
@@ -96,12 +98,25 @@ Population& population(long n) {
     return *slot;
 }
 
+/// The host objects of a population of n, one after the other, round.
+class Turns {
+public:
+    explicit Turns(long n) : hosts_(population(n).hosts) {}
+    const Value& next() {
+        const Value& v = hosts_[i_];
+        i_ = (i_ + 1) % hosts_.size();
+        return v;
+    }
+
+private:
+    const std::vector<Value>& hosts_;
+    std::size_t i_ = 0;
+};
+
 void BM_DirectGetter(benchmark::State& state) {
-    Population& pop = population(state.range(0));
-    std::size_t i = 0;
+    Turns turns(state.range(0));
     for (auto _ : state) {
-        vplx::PLXInterface* object = pop.hosts[i].object();
-        i = (i + 1) % pop.hosts.size();
+        vplx::PLXInterface* object = turns.next().object();
         Q7R::ClassObject self;
         Q7R::bx::referenceFromHost(self, *object, "Q7R.Object");
         Q7R::Object value = kTable->get(self.getImpl(), self.getDeviant(), kClassIndex);
@@ -115,17 +130,36 @@ void BM_DirectGetter(benchmark::State& state) {
 BENCHMARK(BM_DirectGetter)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_HostGetter(benchmark::State& state) {
-    Population& pop = population(state.range(0));
+    Turns turns(state.range(0));
     vplx::host::MethodHandle getter = vplx::host::findMethod("Q7R.Property", "getClass", 1);
-    std::size_t i = 0;
     for (auto _ : state) {
-        qvArray* object = pop.hosts[i].get();
-        i = (i + 1) % pop.hosts.size();
+        qvArray* object = turns.next().get();
         vplx::host::CallResult r = vplx::host::invoke(getter, {object});
         benchmark::DoNotOptimize(r.outputs.data());
     }
 }
 BENCHMARK(BM_HostGetter)->Arg(1000)->Arg(10000)->Arg(100000);
+
+/// The from-host step alone: the handle lookup under a class name interned
+/// once (what every conversion of the core does) against interning the text
+/// on every call.
+template <bool Interned>
+void fromHostLookup(benchmark::State& state) {
+    Turns turns(state.range(0));
+    for (auto _ : state) {
+        vplx::PLXInterface* object = turns.next().object();
+        Q7R::ClassObject self;
+        if constexpr (Interned)
+            Q7R::bx::referenceFromHost(self, *object, Q7R::bx::detail::rootClassName());
+        else
+            Q7R::bx::referenceFromHost(self, *object, "Q7R.Object");
+        benchmark::DoNotOptimize(self.getImpl());
+    }
+}
+void BM_FromHostByText(benchmark::State& state) { fromHostLookup<false>(state); }
+BENCHMARK(BM_FromHostByText)->Arg(1000)->Arg(100000);
+void BM_FromHostInterned(benchmark::State& state) { fromHostLookup<true>(state); }
+BENCHMARK(BM_FromHostInterned)->Arg(1000)->Arg(100000);
 
 // ---------------------------------------------------------------------------
 // Package initialisation
@@ -261,6 +295,7 @@ BENCHMARK(BM_PackageInitialisation);
 int main(int argc, char** argv) {
     return q7rbench::run(argc, argv, [](const q7rbench::RatioReporter& r) {
         r.printPairs("BM_HostGetter", "BM_DirectGetter");
+        r.printPairs("BM_FromHostInterned", "BM_FromHostByText");
         r.printPairs("BM_PackageInitialisation", "BM_EmptyClassRegistration");
         r.printPairs("BM_PackageInitialisation", "BM_BareMemberRegistration");
     });

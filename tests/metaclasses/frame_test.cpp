@@ -366,17 +366,8 @@ TEST_F(FrameTest, EveryGeneratedMethodRefusesFewerInputsThanDeclared) {
     ASSERT_FALSE(cls.methods.empty());
     std::size_t checked = 0;
     for (vplx::PLXMethodInfo* m : cls.methods) {
-        std::unique_ptr<vplx::PLXMethodSignature> signature(m->getMethodSignature());
-        const std::size_t declared = signature->inputs().size();
-        if (declared == 0) continue;
-        std::uint32_t outputCount = 0;
-        vplx::Slot outputs[1];
-        std::string error;
-        try {
-            m->invoke(nullptr, &outputCount, outputs, 0, nullptr);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
+        if (declaredInputs(*m) == 0) continue;
+        const std::string error = invokeError(*m, 0);
         EXPECT_EQ(error.rfind("Not enough input arguments", 0), 0u) << m->getName() << ": " << error;
         ++checked;
     }

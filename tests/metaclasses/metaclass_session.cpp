@@ -4,6 +4,10 @@
 
 #include <q7rbx/core.h>
 
+#include <cstdint>
+#include <exception>
+#include <memory>
+
 namespace metaclass_test {
 
 void ensureSession() {
@@ -87,6 +91,24 @@ std::vector<std::pair<std::string, std::string>> RecordingPackage::namesAndDescr
 RecordingClass::~RecordingClass() {
     for (vplx::PLXMethodInfo* method : methods) delete method;
     for (vplx::PLXPropInfo* property : properties) delete property;
+}
+
+std::size_t declaredInputs(vplx::PLXMethodInfo& method) {
+    std::unique_ptr<vplx::PLXMethodSignature> signature(method.getMethodSignature());
+    return signature->inputs().size();
+}
+
+std::string invokeError(vplx::PLXMethodInfo& method, std::size_t inputCount) {
+    std::uint32_t outputCount = 0;
+    vplx::Slot outputs[1];
+    std::vector<vplx::Slot> inputs(inputCount);
+    try {
+        method.invoke(nullptr, &outputCount, outputs, static_cast<std::uint32_t>(inputCount),
+                      inputs.empty() ? nullptr : inputs.data());
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
 }
 
 void MetaclassTest::SetUp() {

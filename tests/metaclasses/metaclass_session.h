@@ -78,6 +78,12 @@ private:
     std::string name_;
 };
 
+/// The number of inputs a method's signature declares (the object too).
+std::size_t declaredInputs(vplx::PLXMethodInfo& method);
+/// Invokes a method record directly with `inputCount` empty inputs and
+/// answers the error text it raises ("" when it raises none).
+std::string invokeError(vplx::PLXMethodInfo& method, std::size_t inputCount);
+
 /// Requires every live counter back where it was when the test started.
 class MetaclassTest : public ::testing::Test {
 protected:

@@ -74,35 +74,23 @@ namespace Generic {
 
 // --- SequenceIntf ------------------------------------------------------------
 
-SequenceIntf::SequenceIntf() noexcept { sequenceCounter().inc(); }
-
-SequenceIntf::~SequenceIntf() {
-    withdraw(this);
-    sequenceCounter().dec();
-}
-
-std::uint64_t SequenceIntf::getVisitMethod(const DispatchRow* rows, std::uint64_t numRows) const {
-    return visitEntry(*this, rows, numRows);
-}
-
-void* SequenceIntf::cast(const ClassInfo& info) { return castTo(*this, info); }
+// Construction counts, destruction withdraws and uncounts; visits and casts
+// answer the interface's own tag first.
+#define Q7R_GENERIC_INTERFACE_MEMBERS(Intf, counter)                                                 \
+    Intf::Intf() noexcept { counter().inc(); }                                                       \
+    Intf::~Intf() {                                                                                  \
+        withdraw(this);                                                                              \
+        counter().dec();                                                                             \
+    }                                                                                                \
+    std::uint64_t Intf::getVisitMethod(const DispatchRow* rows, std::uint64_t numRows) const {        \
+        return visitEntry(*this, rows, numRows);                                                     \
+    }                                                                                                \
+    void* Intf::cast(const ClassInfo& info) { return castTo(*this, info); }
+Q7R_GENERIC_INTERFACE_MEMBERS(SequenceIntf, sequenceCounter)
+Q7R_GENERIC_INTERFACE_MEMBERS(IteratorIntf, iteratorCounter)
+#undef Q7R_GENERIC_INTERFACE_MEMBERS
 
 bool SequenceIntf::generic_empty(Deviant deviant) const { return generic_size(deviant) == 0; }
-
-// --- IteratorIntf ------------------------------------------------------------
-
-IteratorIntf::IteratorIntf() noexcept { iteratorCounter().inc(); }
-
-IteratorIntf::~IteratorIntf() {
-    withdraw(this);
-    iteratorCounter().dec();
-}
-
-std::uint64_t IteratorIntf::getVisitMethod(const DispatchRow* rows, std::uint64_t numRows) const {
-    return visitEntry(*this, rows, numRows);
-}
-
-void* IteratorIntf::cast(const ClassInfo& info) { return castTo(*this, info); }
 
 // --- element values ----------------------------------------------------------
 
@@ -158,57 +146,10 @@ GenericReferenceCountingSequenceProxy::GenericReferenceCountingSequenceProxy(Gen
 
 GenericReferenceCountingSequenceProxy::~GenericReferenceCountingSequenceProxy() { delete wrapped_; }
 
-Generic::Ref GenericReferenceCountingSequenceProxy::generic_at(Deviant d, std::int32_t index) const {
-    return wrapped_->generic_at(d, index);
-}
-Generic::Ref GenericReferenceCountingSequenceProxy::generic_front(Deviant d) const { return wrapped_->generic_front(d); }
-Generic::Ref GenericReferenceCountingSequenceProxy::generic_back(Deviant d) const { return wrapped_->generic_back(d); }
-Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_begin(Deviant d) const {
-    return wrapped_->generic_begin(d);
-}
-Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_end(Deviant d) const {
-    return wrapped_->generic_end(d);
-}
-void GenericReferenceCountingSequenceProxy::generic_clear(Deviant d) { wrapped_->generic_clear(d); }
-std::int32_t GenericReferenceCountingSequenceProxy::generic_size(Deviant d) const { return wrapped_->generic_size(d); }
-Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_insert(Deviant d,
-                                                                           const Generic::IteratorIntf* position,
-                                                                           Generic::Ref value) {
-    return wrapped_->generic_insert(d, position, std::move(value));
-}
-void GenericReferenceCountingSequenceProxy::generic_insert(Deviant d, std::int32_t index, Generic::Ref value) {
-    wrapped_->generic_insert(d, index, std::move(value));
-}
-void GenericReferenceCountingSequenceProxy::generic_erase(Deviant d, std::int32_t index) {
-    wrapped_->generic_erase(d, index);
-}
-Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_erase(Deviant d,
-                                                                          const Generic::IteratorIntf* first,
-                                                                          const Generic::IteratorIntf* last) {
-    return wrapped_->generic_erase(d, first, last);
-}
-Generic::IteratorPtr GenericReferenceCountingSequenceProxy::generic_erase(Deviant d,
-                                                                          const Generic::IteratorIntf* position) {
-    return wrapped_->generic_erase(d, position);
-}
-void GenericReferenceCountingSequenceProxy::generic_pop_back(Deviant d) { wrapped_->generic_pop_back(d); }
-void GenericReferenceCountingSequenceProxy::generic_pop_front(Deviant d) { wrapped_->generic_pop_front(d); }
-void GenericReferenceCountingSequenceProxy::generic_push_back(Deviant d, Generic::Ref value) {
-    wrapped_->generic_push_back(d, std::move(value));
-}
-void GenericReferenceCountingSequenceProxy::generic_push_front(Deviant d, Generic::Ref value) {
-    wrapped_->generic_push_front(d, std::move(value));
-}
-void GenericReferenceCountingSequenceProxy::generic_replace(Deviant d, std::int32_t index, Generic::Ref value) {
-    wrapped_->generic_replace(d, index, std::move(value));
-}
-bool GenericReferenceCountingSequenceProxy::generic_contains(Deviant d, Generic::Ref value) const {
-    return wrapped_->generic_contains(d, std::move(value));
-}
-const char* GenericReferenceCountingSequenceProxy::generic_getVplxName(bool immutable, bool immutableElements,
-                                                                       const char* defaultName) const {
-    return wrapped_->generic_getVplxName(immutable, immutableElements, defaultName);
-}
+#define Q7R_FORWARD_TO_WRAPPED(Result, name, parameters, arguments, qualifier) \
+    Result GenericReferenceCountingSequenceProxy::name parameters qualifier { return wrapped_->name arguments; }
+Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7R_FORWARD_TO_WRAPPED)
+#undef Q7R_FORWARD_TO_WRAPPED
 
 // --- list of references ------------------------------------------------------
 

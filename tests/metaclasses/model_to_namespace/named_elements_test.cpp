@@ -307,12 +307,8 @@ TEST_F(NamedElementsTest, MetaPropertyMethodsHandOutTheLibrarysPropertyByIndex) 
 }
 
 // ---------------------------------------------------------------------------
-// The null-result checks of the sequence queries, over stand-ins.
-
-struct StandIn {
-    void* impl;
-    void* getImpl() const { return impl; }
-};
+// A null result sequence: the core's result step refuses it for reference and
+// value sequences alike, so no query needs a check of its own.
 
 std::string errorOf(void (*run)()) {
     try {
@@ -324,12 +320,17 @@ std::string errorOf(void (*run)()) {
 }
 
 TEST_F(NamedElementsTest, ANullResultSequenceRaisesTheNullReferenceMessage) {
-    static int object = 0;
     const char* expected = "Cannot access NULL ref. Use isValid() before calling methods";
-    EXPECT_EQ(Q7R::bx::results::nonNull(StandIn{&object}).getImpl(), &object);
-    EXPECT_EQ(errorOf([] { (void)Q7R::bx::results::nonNull(StandIn{nullptr}); }), expected);
-    EXPECT_EQ(errorOf([] { (void)Q7R::bx::results::object(StandIn{nullptr}); }), expected);
-    EXPECT_EQ(errorOf([] { (void)Q7R::bx::results::object(StandIn{&object}); }), "");
+    EXPECT_EQ(errorOf([] {
+                  vplx::Slot out;
+                  Q7R::bx::ResultTraits<Q7R::ImmutableSequence<Q7R::ImmutableNamespace>>::toHost({}, out);
+              }),
+              expected);
+    EXPECT_EQ(errorOf([] {
+                  vplx::Slot out;
+                  Q7R::bx::ResultTraits<Q7R::ImmutableSequence<Q7R::String>>::toHost({}, out);
+              }),
+              expected);
     // Through the host: an empty object array is refused before the query runs.
     for (const char* cls : {"Q7R.NamedElement", "Q7R.ImmutableNamedElement"})
         EXPECT_EQ(callClass(cls, "allNamespaces", {Value::empty().get()}).error, expected) << cls;

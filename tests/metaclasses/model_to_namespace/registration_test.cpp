@@ -420,19 +420,9 @@ void expectEveryMethodRefusesTooFewInputs(const char* hostName, const char* info
     info.initializeClass(&cls, nullptr);
     ASSERT_FALSE(cls.methods.empty()) << hostName;
     for (vplx::PLXMethodInfo* method : cls.methods) {
-        std::unique_ptr<vplx::PLXMethodSignature> signature(method->getMethodSignature());
-        const std::size_t declared = signature->inputs().size();
+        const std::size_t declared = declaredInputs(*method);
         if (declared == 0) continue;
-        std::uint32_t outputCount = 0;
-        vplx::Slot outputs[1];
-        std::vector<vplx::Slot> inputs(declared - 1);
-        std::string error;
-        try {
-            method->invoke(nullptr, &outputCount, outputs, static_cast<std::uint32_t>(declared - 1),
-                           inputs.empty() ? nullptr : inputs.data());
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
+        const std::string error = invokeError(*method, declared - 1);
         EXPECT_EQ(error.rfind("Not enough input arguments", 0), 0u) << hostName << "." << method->getName() << ": "
                                                                    << error;
         ++checked;

@@ -280,6 +280,43 @@ private:
 };
 } // namespace detail
 
+// The operations of SequenceIntf every implementation overrides (slots 6 to
+// 25 but generic_empty), as rows for the classes that declare or forward all
+// of them: Q7R_GENERIC_SEQUENCE_OPERATION(Result, name, (parameters),
+// (arguments), qualifier).
+#define Q7R_GENERIC_SEQUENCE_OPERATIONS(X)                                                                   \
+    X(Generic::Ref, generic_at, (Deviant deviant, std::int32_t index), (deviant, index), const)                \
+    X(Generic::Ref, generic_front, (Deviant deviant), (deviant), const)                                        \
+    X(Generic::Ref, generic_back, (Deviant deviant), (deviant), const)                                         \
+    X(Generic::IteratorPtr, generic_begin, (Deviant deviant), (deviant), const)                                \
+    X(Generic::IteratorPtr, generic_end, (Deviant deviant), (deviant), const)                                  \
+    X(void, generic_clear, (Deviant deviant), (deviant), )                                                     \
+    X(std::int32_t, generic_size, (Deviant deviant), (deviant), const)                                         \
+    X(Generic::IteratorPtr, generic_insert,                                                                    \
+      (Deviant deviant, const Generic::IteratorIntf* position, Generic::Ref value),                            \
+      (deviant, position, std::move(value)), )                                                                 \
+    X(void, generic_insert, (Deviant deviant, std::int32_t index, Generic::Ref value),                         \
+      (deviant, index, std::move(value)), )                                                                    \
+    X(void, generic_erase, (Deviant deviant, std::int32_t index), (deviant, index), )                          \
+    X(Generic::IteratorPtr, generic_erase,                                                                     \
+      (Deviant deviant, const Generic::IteratorIntf* first, const Generic::IteratorIntf* last),                \
+      (deviant, first, last), )                                                                                \
+    X(Generic::IteratorPtr, generic_erase, (Deviant deviant, const Generic::IteratorIntf* position),           \
+      (deviant, position), )                                                                                   \
+    X(void, generic_pop_back, (Deviant deviant), (deviant), )                                                  \
+    X(void, generic_pop_front, (Deviant deviant), (deviant), )                                                 \
+    X(void, generic_push_back, (Deviant deviant, Generic::Ref value), (deviant, std::move(value)), )           \
+    X(void, generic_push_front, (Deviant deviant, Generic::Ref value), (deviant, std::move(value)), )          \
+    X(void, generic_replace, (Deviant deviant, std::int32_t index, Generic::Ref value),                        \
+      (deviant, index, std::move(value)), )                                                                    \
+    X(bool, generic_contains, (Deviant deviant, Generic::Ref value), (deviant, std::move(value)), const)       \
+    X(const char*, generic_getVplxName, (bool immutable, bool immutableElements, const char* defaultName),     \
+      (immutable, immutableElements, defaultName), const)
+
+/// Declares one operation row as an override.
+#define Q7R_GENERIC_SEQUENCE_OVERRIDE(Result, name, parameters, arguments, qualifier) \
+    Result name parameters qualifier override;
+
 /// Counting base of sequences: slots 0..3 its own (count 0 when made), the
 /// generic slots left to the derived class. Counted as "q7r.proxies".
 class SequenceProxy : public detail::Counted<Generic::SequenceIntf> {
@@ -299,27 +336,8 @@ public:
 
     Generic::SequenceIntf* getWrapped() const noexcept { return wrapped_; }
 
-    Generic::Ref generic_at(Deviant deviant, std::int32_t index) const override;
-    Generic::Ref generic_front(Deviant deviant) const override;
-    Generic::Ref generic_back(Deviant deviant) const override;
-    Generic::IteratorPtr generic_begin(Deviant deviant) const override;
-    Generic::IteratorPtr generic_end(Deviant deviant) const override;
-    void generic_clear(Deviant deviant) override;
-    std::int32_t generic_size(Deviant deviant) const override;
-    Generic::IteratorPtr generic_insert(Deviant deviant, const Generic::IteratorIntf* position,
-                                        Generic::Ref value) override;
-    void generic_insert(Deviant deviant, std::int32_t index, Generic::Ref value) override;
-    void generic_erase(Deviant deviant, std::int32_t index) override;
-    Generic::IteratorPtr generic_erase(Deviant deviant, const Generic::IteratorIntf* first,
-                                       const Generic::IteratorIntf* last) override;
-    Generic::IteratorPtr generic_erase(Deviant deviant, const Generic::IteratorIntf* position) override;
-    void generic_pop_back(Deviant deviant) override;
-    void generic_pop_front(Deviant deviant) override;
-    void generic_push_back(Deviant deviant, Generic::Ref value) override;
-    void generic_push_front(Deviant deviant, Generic::Ref value) override;
-    void generic_replace(Deviant deviant, std::int32_t index, Generic::Ref value) override;
-    bool generic_contains(Deviant deviant, Generic::Ref value) const override;
-    const char* generic_getVplxName(bool immutable, bool immutableElements, const char* defaultName) const override;
+    /// Each forwards to the wrapped sequence.
+    Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7R_GENERIC_SEQUENCE_OVERRIDE)
 
 private:
     Generic::SequenceIntf* wrapped_;
@@ -385,28 +403,8 @@ public:
     void decRef() const override {}
     int numRef() const override { return 0; }
 
-    Generic::Ref generic_at(Deviant deviant, std::int32_t index) const override;
-    Generic::Ref generic_front(Deviant deviant) const override;
-    Generic::Ref generic_back(Deviant deviant) const override;
-    Generic::IteratorPtr generic_begin(Deviant deviant) const override;
-    Generic::IteratorPtr generic_end(Deviant deviant) const override;
-    void generic_clear(Deviant deviant) override;
-    std::int32_t generic_size(Deviant deviant) const override;
-    Generic::IteratorPtr generic_insert(Deviant deviant, const Generic::IteratorIntf* position,
-                                        Generic::Ref value) override;
-    void generic_insert(Deviant deviant, std::int32_t index, Generic::Ref value) override;
-    void generic_erase(Deviant deviant, std::int32_t index) override;
-    Generic::IteratorPtr generic_erase(Deviant deviant, const Generic::IteratorIntf* first,
-                                       const Generic::IteratorIntf* last) override;
-    Generic::IteratorPtr generic_erase(Deviant deviant, const Generic::IteratorIntf* position) override;
-    void generic_pop_back(Deviant deviant) override;
-    void generic_pop_front(Deviant deviant) override;
-    void generic_push_back(Deviant deviant, Generic::Ref value) override;
-    void generic_push_front(Deviant deviant, Generic::Ref value) override;
-    void generic_replace(Deviant deviant, std::int32_t index, Generic::Ref value) override;
-    bool generic_contains(Deviant deviant, Generic::Ref value) const override;
-    /// Answers `defaultName`.
-    const char* generic_getVplxName(bool immutable, bool immutableElements, const char* defaultName) const override;
+    /// generic_getVplxName answers `defaultName`.
+    Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7R_GENERIC_SEQUENCE_OVERRIDE)
 
     /// A position: the list and the address of one slot (the end slot for the
     /// end position).

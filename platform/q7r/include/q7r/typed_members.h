@@ -175,36 +175,28 @@ Sequence<T> valueSequence(const R& ref, const char* metaName, bool readOnly);
 #define Q7R_DECLARE_SEQUENCE(T, getter, name) \
     Sequence<T> getter() const { return valueSequence<T>(static_cast<const Self&>(*this), name, false); }
 
-#define Q7R_VALUE_CLASS(Cls)                                                 \
-    template <class Self, class Next>                                        \
-    struct ImmutableMembers<MetaclassId::Cls, Self, Next> : Next {           \
-        Q7R_VALUE_ROWS_##Cls(Q7R_DECLARE_GETTER)                             \
-    };                                                                       \
-    template <class Self, class Next>                                        \
-    struct MutableMembers<MetaclassId::Cls, Self, Next> : Next {             \
-        Q7R_VALUE_ROWS_##Cls(Q7R_DECLARE_SETTER)                             \
+/// The two mixins of a class whose members all come from rows: the
+/// immutable side's declarations, then the mutable side's.
+#define Q7R_ROWS_CLASS(Cls, ImmutableDeclarations, MutableDeclarations) \
+    template <class Self, class Next>                                    \
+    struct ImmutableMembers<MetaclassId::Cls, Self, Next> : Next {       \
+        ImmutableDeclarations                                            \
+    };                                                                   \
+    template <class Self, class Next>                                    \
+    struct MutableMembers<MetaclassId::Cls, Self, Next> : Next {         \
+        MutableDeclarations                                              \
     };
-#define Q7R_REFERENCES_CLASS(Cls)                                            \
-    template <class Self, class Next>                                        \
-    struct ImmutableMembers<MetaclassId::Cls, Self, Next> : Next {           \
-        Q7R_REFERENCES_ROWS_##Cls(Q7R_DECLARE_REFS_IMMUTABLE)                \
-    };                                                                       \
-    template <class Self, class Next>                                        \
-    struct MutableMembers<MetaclassId::Cls, Self, Next> : Next {             \
-        Q7R_REFERENCES_ROWS_##Cls(Q7R_DECLARE_REFS_MUTABLE)                  \
-    };
+#define Q7R_VALUE_CLASS(Cls) \
+    Q7R_ROWS_CLASS(Cls, Q7R_VALUE_ROWS_##Cls(Q7R_DECLARE_GETTER), Q7R_VALUE_ROWS_##Cls(Q7R_DECLARE_SETTER))
+#define Q7R_REFERENCES_CLASS(Cls)                                              \
+    Q7R_ROWS_CLASS(Cls, Q7R_REFERENCES_ROWS_##Cls(Q7R_DECLARE_REFS_IMMUTABLE), \
+                   Q7R_REFERENCES_ROWS_##Cls(Q7R_DECLARE_REFS_MUTABLE))
 Q7R_REFERENCES_CLASS(Classifier)
 Q7R_REFERENCES_CLASS(Enumeration)
 #undef Q7R_REFERENCES_CLASS
 
-template <class Self, class Next>
-struct ImmutableMembers<MetaclassId::TypedElement, Self, Next> : Next {
-    Q7R_REFERENCE_ROWS_TypedElement(Q7R_DECLARE_REF_GETTER)
-};
-template <class Self, class Next>
-struct MutableMembers<MetaclassId::TypedElement, Self, Next> : Next {
-    Q7R_REFERENCE_ROWS_TypedElement(Q7R_DECLARE_REF_MUTABLE)
-};
+Q7R_ROWS_CLASS(TypedElement, Q7R_REFERENCE_ROWS_TypedElement(Q7R_DECLARE_REF_GETTER),
+               Q7R_REFERENCE_ROWS_TypedElement(Q7R_DECLARE_REF_MUTABLE))
 
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::Operation, Self, Next> : Next {
@@ -239,16 +231,9 @@ struct MutableMembers<MetaclassId::Class, Self, Next> : Next {
     Q7R_REFERENCES_ROWS_Class(Q7R_DECLARE_REFS_MUTABLE)
 };
 
-template <class Self, class Next>
-struct ImmutableMembers<MetaclassId::Package, Self, Next> : Next {
-    Q7R_VALUE_ROWS_Package(Q7R_DECLARE_GETTER)
-    Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_IMMUTABLE)
-};
-template <class Self, class Next>
-struct MutableMembers<MetaclassId::Package, Self, Next> : Next {
-    Q7R_VALUE_ROWS_Package(Q7R_DECLARE_SETTER)
-    Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_MUTABLE)
-};
+Q7R_ROWS_CLASS(Package,
+               Q7R_VALUE_ROWS_Package(Q7R_DECLARE_GETTER) Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_IMMUTABLE),
+               Q7R_VALUE_ROWS_Package(Q7R_DECLARE_SETTER) Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_MUTABLE))
 
 // ---- Type queries ----
 template <class Self, class Next>
@@ -272,14 +257,9 @@ Q7R_VALUE_CLASS(Property)
 Q7R_VALUE_CLASS(Parameter)
 #undef Q7R_VALUE_CLASS
 
-template <class Self, class Next>
-struct ImmutableMembers<MetaclassId::OpaqueExpression, Self, Next> : Next {
-    Q7R_SEQUENCE_ROWS_OpaqueExpression(Q7R_DECLARE_IMMUTABLE_SEQUENCE)
-};
-template <class Self, class Next>
-struct MutableMembers<MetaclassId::OpaqueExpression, Self, Next> : Next {
-    Q7R_SEQUENCE_ROWS_OpaqueExpression(Q7R_DECLARE_SEQUENCE)
-};
+Q7R_ROWS_CLASS(OpaqueExpression, Q7R_SEQUENCE_ROWS_OpaqueExpression(Q7R_DECLARE_IMMUTABLE_SEQUENCE),
+               Q7R_SEQUENCE_ROWS_OpaqueExpression(Q7R_DECLARE_SEQUENCE))
+#undef Q7R_ROWS_CLASS
 
 // ---- MultiplicityElement: accessors and queries ----
 template <class Self, class Next>
