@@ -12,7 +12,7 @@ namespace dfx {
 namespace detail {
 namespace {
 
-std::string formatOne(const std::string& spec, char conversion, qvArray* arg) {
+std::string formatOne(const std::string& directive, char conversion, qvArray* arg) {
     char buffer[512];
     std::string out;
     auto print = [&](const std::string& f, auto value) {
@@ -29,13 +29,13 @@ std::string formatOne(const std::string& spec, char conversion, qvArray* arg) {
     case 'd':
     case 'i':
         if (text) throw std::runtime_error("sprintf: %" + std::string(1, conversion) + " needs a number");
-        return print(spec + "lld", static_cast<long long>(qvGetScalarValue(arg)));
+        return print(directive + "lld", static_cast<long long>(qvGetScalarValue(arg)));
     case 'u':
     case 'x':
     case 'X':
     case 'o':
         if (text) throw std::runtime_error("sprintf: %" + std::string(1, conversion) + " needs a number");
-        return print(spec + "ll" + conversion, static_cast<unsigned long long>(qvGetScalarValue(arg)));
+        return print(directive + "ll" + conversion, static_cast<unsigned long long>(qvGetScalarValue(arg)));
     case 'f':
     case 'F':
     case 'e':
@@ -43,13 +43,13 @@ std::string formatOne(const std::string& spec, char conversion, qvArray* arg) {
     case 'g':
     case 'G':
         if (text) throw std::runtime_error("sprintf: %" + std::string(1, conversion) + " needs a number");
-        return print(spec + conversion, qvGetScalarValue(arg));
+        return print(directive + conversion, qvGetScalarValue(arg));
     case 'c':
-        return print(spec + 'c', text ? (qvGetNumberOfElements(arg) ? qvGetTextData(arg)[0] : ' ')
+        return print(directive + 'c', text ? (qvGetNumberOfElements(arg) ? qvGetTextData(arg)[0] : ' ')
                                       : static_cast<int>(qvGetScalarValue(arg)));
     case 's':
-        if (text) return print(spec + 's', qvGetTextData(arg));
-        return print(spec + 's', print("%g", qvGetScalarValue(arg)).c_str());
+        if (text) return print(directive + 's', qvGetTextData(arg));
+        return print(directive + 's', print("%g", qvGetScalarValue(arg)).c_str());
     default:
         throw std::runtime_error(std::string("sprintf: unknown conversion '%") + conversion + "'");
     }
@@ -72,18 +72,18 @@ void builtinSprintf(int outputCount, qvArray* outputs[], int inputCount, qvArray
             ++i;
             continue;
         }
-        std::string spec = "%";
+        std::string directive = "%";
         std::size_t j = i + 1;
-        while (j < format.size() && std::string("-+ #0").find(format[j]) != std::string::npos) spec += format[j++];
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) spec += format[j++];
+        while (j < format.size() && std::string("-+ #0").find(format[j]) != std::string::npos) directive += format[j++];
+        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) directive += format[j++];
         if (j < format.size() && format[j] == '.') {
-            spec += format[j++];
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) spec += format[j++];
+            directive += format[j++];
+            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) directive += format[j++];
         }
         while (j < format.size() && std::string("hlLqjzt").find(format[j]) != std::string::npos) ++j;  // sizes: the host chooses
         if (j >= format.size()) throw std::runtime_error("sprintf: incomplete conversion at the end of the format");
         if (next >= inputCount) throw std::runtime_error("sprintf: not enough input arguments for the format");
-        out += formatOne(spec, format[j], inputs[next++]);
+        out += formatOne(directive, format[j], inputs[next++]);
         i = j;
     }
     if (next < inputCount) throw std::runtime_error("sprintf: more input arguments than the format uses");
