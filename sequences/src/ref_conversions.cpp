@@ -63,9 +63,10 @@ const RefClassKind& refClassKind(vplx::PLXNameID className) {
 }
 
 std::pair<Generic::SequenceIntf*, Deviant> referenceSequenceFromHost(const vplx::PLXInterface& object,
-                                                                     const char* className, MetaclassId element,
+                                                                     const vplx::PLXNameID& className,
+                                                                     MetaclassId element,
                                                                      bool readOnly, bool immutableElements) {
-    void* handle = object.getHandle(vplx::PLXNameID(className));
+    void* handle = object.getHandle(className);
     if (handle == nullptr) {
         const RefClassKind& kind = refClassKind(object.getClassName());
         const bool fits = kind.sequence && (readOnly || !kind.readOnly) &&
@@ -81,8 +82,9 @@ std::pair<Generic::SequenceIntf*, Deviant> referenceSequenceFromHost(const vplx:
 
 #define Q7RBX_DEFINE_SEQUENCE_FROM_HOST(function, hostName, SequenceType, Element, ReadOnly, ImmutableElements) \
     void function(SequenceType& destination, const vplx::PLXInterface& object) {                             \
+        static const vplx::PLXNameID name(hostName);                                                         \
         const auto found =                                                                                   \
-            referenceSequenceFromHost(object, hostName, MetaclassId::Element, ReadOnly, ImmutableElements);  \
+            referenceSequenceFromHost(object, name, MetaclassId::Element, ReadOnly, ImmutableElements);      \
         SequenceType converted(found.first, found.second);                                                  \
         destination = converted;                                                                             \
     }

@@ -107,8 +107,9 @@ typename V::Seq sequenceArgument(const vplx::Slot& slot) {
     using Seq = typename V::Seq;
     vplx::PLXInterfacePtr object = objectInput(slot.array());
     if (!object) return Seq();
-    const auto found = referenceSequenceFromHost(*object, V::sequenceName, MetaclassId::Object, V::kReadOnly,
-                                                 V::kImmutableElements);
+    static const vplx::PLXNameID name(V::sequenceName);  // interned once per variant
+    const auto found =
+        referenceSequenceFromHost(*object, name, MetaclassId::Object, V::kReadOnly, V::kImmutableElements);
     return Seq(found.first, found.second);
 }
 

@@ -234,6 +234,30 @@ TEST_F(RefSequences, MultiIndexNotUniqueHoldsEveryOccurrence) {
     EXPECT_EQ(refs(a), before);
 }
 
+TEST_F(RefSequences, MultiIndexOverReferencesIsCountedUnderItsOwnNames) {
+    auto live = [](const char* name) {
+        const auto counts = zr::liveCountsSnapshot();
+        const auto found = counts.find(name);
+        return found == counts.end() ? 0L : found->second;
+    };
+    const char* const names[] = {"q7r_bx.refSequences", "q7r_bx.refIterators", "q7r_bx.valueSequences",
+                                 "q7r_bx.valueIterators"};
+    long before[4];
+    for (int i = 0; i < 4; ++i) before[i] = live(names[i]);
+    {
+        Q7R::MultiIndexImpl<Q7R::Object, 0> impl;
+        impl.generic_push_back(Q7R::Deviant(), Q7R::Generic::makeCountedRef(a.getImpl(), Q7R::Deviant()));
+        Q7R::Generic::IteratorPtr first = impl.generic_begin(Q7R::Deviant());
+        EXPECT_EQ(Q7R::Generic::ElementTraits<Q7R::Object>::fromRef(first->generic_item(Q7R::Deviant()),
+                                                                    Q7R::Deviant())
+                      .getImpl(),
+                  a.getImpl());
+        const long expected[4] = {before[0] + 1, before[1] + 1, before[2], before[3]};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(live(names[i]), expected[i]) << names[i];
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(live(names[i]), before[i]) << names[i];
+}
+
 TEST_F(RefSequences, MultiIndexUniqueRefusesSilently) {
     Q7R::Sequence<Q7R::Object> s;
     Q7R::bx::createSequenceImpl(request(Q7R::bx::MULTIINDEX, true, true), s);

@@ -35,8 +35,10 @@ const RefClassKind& refClassKind(vplx::PLXNameID className);
 
 /// The sequence bound to `object` for the wanted class (see above): the
 /// implementation narrowed to the generic sequence interface, and its deviant.
+/// The class name is taken interned (callers keep one per class).
 std::pair<Generic::SequenceIntf*, Deviant> referenceSequenceFromHost(const vplx::PLXInterface& object,
-                                                                     const char* className, MetaclassId element,
+                                                                     const vplx::PLXNameID& className,
+                                                                     MetaclassId element,
                                                                      bool readOnly, bool immutableElements);
 
 // Q7RBX_SEQUENCE_FROM_HOST(function, "host class name", sequence type, element metaclass, read-only, immutable elements)

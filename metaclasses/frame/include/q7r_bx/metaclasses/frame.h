@@ -267,7 +267,7 @@ public:
 
     /// `hasMetaPropertyClass`: the binding's own flag (whether opening adds
     /// "MetaProperty").
-    Rows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool hasMetaPropertyClass = true)
+    Rows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool hasMetaPropertyClass)
         : cls_(cls), factory_(cls, client), hasMetaPropertyClass_(hasMetaPropertyClass) {}
 
     vplx::PLXClass* hostClass() const noexcept { return cls_; }
