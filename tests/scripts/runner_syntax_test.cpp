@@ -132,6 +132,8 @@ TEST(RunnerSyntax, BadLinesSayWhatAndWhere) {
         {"print 1e", "bad number at column 7"},
         {"print 1e999", "number 1e999 out of range at column 7"},
         {"print -", "unexpected character '-' at column 7"},
+        {"print -.", "bad number at column 7"},
+        {"print -.e5", "bad number at column 7"},
         {"print a @ b", "unexpected character '@' at column 9"},
         {"x =", "expected a value, found end of line at column 4"},
         {"expect 1", "expected '==', '!=', 'is' or 'is not' in expect at column 9"},
@@ -148,6 +150,18 @@ TEST(RunnerSyntax, BadLinesSayWhatAndWhere) {
         {"print 1 2", "unexpected literal at column 9"},
     };
     for (const Case& c : cases) EXPECT_EQ(errorOf(c.line), c.message) << c.line;
+}
+
+TEST(RunnerSyntax, DeepNestingIsAnErrorNotAStackOverflow) {
+    const std::size_t depth = 200000;
+    EXPECT_EQ(errorOf("print " + std::string(depth, '[')), "values nested too deeply at column 207");
+    std::string calls = "print s";
+    for (std::size_t i = 0; i < depth / 4; ++i) calls += ".f(s";
+    EXPECT_NE(errorOf(calls).find("values nested too deeply"), std::string::npos);
+    // Reasonable nesting still reads.
+    Statement st = parseLine("x = [[[[a]]]]");
+    ASSERT_EQ(st.kind, Statement::Kind::Assign);
+    EXPECT_EQ(st.subject->kind, Expr::Kind::Array);
 }
 
 }  // namespace

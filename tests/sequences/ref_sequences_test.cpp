@@ -940,4 +940,25 @@ TEST_F(RefSequences, ClonesKeepTheirFlavour) {
     EXPECT_EQ(out(call(it, "eq", {copy.get()})).number(), 1.0);
 }
 
+// A list sequence (the library's own kind) deleted by the host leaves its
+// iterators refusing every use instead of reading freed storage.
+TEST_F(RefSequences, ListIteratorsOutliveTheirSequenceSafely) {
+    Value it;
+    {
+        Q7R::Sequence<Q7R::Object> seq;
+        Q7R::bx::createSequenceImpl(request(Q7R::BLIST, false, true), seq);
+        seq.push_back(a);
+        vplx::Slot slot;
+        Q7R::bx::sequenceToHost(seq, slot, vplx::PLXNameID("Q7R.SequenceOfObject"));
+        Value s(slot.array());
+        seq = Q7R::Sequence<Q7R::Object>();
+        it = out(call(s, "begin"));
+        ASSERT_TRUE(vplx::host::deleteObject(s.get()));
+    }
+    const std::string gone = "iterator is no longer valid: its sequence has changed or is gone";
+    EXPECT_EQ(errorOf(call(it, "item")), gone);
+    EXPECT_EQ(errorOf(call(it, "getNext")), gone);
+    EXPECT_EQ(errorOf(call(it, "getPrev")), gone);
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 //
 // Growth keeps free slots on both sides of the used range, so appending and
 // prepending both cost amortised constant time; a block is (re)allocated with
-// malloc/realloc, in one piece with its header.
+// malloc/realloc, in one allocation with its header.
 #include <brix/list_data.h>
 
 #include <zr/live_counts.h>

@@ -12,6 +12,21 @@ namespace dfx {
 namespace detail {
 namespace {
 
+// A whole-number conversion of v. Converting a double outside the target
+// type (NaN, infinities, huge values) is undefined, so those are refused;
+// negative values print unsigned as their two's complement.
+long long signedValue(double v, char conversion) {
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0))
+        throw std::runtime_error("sprintf: %" + std::string(1, conversion) + " needs a number in the integer range");
+    return static_cast<long long>(v);
+}
+
+unsigned long long unsignedValue(double v, char conversion) {
+    if (!(v >= -9223372036854775808.0 && v < 18446744073709551616.0))
+        throw std::runtime_error("sprintf: %" + std::string(1, conversion) + " needs a number in the integer range");
+    return v < 0 ? static_cast<unsigned long long>(static_cast<long long>(v)) : static_cast<unsigned long long>(v);
+}
+
 std::string formatOne(const std::string& directive, char conversion, qvArray* arg) {
     char buffer[512];
     std::string out;
@@ -29,13 +44,13 @@ std::string formatOne(const std::string& directive, char conversion, qvArray* ar
     case 'd':
     case 'i':
         if (text) throw std::runtime_error("sprintf: %" + std::string(1, conversion) + " needs a number");
-        return print(directive + "lld", static_cast<long long>(qvGetScalarValue(arg)));
+        return print(directive + "lld", signedValue(qvGetScalarValue(arg), conversion));
     case 'u':
     case 'x':
     case 'X':
     case 'o':
         if (text) throw std::runtime_error("sprintf: %" + std::string(1, conversion) + " needs a number");
-        return print(directive + "ll" + conversion, static_cast<unsigned long long>(qvGetScalarValue(arg)));
+        return print(directive + "ll" + conversion, unsignedValue(qvGetScalarValue(arg), conversion));
     case 'f':
     case 'F':
     case 'e':
@@ -46,7 +61,7 @@ std::string formatOne(const std::string& directive, char conversion, qvArray* ar
         return print(directive + conversion, qvGetScalarValue(arg));
     case 'c':
         return print(directive + 'c', text ? (qvGetNumberOfElements(arg) ? qvGetTextData(arg)[0] : ' ')
-                                      : static_cast<int>(qvGetScalarValue(arg)));
+                                      : static_cast<int>(signedValue(qvGetScalarValue(arg), conversion)));
     case 's':
         if (text) return print(directive + 's', qvGetTextData(arg));
         return print(directive + 's', print("%g", qvGetScalarValue(arg)).c_str());

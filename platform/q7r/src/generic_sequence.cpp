@@ -160,6 +160,7 @@ namespace {
 constexpr const char* kIndexNegative = "sequence index must be positive";
 constexpr const char* kIndexOutOfBounds = "sequence index out of bounds";
 constexpr const char* kEmpty = "sequence is empty";
+constexpr const char* kListGone = "iterator is no longer valid: its sequence has changed or is gone";
 
 ReferenceCountingIntf* elementIn(void* const* slot) { return static_cast<ReferenceCountingIntf*>(*slot); }
 
@@ -174,6 +175,7 @@ void checkIndex(std::int32_t index, std::int32_t size, bool insertion) {
 ListQImplForRefs::ListQImplForRefs(ElementCheck check) noexcept : check_(check) {}
 
 ListQImplForRefs::~ListQImplForRefs() {
+    if (alive_) *alive_ = false;
     if (list_.d->ref.deref()) return;  // another holder (only ever the shared empty block)
     for (std::int32_t i = list_.size(); i-- > 0;) check_(elementIn(list_.at(i)))->decRef();
     BRIX::BListData::dispose(list_.d);
@@ -191,13 +193,14 @@ void ListQImplForRefs::makePrivate() const {
 }
 
 Generic::IteratorPtr ListQImplForRefs::iteratorAt(std::int32_t index) const {
-    return Generic::IteratorPtr(new Iterator(this, list_.at(index)));
+    if (!alive_) alive_ = std::make_shared<bool>(true);
+    return Generic::IteratorPtr(new Iterator(this, list_.at(index), alive_));
 }
 
 std::int32_t ListQImplForRefs::indexOf(const Generic::IteratorIntf* position, bool endAllowed) const {
     const auto* it = dynamic_cast<const Iterator*>(position);
     if (it == nullptr) throwNullRef();
-    if (it->list_ != this || it->slot_ < list_.begin() || it->slot_ > list_.end() ||
+    if (it->list_ != this || it->alive_ != alive_ || it->slot_ < list_.begin() || it->slot_ > list_.end() ||
         (!endAllowed && it->slot_ == list_.end())) {
         q7rAssertAlways(kIndexOutOfBounds);
     }
@@ -331,21 +334,27 @@ bool ListQImplForRefs::generic_contains(Deviant, Generic::Ref value) const {
 
 const char* ListQImplForRefs::generic_getVplxName(bool, bool, const char* defaultName) const { return defaultName; }
 
+const ListQImplForRefs& ListQImplForRefs::Iterator::list() const {
+    if (!alive_ || !*alive_) q7rAssertAlways(kListGone);
+    return *list_;
+}
+
 Generic::Ref ListQImplForRefs::Iterator::generic_item(Deviant) const {
-    if (slot_ < list_->list_.begin() || slot_ >= list_->list_.end()) q7rAssertAlways(kIndexOutOfBounds);
+    const BRIX::BListData& slots = list().list_;
+    if (slot_ < slots.begin() || slot_ >= slots.end()) q7rAssertAlways(kIndexOutOfBounds);
     return Generic::makeCountedRef(elementIn(slot_), Deviant());
 }
 
 void ListQImplForRefs::Iterator::generic_getNext(Deviant) {
-    if (slot_ < list_->list_.end()) ++slot_;
+    if (slot_ < list().list_.end()) ++slot_;
 }
 
 void ListQImplForRefs::Iterator::generic_getPrev(Deviant) {
-    if (slot_ > list_->list_.begin()) --slot_;
+    if (slot_ > list().list_.begin()) --slot_;
 }
 
 Generic::IteratorPtr ListQImplForRefs::Iterator::generic_clone() const {
-    return Generic::IteratorPtr(new Iterator(list_, slot_));
+    return Generic::IteratorPtr(new Iterator(list_, slot_, alive_));
 }
 
 bool ListQImplForRefs::Iterator::generic_eq(const Generic::IteratorIntf* other) const {

@@ -578,8 +578,10 @@ CallResult setProperty(qvArray* object, std::string_view property, qvArray* valu
     PropertyTarget t = findProperty(object, property);
     if (!t.object) return failure(t.error);
     if (!value) return failure(message(Msg::MissingInput, {"1", property}));
-    if (auto* o = dynamic_cast<PLXInterface*>(qvGetObjectElement(value, 0)); o && o->isDeleted())
-        return failure(message(Msg::DeletedInput, {"1", property}));
+    // Every element, as for method inputs: a deleted object has no handle left.
+    for (std::size_t k = 0; k < qvGetNumberOfElements(value) && qvGetKind(value) == qvKindObject; ++k)
+        if (auto* o = dynamic_cast<PLXInterface*>(qvGetObjectElement(value, k)); o && o->isDeleted())
+            return failure(message(Msg::DeletedInput, {"1", property}));
     try {
         t.info->setValue(t.object, value);
     } catch (...) {

@@ -1,6 +1,7 @@
 // tests/platform/dfx/dfx_test.cpp - host functions called by name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,6 +71,14 @@ TEST_F(DfxTest, BuiltinSprintfFormatsAndReportsInOutputOne) {
         {{qvCreateString("%d"), qvCreateString("x")}, 1, "", "sprintf: %d needs a number"},
         {{qvCreateString("%y"), qvCreateInt32Scalar(1)}, 1, "", "sprintf: unknown conversion '%y'"},
         {{qvCreateInt32Scalar(1)}, 1, "", "sprintf: the format must be text"},
+        // Values no integer type holds are refused, not converted.
+        {{qvCreateString("%d"), qvCreateDoubleScalar(NAN)}, 1, "", "sprintf: %d needs a number in the integer range"},
+        {{qvCreateString("%i"), qvCreateDoubleScalar(1e300)}, 1, "", "sprintf: %i needs a number in the integer range"},
+        {{qvCreateString("%x"), qvCreateDoubleScalar(-INFINITY)}, 1, "", "sprintf: %x needs a number in the integer range"},
+        {{qvCreateString("%u"), qvCreateDoubleScalar(1e20)}, 1, "", "sprintf: %u needs a number in the integer range"},
+        {{qvCreateString("%c"), qvCreateDoubleScalar(INFINITY)}, 1, "", "sprintf: %c needs a number in the integer range"},
+        {{qvCreateString("%x|%u|%d"), qvCreateDoubleScalar(-1), qvCreateDoubleScalar(1.8e19), qvCreateDoubleScalar(-9.2e18)},
+         0, "ffffffffffffffff|18000000000000000000|-9200000000000000000", ""},
     };
     for (SprintfRow& row : rows) {
         qvArray* out[2] = {};

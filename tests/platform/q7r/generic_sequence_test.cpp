@@ -828,4 +828,29 @@ TEST_F(RefListTest, ManyElementsAtBothEnds) {
     EXPECT_EQ(a->numRef(), 1001);
 }
 
+
+TEST_F(RefListTest, IteratorsThatOutliveTheirListAreRefused) {
+    auto* a = element();
+    IteratorPtr walk;
+    IteratorPtr copy;
+    {
+        RefList list(sequencesOnly);
+        list.generic_push_back(kDeviant, borrowed(a));
+        walk = list.generic_begin(kDeviant);
+        copy = walk->generic_clone();
+    }
+    EXPECT_EQ(a->numRef(), 1);
+    const std::string gone = "iterator is no longer valid: its sequence has changed or is gone";
+    for (IteratorIntf* it : {walk.get(), copy.get()}) {
+        EXPECT_EQ(raised([&] { it->generic_item(kDeviant); }), gone);
+        EXPECT_EQ(raised([&] { it->generic_getNext(kDeviant); }), gone);
+        EXPECT_EQ(raised([&] { it->generic_getPrev(kDeviant); }), gone);
+    }
+    // A new list, even one at the old address, takes no iterator of the old one.
+    RefList fresh(sequencesOnly);
+    fresh.generic_push_back(kDeviant, borrowed(a));
+    EXPECT_EQ(raised([&] { fresh.generic_erase(kDeviant, walk.get()); }), "sequence index out of bounds");
+    EXPECT_EQ(fresh.generic_size(kDeviant), 1);
+}
+
 } // namespace

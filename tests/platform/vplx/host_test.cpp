@@ -40,7 +40,7 @@ protected:
     std::map<std::string, long> before_;
 };
 
-// Must show 1: the package is known by the name its info gives, classes are
+// The package is known by the name its info gives, classes are
 // "VQT.<name>" in insertion order, initializeClass runs once on first use.
 TEST_F(HostTest, PackageClassesInInsertionOrderAndLazyOnceInitialisation) {
     auto packages = packageNames();
@@ -74,7 +74,6 @@ TEST_F(HostTest, RepeatedPackageInitialisationKeepsOneRegistration) {
     EXPECT_FALSE(callFunction("VQT", "kindOf", {c.get()}, CallOptions{2, -1}).ok);
 }
 
-// Must show 2.
 TEST_F(HostTest, StaticRuleOnMethodAttributeWords) {
     ClassDesc d;
     ASSERT_TRUE(describeClass("VQT.Counter", &d)) << lastError();
@@ -101,7 +100,6 @@ TEST_F(HostTest, StaticRuleOnMethodAttributeWords) {
     }
 }
 
-// Must show 3.
 TEST_F(HostTest, AnnounceTwiceGivesOneObjectAndDeleteReleasesOnce) {
     Value c = make(5);
     CallResult again = callMethod(c.get(), "same", {});
@@ -216,7 +214,6 @@ TEST_F(HostTest, HandleRuleFollowsClassSuperclassesAndRoot) {
     EXPECT_EQ(o->getHandle(PLXNameID("Q7R.Object")), nullptr);
 }
 
-// Must show 4.
 TEST_F(HostTest, AssertionBecomesHostErrorWithExactText) {
     Value c = make(0);
     CallResult r = callMethod(c.get(), "popEmpty", {});
@@ -230,7 +227,6 @@ TEST_F(HostTest, AssertionBecomesHostErrorWithExactText) {
     EXPECT_EQ(r.error, "You cannot set a read-only property");
 }
 
-// Must show 5.
 TEST_F(HostTest, ScalarSlotsAndTexts) {
     CallResult r = callFunction("VQT", "negative", {});
     ASSERT_TRUE(r.ok) << r.error;
@@ -267,12 +263,14 @@ TEST_F(HostTest, ScalarSlotsAndTexts) {
     EXPECT_FALSE(omGetArrayElement(c.get(), 1));
 }
 
-// Must show 6: every row a clear host error, no crash, nothing leaked.
+// Every row a clear host error, no crash, nothing leaked.
 TEST_F(HostTest, BadInputIsAClearHostError) {
     Value c = make(1);
     Value dead = make(2);
     ASSERT_TRUE(deleteObject(dead.get()));
     Value text = Value::text("x"), five = Value::int32(5), empty = Value::empty(), huge = Value::real(1e10);
+    qvObject* liveThenDead[] = {c.object(), dead.object()};
+    Value pair(qvCreateObjectArray(liveThenDead, 2));
     struct Row {
         const char* what;
         CallResult result;
@@ -306,6 +304,8 @@ TEST_F(HostTest, BadInputIsAClearHostError) {
         {"read-only property", setProperty(c.get(), "id", five.get()), "Property 'id' is read-only"},
         {"property of wrong kind", setProperty(c.get(), "value", text.get()),
          "expected int32 scalar, got char vector"},
+        {"deleted object after element 0 of a property value", setProperty(c.get(), "label", pair.get()),
+         "Input 1 of 'label' is a deleted host object"},
         {"constructor without", construct("VQT.ReadOnlyCounter", {}), "Class 'VQT.ReadOnlyCounter' has no constructor"},
     };
     for (const Row& row : rows) {

@@ -389,7 +389,9 @@ namespace ListQImplInternal {
 /// Iterators are slot positions: any insertion or removal other than through
 /// the iterator that an operation returns leaves earlier iterators stale, and
 /// a stale or foreign iterator is refused ("sequence index out of bounds")
-/// rather than followed.
+/// rather than followed. An iterator may outlive its list (the host deletes
+/// the sequence object and keeps the iterator): it then refuses every use
+/// that would read the list.
 class ListQImplForRefs : public Generic::SequenceIntf {
 public:
     using ElementCheck = ReferenceCountingIntf* (*)(ReferenceCountingIntf* element);
@@ -410,7 +412,8 @@ public:
     /// end position).
     class Iterator final : public IteratorProxy {
     public:
-        Iterator(const ListQImplForRefs* list, void** slot) noexcept : list_(list), slot_(slot) {}
+        Iterator(const ListQImplForRefs* list, void** slot, std::shared_ptr<const bool> alive) noexcept
+            : list_(list), slot_(slot), alive_(std::move(alive)) {}
         Generic::Ref generic_item(Deviant deviant) const override;
         void generic_getNext(Deviant deviant) override;
         void generic_getPrev(Deviant deviant) override;
@@ -419,8 +422,11 @@ public:
 
     private:
         friend class ListQImplForRefs;
+        /// The list, refused once it is gone.
+        const ListQImplForRefs& list() const;
         const ListQImplForRefs* list_;
         void** slot_;
+        std::shared_ptr<const bool> alive_;  // true while list_ exists
     };
 
 private:
@@ -435,6 +441,9 @@ private:
     mutable BRIX::BListData list_;
     [[maybe_unused]] std::uintptr_t reserved_ = 0;  // the factory's word; unused here
     ElementCheck check_;
+    /// Shared with every iterator; made with the first one, false once the
+    /// list is destroyed.
+    mutable std::shared_ptr<bool> alive_;
 };
 
 } // namespace ListQImplInternal

@@ -145,12 +145,15 @@ private:
                 throw ScriptError("unexpected character '-' at column " + std::to_string(start + 1));
         }
         bool isFloat = false;
-        while (pos_ < s_.size() && isDigit(s_[pos_])) ++pos_;
+        std::size_t mantissaDigits = 0;
+        for (; pos_ < s_.size() && isDigit(s_[pos_]); ++pos_) ++mantissaDigits;
         if (pos_ < s_.size() && s_[pos_] == '.') {
             isFloat = true;
             ++pos_;
-            while (pos_ < s_.size() && isDigit(s_[pos_])) ++pos_;
+            for (; pos_ < s_.size() && isDigit(s_[pos_]); ++pos_) ++mantissaDigits;
         }
+        // "-." has no digit at all; it must not read as 0.
+        if (mantissaDigits == 0) throw ScriptError("bad number at column " + std::to_string(start + 1));
         if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
             isFloat = true;
             ++pos_;
@@ -285,6 +288,13 @@ private:
     }
 
     ExprPtr expression() {
+        // Nesting recurses; a malformed line must not exhaust the stack.
+        if (depth_ >= kMaxDepth) fail("values nested too deeply");
+        struct Nest {
+            std::size_t& d;
+            explicit Nest(std::size_t& depth) : d(depth) { ++d; }
+            ~Nest() { --d; }
+        } nest(depth_);
         auto e = std::make_unique<Expr>();
         const Token& t = peek();
         if (t.kind == Token::Kind::Literal) {
@@ -386,8 +396,10 @@ private:
         throw ScriptError(message + " at column " + std::to_string(peek().column));
     }
 
+    static constexpr std::size_t kMaxDepth = 200;
     std::vector<Token> t_;
     std::size_t i_ = 0;
+    std::size_t depth_ = 0;
 };
 
 }  // namespace
