@@ -77,6 +77,16 @@ ClassObject Q7rbxAccessor::takeObject(std::uint32_t inputCount, const vplx::Slot
     return boundObject(object.get());
 }
 
+ClassObject Q7rbxAccessor::takeChangeableObject(std::uint32_t inputCount, const vplx::Slot* inputs,
+                                                std::uint32_t needed) const {
+    ClassObject self = takeObject(inputCount, inputs, needed);
+    // The root lookup also answers for immutable host objects: a mutable
+    // class's setter or remover reached with one must not change it.
+    vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
+    if (DeviantRegistry::isImmutableHandle(object->getHandle(detail::rootClassName()))) raise(Msg::SetReadOnly);
+    return self;
+}
+
 Q7rbxGetter::Q7rbxGetter(const char* name, vplx::factory::MethodAttributes attributes,
                          const IntrospectiveMethods* methods, std::uint32_t propertyIndex, const char* valueTypeName,
                          bool isImmutable, bool isMultiValued)
@@ -100,7 +110,7 @@ Q7RBX_TABLE_ACCESSORS(Q7RBX_DEFINE_TABLE_ACCESSOR_DESTRUCTOR)
 
 void Q7rbxSetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot*,
                          std::uint32_t inputCount, vplx::Slot* inputs) {
-    const ClassObject self = takeObject(inputCount, inputs, 2);
+    const ClassObject self = takeChangeableObject(inputCount, inputs, 2);
     const Object value = valueArgument(inputs[1].array());
     methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, value);
     *outputCount = 0;
@@ -115,7 +125,7 @@ void Q7rbxHas::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::
 
 void Q7rbxRemove::invoke(const vplx::PLXClient*, std::uint32_t*, vplx::Slot*, std::uint32_t inputCount,
                          vplx::Slot* inputs) {
-    const ImmutableClassObject self(takeObject(inputCount, inputs, 1));
+    const ImmutableClassObject self(takeChangeableObject(inputCount, inputs, 1));
     methods_->remove(self.getImpl(), self.getDeviant(), propertyIndex_);
 }
 

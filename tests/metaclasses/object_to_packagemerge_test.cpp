@@ -90,6 +90,27 @@ TEST_F(ObjectBindingTest, AsImmutableGivesOneDistinctHostObject) {
     EXPECT_EQ(fresh.object(0), first.object(0));
 }
 
+// The table setters and removers reach the object under the package root,
+// which immutable host objects answer too; calling the mutable class's
+// accessor on an immutable host object must not change the object.
+TEST_F(ObjectBindingTest, TableAccessorsOfTheMutableClassRefuseImmutableObjects) {
+    Q7R::Object op = make("Operation");
+    Q7R::Object cls = make("Class");
+    Value immutableOp = host(op, true);
+    Value clsHost = host(cls);
+    CallResult set = callClass("Q7R.Operation", "setClass", {immutableOp.get(), clsHost.get()});
+    EXPECT_FALSE(set.ok);
+    EXPECT_EQ(set.error, "You cannot set a read-only property");
+    CallResult remove = callClass("Q7R.Operation", "removeClass", {immutableOp.get()});
+    EXPECT_FALSE(remove.ok);
+    EXPECT_EQ(remove.error, "You cannot set a read-only property");
+    EXPECT_FALSE(truth(result(callClass("Q7R.ImmutableOperation", "hasClass", {immutableOp.get()}))));
+    // The mutable host object of the same operation still changes it.
+    Value mutableOp = host(op);
+    EXPECT_TRUE(callClass("Q7R.Operation", "setClass", {mutableOp.get(), clsHost.get()}).ok);
+    EXPECT_TRUE(truth(result(callClass("Q7R.ImmutableOperation", "hasClass", {immutableOp.get()}))));
+}
+
 TEST_F(ObjectBindingTest, CloneWithAnEmptyKindIsKindZero) {
     Q7R::Object op = make("Operation", {{"Name", "run"}, {"IsQuery", "true"}});
     Value self = host(op, true);

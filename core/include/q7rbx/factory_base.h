@@ -45,6 +45,9 @@ protected:
     /// Input 0 as a class object; refuses fewer than `needed` inputs and an
     /// empty or unbound object before the table is called.
     ClassObject takeObject(std::uint32_t inputCount, const vplx::Slot* inputs, std::uint32_t needed) const;
+    /// takeObject for the accessors that change the object: an immutable
+    /// host object is refused with the read-only message.
+    ClassObject takeChangeableObject(std::uint32_t inputCount, const vplx::Slot* inputs, std::uint32_t needed) const;
 
     const IntrospectiveMethods* methods_;
     std::uint32_t propertyIndex_;
