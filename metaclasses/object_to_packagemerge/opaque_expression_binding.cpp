@@ -10,15 +10,14 @@
 namespace Q7R::bx {
 
 namespace {
-const frame::ValueRow kBody = {"body", "getBodies", "Bodies", 0};
-const frame::ValueRow kLanguage = {"language", "getLanguages", "Languages", 0};
+using P = frame::Own<MetaclassId::OpaqueExpression>;
 
 template <class Self>
 void addRows(frame::Rows<Self>& rows) {
     rows.opening()
         .getMetaType()
-        .value(kBody, &Self::getBodies)
-        .value(kLanguage, &Self::getLanguages)
+        .value(P::row("Body"), &Self::getBodies)
+        .value(P::row("Language"), &Self::getLanguages)
         .casts();
 }
 } // namespace
