@@ -4,7 +4,7 @@
 #include "bindings.h"
 #include "object_display.h"
 
-#include <q7rbx/package.h>
+#include <q7rbx/registration.h>
 
 namespace Q7R::bx {
 

@@ -2,7 +2,8 @@
 // behind "disp" (see object_display.h).
 #include "object_display.h"
 
-#include <q7rbx/core.h>
+#include <q7rbx/routines.h>
+#include <q7rbx/tags.h>
 
 #include <zr/zr.h>
 

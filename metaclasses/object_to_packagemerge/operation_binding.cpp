@@ -7,7 +7,7 @@
 // introspective table; everything else about them is the library's table.
 #include "bindings.h"
 
-#include <q7rbx/package.h>
+#include <q7rbx/registration.h>
 
 namespace Q7R::bx {
 

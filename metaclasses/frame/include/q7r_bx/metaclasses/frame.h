@@ -24,7 +24,15 @@
 #include <q7r_bx/metaclasses/kind_traits.h>
 #include <q7r_bx/values/value_traits.h>
 
-#include <q7rbx/core.h>
+#include <q7rbx/attributes.h>
+#include <q7rbx/call_boundary.h>
+#include <q7rbx/class_meta_data.h>
+#include <q7rbx/convert.h>
+#include <q7rbx/factory_base.h>
+#include <q7rbx/invoke.h>
+#include <q7rbx/messages.h>
+#include <q7rbx/routines.h>
+#include <q7rbx/tags.h>
 
 #include <q7r/q7r.h>
 #include <vplx/vplx.h>
