@@ -2,7 +2,7 @@
 // and "Q7R.Object", the roots of every metaclass host class: validity,
 // identity comparisons, cloning, text, deviants, casts and "disp".
 #include "bindings.h"
-#include "object_display.h"
+#include <q7r_bx/metaclasses/object_display.h>
 
 #include <q7rbx/registration.h>
 

@@ -231,8 +231,9 @@ void initializeMetaPropertyClass(vplx::PLXClass* cls, const vplx::PLXClient* cli
         metaPropertyRecord(cls->getName(), id, true, &bindMetaPropertyObject));
     cls->addMethod(constructor.release());
     Q7rbxFactoryBase factory(cls, client);
-    for (const meta::ListRow& row : meta::kListRows)
-        if (row.cls == id) factory.addMetaProperty(row.name, lookup, row.index);
+    const std::vector<const PropertyInfo*>& list = metaclassInfo(id).metaProperties;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        factory.addMetaProperty(list[i]->name, lookup, static_cast<std::uint32_t>(i + 1));
 }
 
 void addReferenceSequenceClassInfos(vplx::PLXPackage* package, const char* name) {
