@@ -19,24 +19,16 @@ using frame::kDefining;
 using P = frame::Own<MetaclassId::Operation>;
 
 constexpr frame::PropertyRow kReferences[] = {
-    P::row("Class"),         P::row("Datatype"), P::row("Q7R_Operation_RaisedException"), P::row("RedefinedOperation"),
-    P::row("Q7R_Operation_Type"), P::row("Q7R_Operation_OwnedParameter"), P::row("Precondition"),
-    P::row("Postcondition"), P::row("BodyCondition"),
+    P::row("Class"),
+    P::row("Datatype"),
+    P::row("Q7R_Operation_RaisedException"),
+    P::row("RedefinedOperation"),
+    P::row("Q7R_Operation_Type"),
+    P::row("Q7R_Operation_OwnedParameter"),
+    P::row("Precondition"),
+    P::row("Postcondition"),
+    P::row("BodyCondition"),
 };
-
-using CloneInModel = Mut (Imm::*)(const Model&) const;
-using CloneInModelKind = Mut (Imm::*)(const Model&, const CloneKind&) const;
-using CloneTo = void (Imm::*)(const Mut&) const;
-using CloneToKind = void (Imm::*)(const Mut&, const CloneKind&) const;
-
-/// The clone rows, in the order both classes register them.
-template <class Self>
-frame::Rows<Self>& addClones(frame::Rows<Self>& rows) {
-    return rows.method("clone", static_cast<CloneInModel>(&Imm::clone))
-        .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
-        .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
-        .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
-}
 
 /// "getMetaType" and the own properties (the immutable side ignores the
 /// setters).
@@ -58,7 +50,7 @@ void OperationBinding::initializeImmutable(frame::Rows<Imm>& rows) {
         .method("isConsistentWith", &Imm::isConsistentWith)
         .method("returnResult", &Imm::returnResult);
     addProperties(rows);
-    addClones(rows)
+    rows.clones()
         .method("getByteSize", &Imm::getByteSize)
         .function("getInterfaceByteSize", &Imm::getInterfaceByteSize)
         .function("getTypeByteSize", &Imm::getTypeByteSize)
@@ -67,8 +59,8 @@ void OperationBinding::initializeImmutable(frame::Rows<Imm>& rows) {
 }
 
 void OperationBinding::initializeMutable(frame::Rows<Mut>& rows) {
-    rows.opening(frame::kWithIsvalid);
-    addClones(rows)
+    rows.opening(frame::kWithIsvalid)
+        .clones()
         .method("destroy", &Mut::destroy)
         .function("getInterfaceByteSize", &Mut::getInterfaceByteSize)
         .function("getTypeByteSize", &Mut::getTypeByteSize, kDefining)

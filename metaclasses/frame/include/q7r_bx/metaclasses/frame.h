@@ -422,6 +422,21 @@ public:
         }
         return *this;
     }
+    /// The clone rows of the metaclass, in the order every class registers
+    /// them: "clone" into a model, the same with a clone kind, "cloneTo" an
+    /// object of the metaclass, the same with a clone kind.
+    Rows& clones() {
+        using Imm = typename internal::ImmutableOfT<Self::kMetaclass>::type;
+        using Mut = typename internal::MutableOfT<Self::kMetaclass>::type;
+        using CloneInModel = Mut (Imm::*)(const Model&) const;
+        using CloneInModelKind = Mut (Imm::*)(const Model&, const CloneKind&) const;
+        using CloneTo = void (Imm::*)(const Mut&) const;
+        using CloneToKind = void (Imm::*)(const Mut&, const CloneKind&) const;
+        return method("clone", static_cast<CloneInModel>(&Imm::clone))
+            .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
+            .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
+            .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
+    }
     /// "asImmutable" (hidden, so not static).
     template <class Immutable>
     Rows& asImmutable() {
