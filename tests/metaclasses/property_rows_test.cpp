@@ -110,5 +110,18 @@ TEST(PropertyRows, TheFrameDerivesNamesWordsAndTypesFromTheTable) {
     }
 }
 
+TEST(PropertyRows, ARowNamingAPropertyTheMetaclassDoesNotOwnIsRefused) {
+    // Inherited, from another metaclass, and unknown names alike.
+    for (const char* name : {"Name", "ImportedPackage", "NoSuchProperty"}) {
+        std::string error;
+        try {
+            (void)frame::Own<MetaclassId::Operation>::row(name);
+        } catch (const Q7R::Exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, std::string(name) + " is not an own property of Operation in the library's metaclass table");
+    }
+}
+
 } // namespace
 } // namespace metaclass_test

@@ -150,6 +150,10 @@ std::map<MetaclassId, std::array<std::vector<int>, 2>>& boundCounts() {
 }
 } // namespace
 
+PropertyRow notAnOwnProperty(MetaclassId metaclass, std::string_view name) {
+    raise(Msg::NotAnOwnProperty, {name, metaclassInfo(metaclass).name});
+}
+
 DerivedRow deriveRow(const PropertyRow& row) {
     const MetaclassInfo& owner = metaclassInfo(row.metaclass);
     const PropertyInfo& info = *owner.own.at(row.index - 1);

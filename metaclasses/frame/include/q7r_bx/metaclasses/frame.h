@@ -94,8 +94,8 @@ const char* persistentText(const std::string& text);
 // Property rows: the library's table says the rest
 
 /// A property row: one own property of the library's metaclass table (found
-/// by its table name when the binding compiles, so a row can never carry a
-/// bare or stale index) and only what the table cannot say. From the table
+/// by its table name, so a row never carries a bare or stale index) and only
+/// what the table cannot say. From the table
 /// the frame takes the index, the value type, the multiplicity and whether
 /// the property is read-only, and derives:
 ///   host property name  the table name, first letter lowered
@@ -134,14 +134,20 @@ struct PropertyRow {
     }
 };
 
+/// Raises Msg::NotAnOwnProperty: a row names a property its metaclass does
+/// not own.
+[[noreturn]] PropertyRow notAnOwnProperty(MetaclassId metaclass, std::string_view name);
+
 /// The rows of metaclass X: Own<X>::row("IsQuery") is the row of X's own
-/// property "IsQuery"; a name X does not own stops the compilation.
+/// property "IsQuery". A name X does not own stops the compilation where the
+/// row is a constant (a constexpr table) and raises Msg::NotAnOwnProperty
+/// when the class is filled otherwise (every class is filled by the tests).
 template <MetaclassId X>
 struct Own {
     static constexpr PropertyRow row(std::string_view name) {
         for (const meta::OwnRow& own : meta::kOwnRows)
             if (own.cls == X && name == own.name) return PropertyRow{X, own.index};
-        throw "not an own property of this metaclass in the library's table";
+        return notAnOwnProperty(X, name);
     }
 };
 
