@@ -91,6 +91,8 @@ TEST(PropertyRows, TheFrameDerivesNamesWordsAndTypesFromTheTable) {
          true, false, true, "Q7R.ImmutableSequenceOfImmutableClassObject", "Q7R.ImmutableSequenceOfClassObject"},
         {frame::Own<MetaclassId::PackageImport>::row("ImportedPackage"), "importedPackage", "ImportedPackage", 0,
          false, false, false, "Q7R.ImmutablePackage", "Q7R.Package"},
+        {frame::Own<MetaclassId::PackageImport>::row("ImportedPackage").withHostName("imported"), "imported",
+         "ImportedPackage", 0, false, false, false, "Q7R.ImmutablePackage", "Q7R.Package"},
     };
     for (const Case& c : cases) {
         const frame::DerivedRow d = frame::deriveRow(c.row);

@@ -159,7 +159,7 @@ DerivedRow deriveRow(const PropertyRow& row) {
     const PropertyInfo& info = *owner.own.at(row.index - 1);
     DerivedRow d{};
     d.info = &info;
-    d.property = persistentText(lowerFirst(info.name));
+    d.property = row.hostName != nullptr ? row.hostName : persistentText(lowerFirst(info.name));
     d.multiValued = info.isMultiValued();
     d.readOnly = info.isReadOnly();
     d.withHas = !d.multiValued && info.lower == 0;

@@ -9,16 +9,22 @@
 // with rows, top to bottom in registration order; Q7RBX_BINDING declares it:
 //
 //   Q7RBX_BINDING(Operation, true)      // in the group's bindings.h
+//   using P = frame::Own<MetaclassId::Operation>;
 //   void OperationBinding::initializeImmutable(frame::Rows<ImmutableOperation>& rows) {
-//       rows.opening(frame::kWithIsvalid).method(...).reference(...)...casts();
+//       rows.opening(frame::kWithIsvalid).method(...)
+//           .value(P::row("IsQuery"), &ImmutableOperation::isQuery)
+//           .reference(P::row("Class"))...casts();
 //   }
 //   Q7RBX_BINDING_REGISTRATION(Operation)   // create/registerOperationClasses
 //
-// Every generated method runs through the core's generic invoker, so every
-// call checks its input count, raises the null-reference message for a null
-// object of a member call, and converts through the value traits.
-// Superclasses and meta-property lists come from the library's metaclass
-// table; nothing of that is written per metaclass.
+// Every generated method runs through the core's generic invoker and every
+// accessor through the core's call boundary, so every call checks its input
+// count once, raises the null-reference message for a null object of a
+// member call, converts through the value traits and turns whatever a
+// dependency throws into a clear host error. Superclasses, meta-property
+// lists and everything about a property but its quirks (see PropertyRow)
+// come from the library's metaclass table; nothing of that is written per
+// metaclass.
 #pragma once
 
 #include <q7r_bx/metaclasses/kind_traits.h>
@@ -116,9 +122,16 @@ struct PropertyRow {
     MetaclassId metaclass;
     unsigned index;                 ///< found in the table by name, never written
     const char* accessor = nullptr; ///< the stem where the derived one is wrong
+    const char* hostName = nullptr; ///< the host property name where the derived one is wrong
     bool hasWords = false;          ///< whether `words` replaces the derived word
     PropertyAttributes words = 0;
 
+    /// The host property name where it is not the derived one.
+    constexpr PropertyRow withHostName(const char* name) const {
+        PropertyRow row = *this;
+        row.hostName = name;
+        return row;
+    }
     /// The accessor stem where it is not the derived one ("Unparented").
     constexpr PropertyRow withAccessor(const char* stem) const {
         PropertyRow row = *this;
