@@ -462,29 +462,7 @@ public:
         return function("asImmutable", &asImmutableBody<Self, Immutable>, kHidden);
     }
 
-    // ---- reference properties over the introspective table ----
-    Rows& has(const char* name, std::uint32_t index) {
-        factory_.addHasMethod(name, selfName(), table(), index, methodFlagDefining());
-        return *this;
-    }
-    Rows& remove(const char* name, std::uint32_t index) {
-        factory_.addRemoveMethod(name, selfName(), table(), index, methodFlagDefining());
-        return *this;
-    }
-    Rows& set(const char* name, std::uint32_t index, const char* valueType) {
-        factory_.addSetMethod(name, selfName(), table(), index, valueType, "value", methodFlagDefining());
-        return *this;
-    }
-    Rows& get(const char* name, std::uint32_t index, const char* valueType, bool multiValued) {
-        factory_.addGetMethod(name, selfName(), table(), index, valueType, multiValued, methodFlagDefining());
-        return *this;
-    }
-    Rows& referenceProperty(const char* name, std::uint32_t index, const char* valueType, bool multiValued,
-                            bool readOnly, PropertyAttributes attributes = 0) {
-        factory_.addProperty(name, selfName(), table(), index, valueType, multiValued, readOnly, attributes);
-        return *this;
-    }
-
+    // ---- properties: rows of the library's table (see PropertyRow) ----
     /// A reference property with its accessors, in the frame's order:
     /// has, remove, set (settable side), get, the property.
     Rows& reference(const PropertyRow& row) {
@@ -554,6 +532,29 @@ public:
     }
 
 private:
+    // ---- the accessors over the introspective table, by the index a row found ----
+    Rows& has(const char* name, std::uint32_t index) {
+        factory_.addHasMethod(name, selfName(), table(), index, methodFlagDefining());
+        return *this;
+    }
+    Rows& remove(const char* name, std::uint32_t index) {
+        factory_.addRemoveMethod(name, selfName(), table(), index, methodFlagDefining());
+        return *this;
+    }
+    Rows& set(const char* name, std::uint32_t index, const char* valueType) {
+        factory_.addSetMethod(name, selfName(), table(), index, valueType, "value", methodFlagDefining());
+        return *this;
+    }
+    Rows& get(const char* name, std::uint32_t index, const char* valueType, bool multiValued) {
+        factory_.addGetMethod(name, selfName(), table(), index, valueType, multiValued, methodFlagDefining());
+        return *this;
+    }
+    Rows& referenceProperty(const char* name, std::uint32_t index, const char* valueType, bool multiValued,
+                            bool readOnly, PropertyAttributes attributes = 0) {
+        factory_.addProperty(name, selfName(), table(), index, valueType, multiValued, readOnly, attributes);
+        return *this;
+    }
+
     static const IntrospectiveMethods* table() { return &Self::Interface::sIntrospectiveMethods; }
     /// The derived row, noted as bound by this class.
     static DerivedRow bound(const PropertyRow& row) {
