@@ -179,6 +179,60 @@ DerivedRow deriveRow(const PropertyRow& row) {
     return d;
 }
 
+TableRows::TableRows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool isMutable, const char* selfName,
+                     const IntrospectiveMethods* table) noexcept
+    : factory_(cls, client), isMutable_(isMutable), selfName_(selfName), table_(table) {}
+
+DerivedRow TableRows::bound(const PropertyRow& row) const {
+    noteBound(row.metaclass, isMutable_, row.index);
+    return deriveRow(row);
+}
+
+/// One accessor over the table: 'h'as, 'r'emove, 's'et or 'g'et.
+void TableRows::accessor(char role, const std::string& stem, std::uint32_t index, const char* type,
+                         bool multiValued) {
+    const MethodAttributes defining = methodFlagDefining();
+    switch (role) {
+        case 'h': factory_.addHasMethod(persistentText("has" + stem), selfName_, table_, index, defining); break;
+        case 'r': factory_.addRemoveMethod(persistentText("remove" + stem), selfName_, table_, index, defining); break;
+        case 's':
+            factory_.addSetMethod(persistentText("set" + stem), selfName_, table_, index, type, "value", defining);
+            break;
+        default:
+            factory_.addGetMethod(persistentText("get" + stem), selfName_, table_, index, type, multiValued, defining);
+    }
+}
+
+void TableRows::reference(const PropertyRow& row) {
+    const DerivedRow d = bound(row);
+    const char* type = isMutable_ ? d.mutableType : d.immutableType;
+    const bool settable = isMutable_ && !d.multiValued && !d.readOnly;
+    if (!d.multiValued && d.withHas) accessor('h', d.stem, row.index, type, false);
+    if (settable) {
+        if (d.withHas) accessor('r', d.stem, row.index, type, false);
+        accessor('s', d.stem, row.index, type, false);
+    }
+    accessor('g', d.stem, row.index, type, d.multiValued);
+    factory_.addProperty(d.property, selfName_, table_, row.index, type, d.multiValued, !settable, d.words);
+}
+
+DerivedRow TableRows::valueAccessors(const PropertyRow& row, bool settable) {
+    DerivedRow d = bound(row);
+    if (d.withHas) accessor('h', d.stem, row.index, nullptr, false);
+    if (d.withHas && settable) accessor('r', d.stem, row.index, nullptr, false);
+    return d;
+}
+
+const char* TableRows::getterName(const DerivedRow& d) {
+    const bool isFlag = d.info->kind == ValueKind::Boolean && d.stem.compare(0, 2, "Is") == 0;
+    if (!isFlag) return persistentText("get" + d.stem);
+    std::string name = d.stem;
+    name[0] = 'i';
+    return persistentText(name);
+}
+
+const char* TableRows::setterName(const DerivedRow& d) { return persistentText("set" + d.stem); }
+
 void beginBinding(MetaclassId metaclass, bool mutableSide) {
     std::vector<int>& counts = boundCounts()[metaclass][mutableSide ? 1 : 0];
     counts.assign(metaclassInfo(metaclass).own.size() + 1, 0);

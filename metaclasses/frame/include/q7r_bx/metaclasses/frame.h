@@ -349,6 +349,36 @@ private:
 // ---------------------------------------------------------------------------
 // The row builder
 
+/// The compiled half of the row builder: what a property row registers that
+/// does not depend on the class's C++ type (the accessors over the
+/// introspective table, the derived names), built once for every class.
+class TableRows {
+public:
+    TableRows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool isMutable, const char* selfName,
+              const IntrospectiveMethods* table) noexcept;
+
+    /// A reference row, in the frame's order: has, remove, set (settable
+    /// side), get, the property.
+    void reference(const PropertyRow& row);
+    /// The accessors of a value row that come before its setter and getter:
+    /// has where the row has one, and remove where it is `settable`.
+    DerivedRow valueAccessors(const PropertyRow& row, bool settable);
+    /// "is<Stem>" for a Boolean whose stem begins with "Is", else "get<Stem>".
+    static const char* getterName(const DerivedRow& d);
+    /// "set<Stem>".
+    static const char* setterName(const DerivedRow& d);
+    Q7rbxFactoryBase& factory() noexcept { return factory_; }
+
+private:
+    DerivedRow bound(const PropertyRow& row) const;
+    void accessor(char role, const std::string& stem, std::uint32_t index, const char* type, bool multiValued);
+
+    Q7rbxFactoryBase factory_;
+    bool isMutable_;
+    const char* selfName_;
+    const IntrospectiveMethods* table_;
+};
+
 /// Registers the members of one host class in call order. Self is the
 /// class's reference type (ImmutableOperation for "Q7R.ImmutableOperation").
 template <class Self>
@@ -359,7 +389,9 @@ public:
     /// `hasMetaPropertyClass`: the binding's own flag (whether opening adds
     /// "MetaProperty").
     Rows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool hasMetaPropertyClass)
-        : cls_(cls), factory_(cls, client), hasMetaPropertyClass_(hasMetaPropertyClass) {}
+        : cls_(cls),
+          rows_(cls, client, kMutable, selfName(), &Self::Interface::sIntrospectiveMethods),
+          hasMetaPropertyClass_(hasMetaPropertyClass) {}
 
     vplx::PLXClass* hostClass() const noexcept { return cls_; }
     static const char* selfName() { return ArgTraits<Self>::typeName(); }
@@ -383,7 +415,7 @@ public:
         return *this;
     }
     Rows& constructor() {
-        factory_.addConstructor(selfName());
+        rows_.factory().addConstructor(selfName());
         return *this;
     }
     /// An instance method over a const member function of Self (or a base).
@@ -466,21 +498,8 @@ public:
     /// A reference property with its accessors, in the frame's order:
     /// has, remove, set (settable side), get, the property.
     Rows& reference(const PropertyRow& row) {
-        const DerivedRow d = bound(row);
-        const std::uint32_t index = row.index;
-        const char* type = kMutable ? d.mutableType : d.immutableType;
-        if (d.multiValued) {
-            get(persistentText("get" + d.stem), index, type, true);
-            return referenceProperty(d.property, index, type, true, true, d.words);
-        }
-        const bool settable = kMutable && !d.readOnly;
-        if (d.withHas) has(persistentText("has" + d.stem), index);
-        if (settable) {
-            if (d.withHas) remove(persistentText("remove" + d.stem), index);
-            set(persistentText("set" + d.stem), index, type);
-        }
-        get(persistentText("get" + d.stem), index, type, false);
-        return referenceProperty(d.property, index, type, false, !settable, d.words);
+        rows_.reference(row);
+        return *this;
     }
     template <std::size_t N>
     Rows& references(const PropertyRow (&table)[N]) {
@@ -490,14 +509,12 @@ public:
 
     /// A value property over typed members: the accessors in the frame's
     /// order ([has], [remove, set] on a settable side, the getter), then the
-    /// property. The getter is "is<Stem>" for a Boolean whose stem begins
-    /// with "Is", else "get<Stem>". The setter is registered on the mutable
-    /// side only; a row without one is read-only on both sides.
+    /// property. The setter is registered on the mutable side only; a row
+    /// without one is read-only on both sides.
     template <class G>
     Rows& value(const PropertyRow& row, G getter) {
-        const DerivedRow d = bound(row);
-        if (d.withHas) has(persistentText("has" + d.stem), row.index);
-        method(getterName(d), getter, kDefining);
+        const DerivedRow d = rows_.valueAccessors(row, false);
+        method(TableRows::getterName(d), getter, kDefining);
         return valueProperty(d.property, getter, d.words);
     }
     template <class G, class S>
@@ -505,13 +522,9 @@ public:
         if constexpr (!kMutable) {
             return value(row, getter);
         } else {
-            const DerivedRow d = bound(row);
-            if (d.withHas) {
-                has(persistentText("has" + d.stem), row.index);
-                remove(persistentText("remove" + d.stem), row.index);
-            }
-            method(persistentText("set" + d.stem), setter, kDefining, "value");
-            method(getterName(d), getter, kDefining);
+            const DerivedRow d = rows_.valueAccessors(row, true);
+            method(TableRows::setterName(d), setter, kDefining, "value");
+            method(TableRows::getterName(d), getter, kDefining);
             return valueProperty(d.property, getter, setter, d.words);
         }
     }
@@ -532,45 +545,8 @@ public:
     }
 
 private:
-    // ---- the accessors over the introspective table, by the index a row found ----
-    Rows& has(const char* name, std::uint32_t index) {
-        factory_.addHasMethod(name, selfName(), table(), index, methodFlagDefining());
-        return *this;
-    }
-    Rows& remove(const char* name, std::uint32_t index) {
-        factory_.addRemoveMethod(name, selfName(), table(), index, methodFlagDefining());
-        return *this;
-    }
-    Rows& set(const char* name, std::uint32_t index, const char* valueType) {
-        factory_.addSetMethod(name, selfName(), table(), index, valueType, "value", methodFlagDefining());
-        return *this;
-    }
-    Rows& get(const char* name, std::uint32_t index, const char* valueType, bool multiValued) {
-        factory_.addGetMethod(name, selfName(), table(), index, valueType, multiValued, methodFlagDefining());
-        return *this;
-    }
-    Rows& referenceProperty(const char* name, std::uint32_t index, const char* valueType, bool multiValued,
-                            bool readOnly, PropertyAttributes attributes = 0) {
-        factory_.addProperty(name, selfName(), table(), index, valueType, multiValued, readOnly, attributes);
-        return *this;
-    }
-
-    static const IntrospectiveMethods* table() { return &Self::Interface::sIntrospectiveMethods; }
-    /// The derived row, noted as bound by this class.
-    static DerivedRow bound(const PropertyRow& row) {
-        noteBound(row.metaclass, kMutable, row.index);
-        return deriveRow(row);
-    }
-    static const char* getterName(const DerivedRow& d) {
-        const bool isFlag = d.info->kind == ValueKind::Boolean && d.stem.compare(0, 2, "Is") == 0;
-        if (!isFlag) return persistentText("get" + d.stem);
-        std::string name = d.stem;
-        name[0] = 'i';
-        return persistentText(name);
-    }
-
     vplx::PLXClass* cls_;
-    Q7rbxFactoryBase factory_;
+    TableRows rows_;
     bool hasMetaPropertyClass_;
 };
 
