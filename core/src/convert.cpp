@@ -32,10 +32,8 @@ const vplx::PLXNameID& rootClassName() {
 Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DEFINE_FROM_HOST)
 #undef Q7RBX_DEFINE_FROM_HOST
 
-void refuseReadOnlyView(HostRef input, const vplx::PLXNameID& className) {
-    if (qvGetKind(input) != qvKindObject) return;
-    vplx::PLXInterfacePtr object = objectInput(input);
-    if (object && DeviantRegistry::isImmutableHandle(object->getHandle(className))) raise(Msg::SetReadOnly);
+void refuseReadOnlyView(const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
+    if (DeviantRegistry::isImmutableHandle(object.getHandle(className))) raise(Msg::SetReadOnly);
 }
 
 HostIterator iteratorFromHost(HostRef input) {

@@ -88,7 +88,7 @@ ClassObject Q7rbxAccessor::takeChangeableObject(std::uint32_t inputCount, const 
     ClassObject self = takeObject(inputCount, inputs, needed);
     // The root lookup also answers for immutable host objects: a mutable
     // class's setter or remover reached with one must not change it.
-    refuseReadOnlyView(inputs[0].array(), detail::rootClassName());
+    refuseReadOnlyView(*objectInput(inputs[0].array()), detail::rootClassName());
     return self;
 }
 

@@ -109,12 +109,12 @@ void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const
 Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DECLARE_FROM_HOST)
 #undef Q7RBX_DECLARE_FROM_HOST
 
-/// Refuses with "You cannot set a read-only property" when element 0 of
-/// `input` is a host object whose handle under className is a read-only view
-/// (an immutable host object, which the root lookup "Q7R.Object" also
-/// answers); an empty array or a host object without a handle passes. Every
-/// path that changes the object it is given goes through here first.
-void refuseReadOnlyView(HostRef input, const vplx::PLXNameID& className);
+/// Refuses with "You cannot set a read-only property" when `object`'s handle
+/// under className is a read-only view (an immutable host object, which the
+/// root lookup "Q7R.Object" also answers); a host object without a handle
+/// passes. Every path that changes the object it is given goes through here
+/// first.
+void refuseReadOnlyView(const vplx::PLXInterface& object, const vplx::PLXNameID& className);
 
 /// A counted iterator reference taken from a host array: the iterator
 /// interface (one reference held, given back on destruction) and the deviant.

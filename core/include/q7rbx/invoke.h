@@ -100,17 +100,6 @@ namespace detail {
 const char* referenceHostName(MetaclassId metaclass, bool isMutable);
 /// "Q7R.[Immutable]SequenceOf[Immutable]<X>"; lives as long as the process.
 const char* sequenceHostName(MetaclassId element, bool elementMutable, bool sequenceMutable);
-/// The from-host step of object arguments: an empty array leaves `reference`
-/// null; a non-object array is refused.
-template <class Ref>
-bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
-    qvArray* array = in.array();
-    if (qvGetNumberOfElements(array) == 0) return true;
-    if (qvGetKind(array) != qvKindObject) return false;
-    vplx::PLXInterfacePtr object = objectInput(array);
-    if (object) referenceFromHost(reference, *object, className);
-    return true;
-}
 
 /// A mutable reference that the body changes: the object of a member of
 /// the changeable interface (not one it inherits from the read-only form),
@@ -150,6 +139,21 @@ struct MemberArgument<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMut
     using type = Changeable<T>;
 };
 
+/// The from-host step of object arguments: an empty array leaves `reference`
+/// null; a non-object array is refused, and so is a read-only view where the
+/// reference is Changeable.
+template <class Ref>
+bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
+    qvArray* array = in.array();
+    if (qvGetNumberOfElements(array) == 0) return true;
+    if (qvGetKind(array) != qvKindObject) return false;
+    vplx::PLXInterfacePtr object = objectInput(array);
+    if (!object) return true;
+    if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
+    referenceFromHost(reference, *object, className);
+    return true;
+}
+
 template <class T>
 struct IsSequence : std::false_type {};
 template <class T>
@@ -179,10 +183,7 @@ struct ArgTraits<R, std::enable_if_t<internal::IsRef<R>::value>> {
         static const vplx::PLXNameID name(typeName());
         return name;
     }
-    static bool fromHost(const vplx::Slot& in, R& out) {
-        if constexpr (detail::IsChangeable<R>::value) refuseReadOnlyView(in.array(), hostName());
-        return detail::referenceArgument(in, out, hostName());
-    }
+    static bool fromHost(const vplx::Slot& in, R& out) { return detail::referenceArgument(in, out, hostName()); }
 };
 template <class R>
 struct ResultTraits<R, std::enable_if_t<internal::IsRef<R>::value>> {
