@@ -27,6 +27,10 @@ namespace bx {
     }
 }
 
+[[noreturn]] __attribute__((noinline, cold)) void raiseHostRefusal(const char* hostText) {
+    q7rAssertAlways(hostText != nullptr ? hostText : "");
+}
+
 void callHostFunction(const char* functionName, int outputCount, qvArray* outputs[], int inputCount,
                       qvArray* inputs[]) {
     const char* name = functionName != nullptr ? functionName : "";

@@ -113,6 +113,8 @@ TEST_F(CallBoundaryTest, ALibraryWriteThatThrowsAPlainErrorChangesNothing) {
     Value value = announce(Q7R::Object(target));
     const int refsBefore = target.getImpl()->numRef();
     Q7R::bx::Q7rbxSetter setter("setClass", {}, &kFailingTable, kClassIndex);
+    setter.signature()->addInput("Q7R.Property", "self");
+    setter.signature()->addInput("Q7R.Class", "value");
     vplx::Slot inputs[2] = {vplx::Slot::fromArray(self.get()), vplx::Slot::fromArray(value.get())};
     const auto error = raised(setter, 2, inputs);
     EXPECT_TRUE(error.first);
@@ -121,6 +123,18 @@ TEST_F(CallBoundaryTest, ALibraryWriteThatThrowsAPlainErrorChangesNothing) {
     EXPECT_EQ(target.getImpl()->numRef(), refsBefore);
     releaseUnregistered(self);
     releaseUnregistered(value);
+}
+
+TEST_F(CallBoundaryTest, ARefusalOfTheHostsOwnApiKeepsTheHostsText) {
+    Value text(qvCreateString("x"));
+    std::string error;
+    try {
+        Q7R::bx::callHost([&] { (void)vplx::slotFromArray(vplx::PLXNameID("int32 scalar"), text.get()); });
+    } catch (const Q7R::Exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "expected int32 scalar, got char vector");
+    EXPECT_EQ(Q7R::bx::callHost([] { return 5; }), 5);
 }
 
 TEST_F(CallBoundaryTest, AFailingHostFunctionBecomesALibraryErrorAndLeavesNoOutputs) {

@@ -13,8 +13,9 @@
 // so the host always sees a Q7R::Exception with a clear text.
 //
 // Out of the module: every call of a host function (listeners, visitors)
-// goes through callHostFunction, which turns the host's failure into a
-// library error that the caller's boundary lets pass.
+// goes through callHostFunction, and every call of the host's own API that
+// may refuse through callHost; both turn the host's failure into a library
+// error that the caller's boundary lets pass.
 #pragma once
 
 #include <q7rbx/messages.h>
@@ -23,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <utility>
 
 namespace Q7R {
@@ -42,6 +44,22 @@ inline decltype(auto) hostCall(const char* method, std::size_t arity, std::uint3
         return std::forward<Call>(call)();
     } catch (...) {
         translateException(method);
+    }
+}
+
+/// Raises `hostText` (a refusal of the host's own API) as a library error,
+/// the text unchanged.
+[[noreturn]] void raiseHostRefusal(const char* hostText);
+
+/// Runs a call into the host's own API (a value-kind check, a conversion):
+/// a refusal the host throws reaches the caller as a library error with the
+/// host's own text, which the call boundary then lets pass.
+template <class Call>
+inline decltype(auto) callHost(Call&& call) {
+    try {
+        return std::forward<Call>(call)();
+    } catch (const std::exception& refusal) {
+        raiseHostRefusal(refusal.what());
     }
 }
 

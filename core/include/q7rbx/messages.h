@@ -18,6 +18,10 @@ enum class Msg : unsigned {
     Count
 };
 
+/// How a property write names itself where an argument is refused
+/// ("Argument 1 of property set must be ...").
+inline constexpr const char* kPropertySetName = "property set";
+
 /// The text of a message id, holes ("%s") unfilled.
 const char* messageText(Msg id) noexcept;
 

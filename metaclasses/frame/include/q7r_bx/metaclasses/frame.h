@@ -297,9 +297,6 @@ Self selfOf(vplx::PLXInterface& object) {
 }
 } // namespace detail
 
-/// How a typed property write names itself in an argument refusal.
-inline constexpr const char* kPropertySetName = "property set";
-
 template <class Self, class Member>
 class MemberGetter;
 template <class Self, class R, class C>
