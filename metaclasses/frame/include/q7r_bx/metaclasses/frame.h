@@ -101,9 +101,9 @@ const char* persistentText(const std::string& text);
 
 /// A property row: one own property of the library's metaclass table (found
 /// by its table name, so a row never carries a bare or stale index) and only
-/// what the table cannot say. From the table
-/// the frame takes the index, the value type, the multiplicity and whether
-/// the property is read-only, and derives:
+/// what the table cannot say. From the table the frame takes the index, the
+/// value type, the multiplicity and whether the property is read-only, and
+/// derives:
 ///   host property name  the table name, first letter lowered
 ///                       ("RedefinedOperation" -> "redefinedOperation",
 ///                       "Q7R_Operation_Type" -> "q7R_Operation_Type")
