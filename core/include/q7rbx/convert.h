@@ -159,11 +159,24 @@ template <bool Immutable, class Ref>
 void referenceToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& className) {
     announceToHost(reference.getImpl(), reference.getDeviant(), Immutable, out, className);
 }
-/// The same under the reference's own dynamic class name.
+/// The interned host class name of an object's dynamic class (of
+/// staticClass for null), in its mutable or immutable form, from a table by
+/// metaclass id built once; value objects by their flag.
+const vplx::PLXNameID& dynamicHostName(const internal::ObjectBase* object, MetaclassId staticClass,
+                                       bool immutable);
+
+/// The same under the reference's own dynamic class name (the form follows
+/// the reference type, as getFullyQualifiedVplxTypeName does).
 template <bool Immutable, class Ref>
 void referenceToHostByDynamicName(Ref reference, vplx::Slot& out) {
-    const std::string name = reference.getFullyQualifiedVplxTypeName();
-    referenceToHost<Immutable>(std::move(reference), out, vplx::PLXNameID(name));
+    if constexpr (internal::IsRef<Ref>::value) {
+        const internal::ObjectBase* base = reference.getImpl();
+        const vplx::PLXNameID& name = dynamicHostName(base, Ref::kMetaclass, !Ref::kIsMutable);
+        referenceToHost<Immutable>(std::move(reference), out, name);
+    } else {
+        const std::string name = reference.getFullyQualifiedVplxTypeName();
+        referenceToHost<Immutable>(std::move(reference), out, vplx::PLXNameID(name));
+    }
 }
 } // namespace detail
 

@@ -508,11 +508,15 @@ ObjectBase* createObjectOfClass(MetaclassId cls, ModelCore* model, bool permanen
 
 ObjectBase* objectBaseOf(ReferenceCountingIntf* object) noexcept { return dynamic_cast<ObjectBase*>(object); }
 
-std::string hostClassName(const ObjectBase* object, MetaclassId staticClass, bool immutable) {
-    if (dynamic_cast<const NSInterface::ValueObjectIntf*>(object) != nullptr)
-        return immutable ? "Q7R.ImmutableValueObject" : "Q7R.ValueObject";
+const std::string& hostClassNameRef(const ObjectBase* object, MetaclassId staticClass, bool immutable) {
+    static const std::string value[2] = {"Q7R.ValueObject", "Q7R.ImmutableValueObject"};
+    if (object != nullptr && object->isValueObject()) return value[immutable ? 1 : 0];
     const MetaclassInfo& c = metaclassInfo(object != nullptr ? object->metaclassId() : staticClass);
     return immutable ? c.immutableHostName : c.hostName;
+}
+
+std::string hostClassName(const ObjectBase* object, MetaclassId staticClass, bool immutable) {
+    return hostClassNameRef(object, staticClass, immutable);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <vplx/vplx.h>
+#include <zr/pointer_map.h>
 
 namespace vplx {
 namespace detail {
@@ -31,8 +32,11 @@ std::string message(Msg id, std::initializer_list<std::string_view> args = {});
 class ClassEntry;
 class PackageEntry;
 
-/// A method as the host keeps it: the info plus its signature, read once when
-/// the method was added, and the slot kinds of every position.
+/// A method as the host keeps it: the info plus its signature and the slot
+/// kinds of every position. A class method's signature is read once, when
+/// its class finished initialising (a module may fill it after adding the
+/// method); a package function's when it is added (the duplicate rule needs
+/// it) and once more after the package initialisation.
 struct MethodEntry {
     PLXMethodInfo* info = nullptr;
     std::unique_ptr<PLXMethodSignature> signature;
@@ -40,13 +44,14 @@ struct MethodEntry {
     std::vector<SlotKind> outputKinds;
     ClassEntry* owner = nullptr;      ///< null for package functions
     PackageEntry* package = nullptr;  ///< package of the owner or of the function
-    std::string qualifiedName;        ///< "Class.method" / "Package.function"
 
-    MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, std::string qualified);
-    /// Reads the signature again: a module may fill it after adding the method,
-    /// so the host reads it once more when the class (package) finished
-    /// initialising.
+    /// readNow false leaves the signature to a later refresh().
+    MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, bool readNow = true);
+    /// Reads the signature (again).
     void refresh();
+    bool hasSignature() const noexcept { return signature != nullptr; }
+    /// "Class.method" / "Package.function", built for messages only.
+    std::string qualifiedName() const;
     ~MethodEntry();
     MethodEntry(const MethodEntry&) = delete;
     MethodEntry& operator=(const MethodEntry&) = delete;
@@ -128,6 +133,8 @@ private:
     std::string initError_;
     std::vector<SuperclassEntry> superclasses_;
     std::vector<std::unique_ptr<MethodEntry>> methods_;
+    bool unreadSignatures_ = false;  ///< entries added while initialising, not read yet
+    bool readEarly_ = false;         ///< some were read before the initialisation ended
     std::vector<PropertyEntry> properties_;
     std::vector<MemberEntry> members_;
     std::unordered_map<PLXNameID, std::vector<std::size_t>, PLXNameIDHash> methodsByName_;
@@ -177,18 +184,23 @@ class HostObject final : public PLXInterface {
 public:
     explicit HostObject(PLXNameID className);
 
+    /// The element as one of the host's own objects, by its type tag.
+    static HostObject* fromObject(qvObject* object) noexcept {
+        return object && object->qvTypeTag() == kHostObjectTag ? static_cast<HostObject*>(object) : nullptr;
+    }
+
     void qvAddRef() noexcept override { ++references_; }
     void qvRelease() noexcept override;
     const char* qvClassName() const noexcept override { return className_.c_str(); }
 
     void* getHandle(PLXNameID const& className) const override;
     PLXNameID getClassName() const noexcept override { return className_; }
-    bool isDeleted() const noexcept override { return deleted_; }
+    bool isDeleted() const noexcept override { return deleted_ != 0; }
 
-    bool isBound() const noexcept { return bound_; }
+    bool isBound() const noexcept { return handle_ != nullptr; }
     PLXNameID root() const noexcept { return root_; }
     void* handle() const noexcept { return handle_; }
-    long serial() const noexcept { return serial_; }
+    long serial() const noexcept { return static_cast<long>(serial_); }
 
     /// Script delete: marks the object deleted and releases its binding.
     /// False (with *error) when already deleted or when the release raised.
@@ -198,36 +210,51 @@ private:
     friend class Registry;
     ~HostObject();
 
+    // Laid out to fill the words: the count sits beside the type tag.
+    std::int32_t references_ = 0;
     PLXNameID className_;
     PLXNameID root_;                      ///< "<P>.Object" of the class's package
     mutable ClassEntry* class_ = nullptr; ///< resolved on first need
-    long references_ = 0;
-    long serial_;
-    bool deleted_ = false;
-    bool bound_ = false;
-    void* handle_ = nullptr;
-    const void* owner_ = nullptr;
+    std::uint64_t serial_ : 63;
+    std::uint64_t deleted_ : 1;
+    void* handle_ = nullptr;              ///< null while unbound
+    const void* owner_ = nullptr;         ///< the key of the registry slot that chains it
+    HostObject* nextOfOwner_ = nullptr;   ///< the next bound object of the same owner
 };
 
-/// Handle -> host object, owner -> handles. Holds no references.
+/// Bound host objects by owner, in one table of open addressing (linear
+/// probing, no node per entry): each slot holds an owner and the first of its
+/// bound objects, which chain through the objects themselves. A handle is
+/// found through its owner (see resolvers), then along the chain (a few
+/// objects: the forms of one module object). Holds no references.
 class Registry {
 public:
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
     qvArray* announce(void* handle, PLXNameID className, bool& isNew);
     void bind(HostObject* object, void* handle);
     void unbind(HostObject* object);
     HostObject* find(void* handle) const;
     void remove(void* handle);
     void retract(const void* owner);
-    std::size_t size() const noexcept { return byHandle_.size(); }
+    std::size_t size() const noexcept { return bound_; }
 
     /// How the owner of a handle is found: the first resolver whose answer is
     /// neither null nor the handle itself; the handle when none has one.
-    std::vector<const void* (*)(const void*)> resolvers;
-    const void* ownerOf(void* handle) const;
+    const void* ownerOf(const void* handle) const;
+    /// Adds a resolver (null clears them all); the bound objects are filed
+    /// again under their owners as the new resolvers tell them.
+    void setResolver(const void* (*resolver)(const void*));
 
 private:
-    std::unordered_map<void*, HostObject*> byHandle_;
-    std::unordered_map<const void*, std::vector<void*>> byOwner_;
+    void link(HostObject* object);
+    void unlink(HostObject* object) noexcept;
+
+    std::vector<const void* (*)(const void*)> resolvers_;
+    zr::PointerMap<HostObject*> byOwner_;  ///< owner -> first of its chain
+    std::size_t bound_ = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <q7r/base.h>
+#include <q7r/deviant_registry.h>
 #include <q7r/exception.h>
 #include <q7r/generic_sequence.h>
 #include <q7r/metaclass_table.h>
@@ -87,6 +88,7 @@ public:
                                  std::uint64_t numRows) const override;
     void* cast(const CooperativeVisitor::internal::ClassInfo& info) override;
     bool isValid(Deviant deviant) const override;
+    internal::HandleRecord* embeddedHandleRecords() noexcept override { return handles_; }
 
     /// The state this object shows in `deviant`: its own state there, or
     /// Deviant::FallbackToRoot when the deviant holds nothing of its own and
@@ -97,6 +99,9 @@ public:
     virtual bool existsIn(Deviant deviant) const;
 
     MetaclassId metaclassId() const noexcept { return class_; }
+    /// Whether this is a value object (set once by its class; read where a
+    /// dynamic_cast to the value-object interface would otherwise be asked).
+    bool isValueObject() const noexcept { return valueObject_; }
     const MetaclassInfo& metaclass() const { return metaclassInfo(class_); }
     ModelCore* model() const noexcept { return model_; }
     bool isPermanent() const noexcept { return permanent_; }
@@ -157,6 +162,7 @@ public:
 
     /// Set once by the concrete class right after construction.
     void bind(MetaclassId cls, ModelCore* model, bool permanent);
+    void markValueObject() noexcept { valueObject_ = true; }
 
 protected:
     ObjectBase();
@@ -172,6 +178,8 @@ private:
     mutable int slotRefs_ = 0;
     mutable bool heldByModel_ = false;
     mutable bool dying_ = false;
+    bool valueObject_ = false;
+    HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
     ModelCore* ownedCore_ = nullptr;
     std::map<Deviant::Id, std::unique_ptr<ObjectState>> states_;
 };

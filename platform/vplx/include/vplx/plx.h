@@ -167,7 +167,20 @@ public:
     /// the object itself lives on while arrays still hold it.
     virtual bool isDeleted() const noexcept = 0;
 
+    /// Type tags (qvObject::qvTypeTag) of host objects: every PLXInterface
+    /// carries one of the two; the host's own objects the second.
+    static constexpr std::uint32_t kInterfaceTag = 0x504c5849u;   // "PLXI"
+    static constexpr std::uint32_t kHostObjectTag = 0x504c584fu;  // "PLXO"
+    static bool isInterfaceTag(std::uint32_t tag) noexcept { return tag == kInterfaceTag || tag == kHostObjectTag; }
+
+    /// The element as a host object, by its tag (no dynamic_cast); null for
+    /// null and for objects of other families.
+    static PLXInterface* fromObject(qvObject* object) noexcept {
+        return object && isInterfaceTag(object->qvTypeTag()) ? static_cast<PLXInterface*>(object) : nullptr;
+    }
+
 protected:
+    explicit PLXInterface(std::uint32_t tag = kInterfaceTag) noexcept : qvObject(tag) {}
     ~PLXInterface() = default;
 };
 
