@@ -320,25 +320,22 @@ private:
     std::vector<Value> values_;
 };
 
-void BM_IntegerAt(benchmark::State& state) {
-    World& w = world();
-    qvArray* s = sequences(state.range(0)).integers.get();
+/// "at" of a sequence of n at indices spread over it.
+void atCase(benchmark::State& state, const char* label, MethodHandle at, qvArray* sequence) {
     Indices indices(state.range(0));
-    ratioCase(state, sized("Integer at", state), [&] { indices.refill(); }, [&](int k) {
-        CallResult r = vplx::host::invoke(w.intAt, {s, indices[k]});
+    ratioCase(state, sized(label, state), [&] { indices.refill(); }, [&](int k) {
+        CallResult r = vplx::host::invoke(at, {sequence, indices[k]});
         benchmark::DoNotOptimize(r.outputs.data());
     });
+}
+
+void BM_IntegerAt(benchmark::State& state) {
+    atCase(state, "Integer at", world().intAt, sequences(state.range(0)).integers.get());
 }
 BENCHMARK(BM_IntegerAt)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 void BM_ObjectAt(benchmark::State& state) {
-    World& w = world();
-    qvArray* s = sequences(state.range(0)).operations.get();
-    Indices indices(state.range(0));
-    ratioCase(state, sized("Object at", state), [&] { indices.refill(); }, [&](int k) {
-        CallResult r = vplx::host::invoke(w.opAt, {s, indices[k]});
-        benchmark::DoNotOptimize(r.outputs.data());
-    });
+    atCase(state, "Object at", world().opAt, sequences(state.range(0)).operations.get());
 }
 BENCHMARK(BM_ObjectAt)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 

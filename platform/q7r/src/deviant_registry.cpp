@@ -20,7 +20,7 @@ struct Registry {
     /// it stays valid (and distinct) for as long as the triple is registered.
     std::map<Key, std::unique_ptr<HandleRecord>> byTriple;
     /// Every live handle, embedded or not: only these are ever read.
-    zr::PointerMap<HandleRecord*> live;
+    zr::PointerMap<void> live;
 };
 
 Registry& registry() {
@@ -30,8 +30,8 @@ Registry& registry() {
 
 const HandleRecord* liveRecord(const void* handle) {
     if (handle == nullptr) return nullptr;
-    HandleRecord* const* found = registry().live.find(handle);
-    return found != nullptr ? *found : nullptr;
+    // Only a live handle is read as the record it is.
+    return registry().live.contains(handle) ? static_cast<const HandleRecord*>(handle) : nullptr;
 }
 
 } // namespace
@@ -43,7 +43,7 @@ void* DeviantRegistry::getId(ReferenceCountingIntf* object, Deviant deviant, boo
         HandleRecord& rec = own[immutable ? 1 : 0];
         if (rec.object == nullptr) {
             rec = HandleRecord{object, deviant, immutable};
-            r.live[&rec] = &rec;
+            r.live.insert(&rec);
             return &rec;
         }
         if (rec.deviant == deviant) return &rec;
@@ -54,7 +54,7 @@ void* DeviantRegistry::getId(ReferenceCountingIntf* object, Deviant deviant, boo
     auto rec = std::make_unique<HandleRecord>(HandleRecord{object, deviant, immutable});
     HandleRecord* raw = rec.get();
     r.byTriple.emplace(key, std::move(rec));
-    r.live[raw] = raw;
+    r.live.insert(raw);
     return raw;
 }
 

@@ -373,6 +373,44 @@ TEST_F(HostTest, OutputCountAsAskedAndAsLeft) {
     EXPECT_TRUE(none.outputs.empty());
 }
 
+TEST_F(HostTest, OutputsBeyondTheInlineRoomAreKeptInOrderAndMoveWithTheResult) {
+    Value c = make(1);
+    for (int asked : {3, 5}) {
+        CallResult r = callMethod(c.get(), "isPositive", {}, CallOptions{-1, asked});
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.outputs.size(), static_cast<std::size_t>(asked));
+        EXPECT_EQ(r.outputs[0].kind(), qvKindLogical);
+        for (std::size_t i = 1; i < r.outputs.size(); ++i) EXPECT_TRUE(r.outputs[i].isEmpty()) << i;
+        qvArray* first = r.outputs[0].get();
+        CallResult moved = std::move(r);
+        EXPECT_EQ(moved.outputs.size(), static_cast<std::size_t>(asked));
+        EXPECT_EQ(moved.outputs[0].get(), first) << "the same array, not a copy";
+        EXPECT_TRUE(r.outputs.empty());
+    }
+}
+
+int gSharedOwner = 0, gFormA = 0, gFormB = 0, gFormC = 0;
+const void* sharedOwner(const void* handle) {
+    return (handle == &gFormA || handle == &gFormB || handle == &gFormC) ? &gSharedOwner : nullptr;
+}
+
+TEST_F(HostTest, BindingsMadeBeforeTheirResolverAreFiledUnderItsOwner) {
+    using vplx::factory::basic::BindingRegistry;
+    bool isNew = false;
+    // A and B are bound while no resolver knows them: each is its own owner.
+    Value a(BindingRegistry::announce(&gFormA, PLXNameID("Test.A"), isNew));
+    Value b(BindingRegistry::announce(&gFormB, PLXNameID("Test.B"), isNew));
+    BindingRegistry::setOwnerResolver(&sharedOwner);
+    Value c(BindingRegistry::announce(&gFormC, PLXNameID("Test.C"), isNew));
+    Value again(BindingRegistry::announce(&gFormA, PLXNameID("Test.A"), isNew));
+    EXPECT_FALSE(isNew) << "A is still found after the resolver came";
+    EXPECT_EQ(again.object(), a.object());
+    const std::size_t before = BindingRegistry::size();
+    BindingRegistry::retract(&gSharedOwner);
+    EXPECT_EQ(BindingRegistry::size(), before - 3) << "all three forms go with their owner";
+    for (const Value* v : {&a, &b, &c}) EXPECT_EQ(v->object()->getHandle(v->object()->getClassName()), nullptr);
+}
+
 TEST_F(HostTest, VariableInputsAndStaticDispatch) {
     Value a = Value::int32(1), b = Value::text("b"), o = make(1);
     EXPECT_EQ(function("countInputs", {a.get()}), 1);

@@ -1,15 +1,29 @@
 // platform/zr/include/zr/pointer_map.h - a map from pointers to small values
 // in one table of open addressing (linear probing, backward-shift removal):
 // no node per entry, at most 80% full, the table doubling as it fills.
-// Keys are never null. Not thread-safe (nothing of the host is).
+// PointerMap<void> is a set (one word per entry). Keys are never null. Not
+// thread-safe (nothing of the host is).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace zr {
+
+namespace detail {
+template <class V>
+struct PointerEntry {
+    const void* key = nullptr;
+    V value{};
+};
+template <>
+struct PointerEntry<void> {
+    const void* key = nullptr;
+};
+} // namespace detail
 
 template <class V>
 class PointerMap {
@@ -21,24 +35,27 @@ public:
     std::size_t size() const noexcept { return size_; }
 
     /// The value of key, or null.
-    V* find(const void* key) noexcept {
-        if (!capacity_ || !key) return nullptr;
-        Entry& e = entries_[probe(key)];
-        return e.key ? &e.value : nullptr;
+    template <class U = V, std::enable_if_t<!std::is_void<U>::value, int> = 0>
+    U* find(const void* key) noexcept {
+        Entry* e = slotOf(key);
+        return e ? &e->value : nullptr;
     }
-    const V* find(const void* key) const noexcept { return const_cast<PointerMap*>(this)->find(key); }
-    bool contains(const void* key) const noexcept { return find(key) != nullptr; }
+    template <class U = V, std::enable_if_t<!std::is_void<U>::value, int> = 0>
+    const U* find(const void* key) const noexcept {
+        return const_cast<PointerMap*>(this)->find(key);
+    }
+    bool contains(const void* key) const noexcept { return const_cast<PointerMap*>(this)->slotOf(key) != nullptr; }
 
     /// The value of key, made (value-initialised) when key is new.
-    V& operator[](const void* key) {
-        if ((size_ + 1) * 5 > capacity_ * 4) grow();
-        Entry& e = entries_[probe(key)];
-        if (!e.key) {
-            e.key = key;
-            e.value = V();
-            ++size_;
-        }
-        return e.value;
+    template <class U = V, std::enable_if_t<!std::is_void<U>::value, int> = 0>
+    U& operator[](const void* key) {
+        return insertSlot(key).value;
+    }
+    /// Adds key (to a set); false when it was there.
+    bool insert(const void* key) {
+        const std::size_t before = size_;
+        insertSlot(key);
+        return size_ != before;
     }
 
     /// Removes key; false when it was not there.
@@ -65,7 +82,7 @@ public:
     }
 
     /// Calls f(key, value) for every entry (the map must not change meanwhile).
-    template <class F>
+    template <class F, class U = V, std::enable_if_t<!std::is_void<U>::value, int> = 0>
     void forEach(F&& f) {
         for (std::size_t i = 0; i < capacity_; ++i)
             if (entries_[i].key) f(entries_[i].key, entries_[i].value);
@@ -77,10 +94,23 @@ public:
     }
 
 private:
-    struct Entry {
-        const void* key = nullptr;
-        V value{};
-    };
+    using Entry = detail::PointerEntry<V>;
+
+    Entry* slotOf(const void* key) noexcept {
+        if (!capacity_ || !key) return nullptr;
+        Entry& e = entries_[probe(key)];
+        return e.key ? &e : nullptr;
+    }
+    Entry& insertSlot(const void* key) {
+        if ((size_ + 1) * 5 > capacity_ * 4) grow();
+        Entry& e = entries_[probe(key)];
+        if (!e.key) {
+            e = Entry();
+            e.key = key;
+            ++size_;
+        }
+        return e;
+    }
 
     std::size_t home(const void* key) const noexcept {
         auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
