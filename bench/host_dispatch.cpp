@@ -183,6 +183,14 @@ struct RoundResult {
     std::uint64_t allocations = 0;
 };
 
+/// Every timed call must succeed: a refused call measures the error path.
+inline void mustSucceed(const CallResult& r) {
+    if (!r.ok) {
+        std::fprintf(stderr, "a timed call failed: %s\n", r.error.c_str());
+        std::abort();
+    }
+}
+
 template <class F>
 RoundResult round(F&& calls) {
     const std::uint64_t before = gAllocations;
@@ -226,7 +234,7 @@ void ratioCase(benchmark::State& state, const std::string& name, Prepare&& prepa
     auto noops = [&] {
         for (int k = 0; k < kCallsPerRound; ++k) {
             CallResult r = vplx::host::invoke(w.noop, {counter});
-            benchmark::DoNotOptimize(r.ok);
+            mustSucceed(r);
         }
     };
     auto calls = [&] {
@@ -285,30 +293,33 @@ void BM_NoopBesideNoop(benchmark::State& state) {
     qvArray* counter = w.counter.get();
     ratioCase(state, "no-op", [&](int) {
         CallResult r = vplx::host::invoke(w.noop, {counter});
-        benchmark::DoNotOptimize(r.ok);
+        mustSucceed(r);
     });
 }
 BENCHMARK(BM_NoopBesideNoop);
 
+/// A property getter on one object (as the no-op is on one object), then on
+/// every operation of the pool in turn (each call touches another object).
 void BM_PropertyGetter(benchmark::State& state) {
     World& w = world();
+    const std::size_t objects = static_cast<std::size_t>(state.range(0));
     std::size_t i = 0;
-    ratioCase(state, "property getter (isQuery)", [&](int) {
+    ratioCase(state, "property getter (isQuery) over " + std::to_string(objects) + " objects", [&](int) {
         CallResult r = vplx::host::invoke(w.isQuery, {w.hostOperations[i].get()});
-        i = (i + 1) % w.hostOperations.size();
-        benchmark::DoNotOptimize(r.outputs.data());
+        if (++i == objects) i = 0;
+        mustSucceed(r);
     });
 }
-BENCHMARK(BM_PropertyGetter);
+BENCHMARK(BM_PropertyGetter)->Arg(1)->Arg(kPool);
 
-/// Indices of one round, spread over the whole sequence.
+/// Indices of one round, spread over the whole sequence (1 .. n).
 class Indices {
 public:
     explicit Indices(long n) : n_(n) {}
     void refill() {
         values_.clear();
         for (int k = 0; k < kCallsPerRound; ++k) {
-            values_.push_back(Value::int32(static_cast<std::int32_t>(base_ % n_)));
+            values_.push_back(Value::int32(static_cast<std::int32_t>(1 + base_ % n_)));  // 1-based
             base_ += 7919;
         }
     }
@@ -325,7 +336,7 @@ void atCase(benchmark::State& state, const char* label, MethodHandle at, qvArray
     Indices indices(state.range(0));
     ratioCase(state, sized(label, state), [&] { indices.refill(); }, [&](int k) {
         CallResult r = vplx::host::invoke(at, {sequence, indices[k]});
-        benchmark::DoNotOptimize(r.outputs.data());
+        mustSucceed(r);
     });
 }
 
@@ -378,7 +389,7 @@ void BM_ObjectItem(benchmark::State& state) {
         w.call(w.next, {walk.it()});  // a new position each round
     }, [&](int) {
         CallResult r = vplx::host::invoke(w.item, {walk.it()});
-        benchmark::DoNotOptimize(r.outputs.data());
+        mustSucceed(r);
     });
 }
 BENCHMARK(BM_ObjectItem)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
@@ -391,9 +402,9 @@ void BM_IterationStep(benchmark::State& state) {
         CallResult atEnd = vplx::host::invoke(w.eq, {walk.it(), walk.end()});
         CallResult element = vplx::host::invoke(w.item, {walk.it()});
         CallResult moved = vplx::host::invoke(w.next, {walk.it()});
-        benchmark::DoNotOptimize(atEnd.outputs.data());
-        benchmark::DoNotOptimize(element.outputs.data());
-        benchmark::DoNotOptimize(moved.ok);
+        mustSucceed(atEnd);
+        mustSucceed(element);
+        mustSucceed(moved);
     });
 }
 BENCHMARK(BM_IterationStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);

@@ -264,9 +264,9 @@ int ObjectBase::slotFor(MetaclassId cls, unsigned index) const {
     return slot;
 }
 
-int ObjectBase::slotForName(const std::string& name) const {
+int ObjectBase::slotForName(std::string_view name) const {
     int slot = metaclass().slotOfName(name);
-    if (slot < 0) raise(std::string(metaclass().name) + " has no property " + name);
+    if (slot < 0) raise(std::string(metaclass().name) + " has no property " + std::string(name));
     return slot;
 }
 

@@ -25,14 +25,6 @@ using detail::message;
 // ---------------------------------------------------------------------------
 // Values
 
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        qvDestroyArray(array_);
-        array_ = other.release();
-    }
-    return *this;
-}
-
 std::string Value::text() const {
     const char* data = qvGetTextData(array_);
     return data ? std::string(data, qvGetNumberOfElements(array_)) : std::string();
@@ -187,7 +179,7 @@ CallResult run(const MethodEntry& m, const Args& inputs, const CallOptions& opti
     for (std::size_t i = 0; i < keep; ++i) {
         bool asArray = (constructed && i == 0) || i >= m.outputKinds.size();
         qvArray* a = asArray ? (outs[i].array() ? outs[i].array() : qvCreateEmptyArray())
-                             : arrayFromSlot(m.signature->outputs()[i].type, outs[i]);
+                             : arrayFromSlot(m.outputKinds[i], outs[i]);
         r.outputs.emplace_back(a);
         outs[i] = Slot();
     }

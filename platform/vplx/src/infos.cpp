@@ -108,8 +108,10 @@ Slot slotFromArray(PLXNameID type, qvArray* value) {
     }
 }
 
-qvArray* arrayFromSlot(PLXNameID type, Slot slot) {
-    switch (slotKindOf(type)) {
+qvArray* arrayFromSlot(PLXNameID type, Slot slot) { return arrayFromSlot(slotKindOf(type), slot); }
+
+qvArray* arrayFromSlot(SlotKind kind, Slot slot) {
+    switch (kind) {
     case SlotKind::Logical: return qvCreateLogicalScalar(slot.logical());
     case SlotKind::Int32: return qvCreateInt32Scalar(slot.int32());
     case SlotKind::UInt32: return qvCreateUInt32Scalar(slot.uint32());

@@ -411,6 +411,28 @@ TEST_F(HostTest, BindingsMadeBeforeTheirResolverAreFiledUnderItsOwner) {
     for (const Value* v : {&a, &b, &c}) EXPECT_EQ(v->object()->getHandle(v->object()->getClassName()), nullptr);
 }
 
+/// An object of another family in an object array: never taken for a host
+/// object (its type tag is not the host's).
+struct Foreign : qvObject {
+    int references = 0;
+    void qvAddRef() noexcept override { ++references; }
+    void qvRelease() noexcept override { --references; }
+    const char* qvClassName() const noexcept override { return "VQT.Counter"; }
+};
+
+TEST_F(HostTest, ObjectsOfAnotherFamilyAreNoHostObjects) {
+    Foreign foreign;
+    qvObject* element = &foreign;
+    Value array(qvCreateObjectArray(&element, 1));
+    EXPECT_EQ(array.object(), nullptr);
+    EXPECT_EQ(omGetArrayElement(array.get(), 0).get(), nullptr);
+    CallResult r = callMethod(array.get(), "get", {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "'get' needs a host object, got object");
+    EXPECT_TRUE(deleteObject(array.get())) << "nothing of the host's to delete";
+    EXPECT_EQ(foreign.references, 1) << "the array's reference only: not released as a host object";
+}
+
 TEST_F(HostTest, VariableInputsAndStaticDispatch) {
     Value a = Value::int32(1), b = Value::text("b"), o = make(1);
     EXPECT_EQ(function("countInputs", {a.get()}), 1);

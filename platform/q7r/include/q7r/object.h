@@ -122,7 +122,7 @@ public:
     /// Slot of the property `index` of interface `cls` (1-based), or raises.
     int slotFor(MetaclassId cls, unsigned index) const;
     /// Slot of the meta-property named `name` (either form), or raises.
-    int slotForName(const std::string& name) const;
+    int slotForName(std::string_view name) const;
     const PropertyInfo& slotProperty(int slot) const { return *metaclass().slots[static_cast<std::size_t>(slot)]; }
 
     /// Values of a slot as seen in `deviant`; references to objects that do

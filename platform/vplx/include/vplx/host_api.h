@@ -58,10 +58,18 @@ public:
     /// Takes over one reference of owned.
     explicit Value(qvArray* owned) noexcept : array_(owned) {}
     Value(Value&& other) noexcept : array_(other.release()) {}
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            if (array_) qvDestroyArray(array_);
+            array_ = other.release();
+        }
+        return *this;
+    }
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
-    ~Value() { qvDestroyArray(array_); }
+    ~Value() {
+        if (array_) qvDestroyArray(array_);
+    }
 
     static Value empty() { return Value(qvCreateEmptyArray()); }
     static Value logical(bool v) { return Value(qvCreateLogicalScalar(v)); }

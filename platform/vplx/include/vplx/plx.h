@@ -129,6 +129,8 @@ Slot slotFromArray(PLXNameID type, qvArray* value);
 /// scalar array for scalar kinds; for array kinds the slot's own array (its
 /// reference passes to the caller), or a new empty array when the slot is null.
 qvArray* arrayFromSlot(PLXNameID type, Slot slot);
+/// The same by the slot kind of the type (as the host keeps it per method).
+qvArray* arrayFromSlot(SlotKind kind, Slot slot);
 
 // ---------------------------------------------------------------------------
 // Host objects
