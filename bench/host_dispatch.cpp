@@ -105,7 +105,8 @@ struct World {
         model = Q7R::testing::makeModel();
         hostModel = Value(Q7R::testing::announce(model, true));
         for (int i = 0; i < kPool; ++i) {
-            operations.push_back(Q7R::testing::makeObject(model, "Operation"));
+            // With a value of its own, so that the getter reads a stored value.
+            operations.push_back(Q7R::testing::makeObject(model, "Operation", {{"IsQuery", "true"}}));
             hostOperations.emplace_back(Q7R::testing::announce(operations.back()));
         }
         isQuery = requireMethod("Q7R.Operation", "isQuery", 1);
@@ -531,6 +532,7 @@ BENCHMARK(BM_HeapPerHostObject)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return q7rbench::run(argc, argv, [](const q7rbench::RatioReporter&) {
+        std::printf("\n");  // the console report may leave its last line open
         for (const auto& [line, value] : summary()) std::printf("result %s = %.2f\n", line.c_str(), value);
     });
 }

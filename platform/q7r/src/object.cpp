@@ -409,6 +409,21 @@ std::vector<Value> ObjectBase::values(Deviant deviant, int slot) const {
     return out;
 }
 
+Value ObjectBase::firstValue(Deviant deviant, int slot) const {
+    const ObjectState& s = readState(deviant);
+    const PropertyInfo& p = slotProperty(slot);
+    if (p.isDerived()) {
+        std::vector<Value> all = values(deviant, slot);
+        return all.empty() ? Value() : std::move(all.front());
+    }
+    for (const Value& v : s.slots[static_cast<std::size_t>(slot)]) {
+        if (const auto* r = std::get_if<SlotRef>(&v))
+            if (r->get() == nullptr || !r->get()->existsIn(deviant)) continue;
+        return v;
+    }
+    return Value();
+}
+
 bool ObjectBase::has(Deviant deviant, int slot) const { return !values(deviant, slot).empty(); }
 
 void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {

@@ -93,7 +93,7 @@ void ClassEntry::addMethod(PLXMethodInfo* method) {
     method->markHostOwned();
     // While the class initialises, the signature is read once at the end.
     const bool readNow = state_ != State::Initializing;
-    methods_.push_back(std::make_unique<MethodEntry>(method, this, package_, readNow));
+    methods_.emplace_back(method, this, package_, readNow);
     if (!readNow) unreadSignatures_ = true;
     std::size_t index = methods_.size() - 1;
     methodsByName_[PLXNameID(method->getName())].push_back(index);
@@ -138,7 +138,7 @@ void ClassEntry::refreshSignatures() {
     readEarly_ = initialising;
     try {
         for (auto& m : methods_)
-            if (all || !m->hasSignature()) m->refresh();
+            if (all || !m.hasSignature()) m.refresh();
     } catch (...) {
         state_ = State::Failed;
         initError_ = message(Msg::ClassInitFailed, {fullName_.c_str(), currentExceptionText()});
@@ -204,15 +204,15 @@ void PackageEntry::addClass(PLXClassInfo* info) {
 void PackageEntry::addFunction(PLXMethodInfo* method) {
     if (!method) return;
     for (const auto& f : functions_)
-        if (f->info == method) return;
+        if (f.info == method) return;
     method->markHostOwned();
-    auto entry = std::make_unique<MethodEntry>(method, nullptr, this);
+    const MethodEntry& entry = functions_.emplace_back(method, nullptr, this);
     PLXNameID name(method->getName());
     auto it = functionsByName_.find(name);
     if (it != functionsByName_.end()) {
         for (std::size_t i : it->second) {
-            const PLXMethodSignature& a = *functions_[i]->signature;
-            const PLXMethodSignature& b = *entry->signature;
+            const PLXMethodSignature& a = *functions_[i].signature;
+            const PLXMethodSignature& b = *entry.signature;
             auto sameTypes = [](const std::vector<PLXMethodSignature::Argument>& x,
                                 const std::vector<PLXMethodSignature::Argument>& y) {
                 return x.size() == y.size() &&
@@ -220,11 +220,12 @@ void PackageEntry::addFunction(PLXMethodInfo* method) {
                                   [](const auto& p, const auto& q) { return p.type == q.type; });
             };
             if (sameTypes(a.inputs(), b.inputs()) && sameTypes(a.outputs(), b.outputs()) &&
-                a.hasVariableInputs() == b.hasVariableInputs())
-                return;  // entry's destructor deletes the repeated info
+                a.hasVariableInputs() == b.hasVariableInputs()) {
+                functions_.pop_back();  // the entry's destructor deletes the repeated info
+                return;
+            }
         }
     }
-    functions_.push_back(std::move(entry));
     functionsByName_[name].push_back(functions_.size() - 1);
 }
 
@@ -237,7 +238,7 @@ bool PackageEntry::initialize(std::string* error) {
     ++runs_;
     try {
         info_->initializePackage(this);
-        for (auto& f : functions_) f->refresh();
+        for (auto& f : functions_) f.refresh();
         lastRunOk_ = true;
         lastRunError_.clear();
     } catch (...) {

@@ -2,6 +2,7 @@
 // methods, host objects and bindings (shared by the compiled parts of vplx).
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ struct MethodEntry {
     bool acceptsInputCount(std::size_t n) const noexcept { return variableInputs() || n == declaredInputs(); }
 };
 
+/// Method entries of one class (or package) in registration order; a deque
+/// keeps every entry where it was made (handles point at them) without a
+/// block per entry.
+using MethodEntries = std::deque<MethodEntry>;
+
 struct PropertyEntry {
     PLXPropInfo* info = nullptr;
 };
@@ -101,7 +107,7 @@ public:
     State state() const noexcept { return state_; }
 
     const std::vector<SuperclassEntry>& superclasses() const noexcept { return superclasses_; }
-    const std::vector<std::unique_ptr<MethodEntry>>& methods() const noexcept { return methods_; }
+    const MethodEntries& methods() const noexcept { return methods_; }
     const std::vector<PropertyEntry>& properties() const noexcept { return properties_; }
     const std::vector<MemberEntry>& members() const noexcept { return members_; }
 
@@ -132,7 +138,7 @@ private:
     State state_ = State::NotInitialized;
     std::string initError_;
     std::vector<SuperclassEntry> superclasses_;
-    std::vector<std::unique_ptr<MethodEntry>> methods_;
+    MethodEntries methods_;
     bool unreadSignatures_ = false;  ///< entries added while initialising, not read yet
     bool readEarly_ = false;         ///< some were read before the initialisation ended
     std::vector<PropertyEntry> properties_;
@@ -163,7 +169,7 @@ public:
     bool ranOnce() const noexcept { return runs_ > 0; }
 
     const std::vector<ClassEntry*>& classes() const noexcept { return classes_; }
-    const std::vector<std::unique_ptr<MethodEntry>>& functions() const noexcept { return functions_; }
+    const MethodEntries& functions() const noexcept { return functions_; }
     const std::vector<std::size_t>* functionsNamed(PLXNameID name) const;
 
 private:
@@ -173,7 +179,7 @@ private:
     bool lastRunOk_ = false;
     std::string lastRunError_;
     std::vector<ClassEntry*> classes_;
-    std::vector<std::unique_ptr<MethodEntry>> functions_;
+    MethodEntries functions_;
     std::unordered_map<PLXNameID, std::vector<std::size_t>, PLXNameIDHash> functionsByName_;
 };
 

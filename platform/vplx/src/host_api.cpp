@@ -126,7 +126,8 @@ bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::
             continue;
         }
         try {
-            slots[i] = slotFromArray(i < m.inputKinds.size() ? m.signature->inputs()[i].type : any, a);
+            slots[i] = i < m.inputKinds.size() ? slotFromArray(kind, m.signature->inputs()[i].type, a)
+                                               : slotFromArray(SlotKind::Any, any, a);
         } catch (const std::exception& e) {
             *refusal = message(Msg::WrongInput, {std::to_string(i), m.qualifiedName(), e.what()});
             return false;
@@ -243,14 +244,14 @@ ClassEntry* definingClass(ClassEntry* start, PLXNameID name, bool property, std:
 /// The same-named methods one lookup found (borrowed from their class or
 /// package), with what names them in messages.
 struct Candidates {
-    const std::vector<std::unique_ptr<MethodEntry>>* pool = nullptr;
+    const detail::MethodEntries* pool = nullptr;
     const std::vector<std::size_t>* indices = nullptr;
     std::string_view owner;  ///< class or package name
     std::string_view name;
     std::string error;
 
     std::size_t size() const noexcept { return indices ? indices->size() : 0; }
-    const MethodEntry* operator[](std::size_t i) const noexcept { return (*pool)[(*indices)[i]].get(); }
+    const MethodEntry* operator[](std::size_t i) const noexcept { return &(*pool)[(*indices)[i]]; }
     std::string qualifiedName() const { return std::string(owner) + "." + std::string(name); }
 };
 
@@ -681,7 +682,7 @@ void fillClass(ClassEntry& c, ClassDesc* out) {
         std::copy(s.flags, s.flags + 3, sd.flags);
         out->superclasses.push_back(sd);
     }
-    for (const auto& m : c.methods()) out->methods.push_back(describeMethod(*m));
+    for (const auto& m : c.methods()) out->methods.push_back(describeMethod(m));
     for (const auto& p : c.properties()) {
         PropertyDesc d;
         d.name = p.info->getName();
@@ -729,7 +730,7 @@ bool describePackage(std::string_view package, PackageDesc* out) {
     if (!p->ensureInitialized(&error)) return failure(error).ok;
     *out = PackageDesc();
     out->name = p->getName();
-    for (const auto& f : p->functions()) out->functions.push_back(describeMethod(*f));
+    for (const auto& f : p->functions()) out->functions.push_back(describeMethod(f));
     for (ClassEntry* c : p->classes()) {
         if (!c->ensureInitialized(&error)) return failure(error).ok;
         ClassDesc d;

@@ -76,8 +76,9 @@ namespace {
 bool integral(double v, double lo, double hi) { return std::floor(v) == v && v >= lo && v <= hi; }
 } // namespace
 
-Slot slotFromArray(PLXNameID type, qvArray* value) {
-    SlotKind kind = slotKindOf(type);
+Slot slotFromArray(PLXNameID type, qvArray* value) { return slotFromArray(slotKindOf(type), type, value); }
+
+Slot slotFromArray(SlotKind kind, PLXNameID type, qvArray* value) {
     if (!value) wrongKind(type, value);
     switch (kind) {
     case SlotKind::None:

@@ -128,6 +128,9 @@ public:
     /// Values of a slot as seen in `deviant`; references to objects that do
     /// not exist in the deviant are left out.
     std::vector<Value> values(Deviant deviant, int slot) const;
+    /// The first of values(deviant, slot), or monostate when there is none,
+    /// without building the list (single values read on every call).
+    Value firstValue(Deviant deviant, int slot) const;
     bool has(Deviant deviant, int slot) const;
     /// Replaces the values of a slot (checks kind, multiplicity, owner
     /// links of composite properties).

@@ -124,6 +124,8 @@ inline bool slotKindIsArray(SlotKind kind) noexcept {
 /// Array kinds keep the pointer (no new reference). Throws std::runtime_error
 /// "expected <type>, got <kind>" otherwise, and for a null array.
 Slot slotFromArray(PLXNameID type, qvArray* value);
+/// The same when the slot kind of type is known already (kind == slotKindOf(type)).
+Slot slotFromArray(SlotKind kind, PLXNameID type, qvArray* value);
 
 /// The host's conversion of an output slot back into a script value: a new
 /// scalar array for scalar kinds; for array kinds the slot's own array (its
