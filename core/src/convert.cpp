@@ -78,7 +78,9 @@ void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutab
     ReferenceCountingIntf* counted = interfaceCast<ReferenceCountingIntf>(object);
     void* handle = DeviantRegistry::getId(counted, deviant, immutable);
     bool isNew = false;
-    out.setArray(vplx::factory::basic::BindingRegistry::announce(handle, className, isNew));
+    // The owner of a registry handle is its object (the library's resolver
+    // answers the same), so the host need not ask.
+    out.setArray(vplx::factory::basic::BindingRegistry::announceOwned(handle, counted, className, isNew));
     if (isNew && counted != nullptr) counted->incRef();
 }
 

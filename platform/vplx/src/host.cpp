@@ -378,23 +378,23 @@ void Registry::unlink(HostObject* object) noexcept {
     if (!*first) byOwner_.erase(object->owner_);
 }
 
-qvArray* Registry::announce(void* handle, PLXNameID className, bool& isNew) {
+qvArray* Registry::announce(void* handle, const void* owner, PLXNameID className, bool& isNew) {
     isNew = false;
     if (!handle) return qvCreateEmptyArray();
-    if (HostObject* found = find(handle)) {
+    if (HostObject* found = find(handle, owner)) {
         qvObject* o = found;
         return qvCreateObjectArray(&o, 1);
     }
     HostObject* object = new HostObject(className);
-    bind(object, handle);
+    bind(object, handle, owner);
     isNew = true;
     qvObject* o = object;
     return qvCreateObjectArray(&o, 1);
 }
 
-void Registry::bind(HostObject* object, void* handle) {
+void Registry::bind(HostObject* object, void* handle, const void* owner) {
     object->handle_ = handle;
-    object->owner_ = ownerOf(handle);
+    object->owner_ = owner;
     link(object);
     ++bound_;
     host().bindings.inc();
@@ -436,9 +436,9 @@ void Registry::unbind(HostObject* object) {
     host().bindings.dec();
 }
 
-HostObject* Registry::find(void* handle) const {
+HostObject* Registry::find(void* handle, const void* owner) const {
     if (!handle || !byOwner_.size()) return nullptr;
-    HostObject* const* first = byOwner_.find(ownerOf(handle));
+    HostObject* const* first = byOwner_.find(owner);
     for (HostObject* o = first ? *first : nullptr; o; o = o->nextOfOwner_)
         if (o->handle_ == handle) return o;
     return nullptr;
@@ -494,6 +494,12 @@ namespace basic {
 
 qvArray* BindingRegistry::announce(void* handle, PLXNameID const& className, bool& isNew) {
     return detail::host().registry.announce(handle, className, isNew);
+}
+
+qvArray* BindingRegistry::announceOwned(void* handle, void const* owner, PLXNameID const& className, bool& isNew) {
+    detail::Registry& r = detail::host().registry;
+    // Without a resolver every handle is its own owner, whatever the caller knows.
+    return r.announce(handle, r.hasResolvers() && owner ? owner : handle, className, isNew);
 }
 
 qvArray* BindingRegistry::announce(void* handle, PLXNameID const& className) {

@@ -239,10 +239,16 @@ public:
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    qvArray* announce(void* handle, PLXNameID className, bool& isNew);
-    void bind(HostObject* object, void* handle);
+    qvArray* announce(void* handle, PLXNameID className, bool& isNew) {
+        return announce(handle, ownerOf(handle), className, isNew);
+    }
+    /// With the owner of handle known (what ownerOf answers).
+    qvArray* announce(void* handle, const void* owner, PLXNameID className, bool& isNew);
+    void bind(HostObject* object, void* handle) { bind(object, handle, ownerOf(handle)); }
+    void bind(HostObject* object, void* handle, const void* owner);
     void unbind(HostObject* object);
-    HostObject* find(void* handle) const;
+    HostObject* find(void* handle) const { return handle ? find(handle, ownerOf(handle)) : nullptr; }
+    HostObject* find(void* handle, const void* owner) const;
     void remove(void* handle);
     void retract(const void* owner);
     std::size_t size() const noexcept { return bound_; }
@@ -250,6 +256,7 @@ public:
     /// How the owner of a handle is found: the first resolver whose answer is
     /// neither null nor the handle itself; the handle when none has one.
     const void* ownerOf(const void* handle) const;
+    bool hasResolvers() const noexcept { return !resolvers_.empty(); }
     /// Adds a resolver (null clears them all); the bound objects are filed
     /// again under their owners as the new resolvers tell them.
     void setResolver(const void* (*resolver)(const void*));

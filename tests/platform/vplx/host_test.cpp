@@ -411,6 +411,25 @@ TEST_F(HostTest, BindingsMadeBeforeTheirResolverAreFiledUnderItsOwner) {
     for (const Value* v : {&a, &b, &c}) EXPECT_EQ(v->object()->getHandle(v->object()->getClassName()), nullptr);
 }
 
+int gKnownOwner = 0, gKnownForm = 0;
+const void* knownOwner(const void* handle) { return handle == &gKnownForm ? &gKnownOwner : nullptr; }
+
+TEST_F(HostTest, AnnouncingWithTheOwnerKnownFilesWhereTheResolverWould) {
+    using vplx::factory::basic::BindingRegistry;
+    BindingRegistry::setOwnerResolver(&knownOwner);
+    bool isNew = false;
+    Value owned(BindingRegistry::announceOwned(&gKnownForm, &gKnownOwner, PLXNameID("Test.Known"), isNew));
+    EXPECT_TRUE(isNew);
+    Value again(BindingRegistry::announce(&gKnownForm, PLXNameID("Test.Known"), isNew));
+    EXPECT_FALSE(isNew) << "the resolver's lookup finds what was filed with the owner given";
+    EXPECT_EQ(again.object(), owned.object());
+    BindingRegistry::retract(&gKnownOwner);
+    EXPECT_EQ(owned.object()->getHandle(PLXNameID("Test.Known")), nullptr);
+    Value empty(BindingRegistry::announceOwned(nullptr, &gKnownOwner, PLXNameID("Test.Known"), isNew));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(isNew);
+}
+
 /// An object of another family in an object array: never taken for a host
 /// object (its type tag is not the host's).
 struct Foreign : qvObject {
