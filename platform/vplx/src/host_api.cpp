@@ -112,7 +112,8 @@ bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::
             *refusal = message(Msg::MissingInput, {std::to_string(i), m.qualifiedName()});
             return false;
         }
-        if (qvGetKind(a) == qvKindObject)
+        const qvKind arrayKind = qvGetKind(a);
+        if (arrayKind == qvKindObject)
             for (std::size_t k = 0; k < qvGetNumberOfElements(a); ++k) {
                 auto* o = PLXInterface::fromObject(qvGetObjectElement(a, k));
                 if (o && o->isDeleted()) {
@@ -121,8 +122,14 @@ bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::
                 }
             }
         SlotKind kind = i < m.inputKinds.size() ? m.inputKinds[i] : SlotKind::Any;
-        if (kind == SlotKind::Any || (kind == SlotKind::Object && (qvGetKind(a) == qvKindObject || qvGetKind(a) == qvKindEmpty))) {
-            slots[i].setArray(a);  // the common cases, without a second classification
+        // The common cases, without a second classification.
+        if (kind == SlotKind::Any ||
+            (kind == SlotKind::Object && (arrayKind == qvKindObject || arrayKind == qvKindEmpty))) {
+            slots[i].setArray(a);
+            continue;
+        }
+        if (kind == SlotKind::Int32 && arrayKind == qvKindInt32) {
+            slots[i].setInt32(qvGetInt32Value(a));
             continue;
         }
         try {
