@@ -229,6 +229,8 @@ public:
 
     void addInput(PLXNameID type, PLXString name) { inputs_.push_back({type, std::move(name)}); }
     void addOutput(PLXNameID type, PLXString name) { outputs_.push_back({type, std::move(name)}); }
+    /// Room for n inputs in all (the builder knows how many come).
+    void reserveInputs(std::size_t n) { inputs_.reserve(n); }
     /// The marker for a variable number of further inputs.
     void setVariableInputs(bool variable = true) noexcept { variableInputs_ = variable; }
 
