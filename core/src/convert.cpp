@@ -75,7 +75,11 @@ HostIterator iteratorFromHost(HostRef input) {
 
 void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutable, vplx::Slot& out,
                     const vplx::PLXNameID& className) {
-    ReferenceCountingIntf* counted = interfaceCast<ReferenceCountingIntf>(object);
+    announceCountedToHost(interfaceCast<ReferenceCountingIntf>(object), deviant, immutable, out, className);
+}
+
+void announceCountedToHost(ReferenceCountingIntf* counted, Deviant deviant, bool immutable, vplx::Slot& out,
+                           const vplx::PLXNameID& className) {
     void* handle = DeviantRegistry::getId(counted, deviant, immutable);
     bool isNew = false;
     // The owner of a registry handle is its object (the library's resolver
