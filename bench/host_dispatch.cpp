@@ -274,6 +274,9 @@ void ratioCase(benchmark::State& state, const std::string& name, Prepare&& prepa
         state.counters["noop_allocs"] = static_cast<double>(noopAllocations) / (rounds * kCallsPerRound);
     }
     summary().emplace_back(name + " / no-op (median of rounds)", ratio);
+    // The absolute times too: a faster no-op raises every ratio.
+    summary().emplace_back(name + " ns per call (mean of rounds)", opNs / rounds);
+    summary().emplace_back(name + " no-op ns per call beside it", noopNs / rounds);
     if (kCounting)
         summary().emplace_back(name + " allocations per call",
                                static_cast<double>(opAllocations) / (rounds * kCallsPerRound));
