@@ -43,7 +43,15 @@ namespace {
 std::uint64_t gAllocations = 0;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+#define Q7RBENCH_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define Q7RBENCH_SANITIZED 1
+#endif
+#endif
+
+#if !defined(Q7RBENCH_SANITIZED)
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
