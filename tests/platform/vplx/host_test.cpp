@@ -381,6 +381,9 @@ TEST_F(HostTest, OutputsBeyondTheInlineRoomAreKeptInOrderAndMoveWithTheResult) {
         ASSERT_EQ(r.outputs.size(), static_cast<std::size_t>(asked));
         EXPECT_EQ(r.outputs[0].kind(), qvKindLogical);
         for (std::size_t i = 1; i < r.outputs.size(); ++i) EXPECT_TRUE(r.outputs[i].isEmpty()) << i;
+        EXPECT_EQ(r.outputs.front().get(), r.outputs[0].get());
+        EXPECT_EQ(r.outputs.back().get(), r.outputs[static_cast<std::size_t>(asked) - 1].get());
+        EXPECT_THROW(r.outputs.at(static_cast<std::size_t>(asked)), std::out_of_range);
         qvArray* first = r.outputs[0].get();
         CallResult moved = std::move(r);
         EXPECT_EQ(moved.outputs.size(), static_cast<std::size_t>(asked));

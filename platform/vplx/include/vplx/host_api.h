@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,15 @@ public:
     const Value* data() const noexcept { return heap_ ? heap_.get() : inline_; }
     Value& operator[](std::size_t i) noexcept { return data()[i]; }
     const Value& operator[](std::size_t i) const noexcept { return data()[i]; }
+    /// Checked access: throws std::out_of_range past the end.
+    const Value& at(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("CallResult output index out of range");
+        return data()[i];
+    }
+    Value& front() noexcept { return data()[0]; }
+    const Value& front() const noexcept { return data()[0]; }
+    Value& back() noexcept { return data()[size_ - 1]; }
+    const Value& back() const noexcept { return data()[size_ - 1]; }
     Value* begin() noexcept { return data(); }
     Value* end() noexcept { return data() + size_; }
     const Value* begin() const noexcept { return data(); }
