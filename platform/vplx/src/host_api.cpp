@@ -215,7 +215,7 @@ bool objectsFit(const MethodEntry& m, const Args& inputs, std::size_t offset, qv
         PLXNameID declaredType = m.signature->inputs()[i].type;
         auto* o = HostObject::fromObject(qvGetObjectElement(a, 0));
         if (!o) continue;
-        if (o->getClassName() == declaredType || declaredType == o->root()) continue;
+        if (o->getClassName() == declaredType || detail::isPackageRoot(o->root(), declaredType)) continue;
         ClassEntry* c = detail::findClass(o->getClassName());
         if (!c || !c->isKindOf(declaredType)) return false;
     }
