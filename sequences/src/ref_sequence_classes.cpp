@@ -254,11 +254,7 @@ struct RefBodies {
 
 private:
     static bool isModuleMultiIndex(const Generic::SequenceIntf* impl) {
-        using namespace MultiIndexImplInternal;
-        return dynamic_cast<const MultiIndexImplForRefs<0, ObjectFamily>*>(impl) != nullptr ||
-               dynamic_cast<const MultiIndexImplForRefs<1, ObjectFamily>*>(impl) != nullptr ||
-               dynamic_cast<const MultiIndexImplForRefs<0, ImmutableObjectFamily>*>(impl) != nullptr ||
-               dynamic_cast<const MultiIndexImplForRefs<1, ImmutableObjectFamily>*>(impl) != nullptr;
+        return dynamic_cast<const ValueSequenceInternal::MultiIndexSequence*>(impl) != nullptr;
     }
 };
 

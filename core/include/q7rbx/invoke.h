@@ -242,14 +242,29 @@ const char* argTypeName() {
     return ArgTraits<T>::typeName();
 }
 
+/// An argument kind whose conversion depends on the record it is bound in
+/// (the element type of a sequence class) declares
+///   static bool fromHost(const MethodImpl& record, const vplx::Slot&, T&);
+template <class T, class = void>
+struct ReadsRecord : std::false_type {};
+template <class T>
+struct ReadsRecord<T, std::void_t<decltype(ArgTraits<T>::fromHost(std::declval<const vplx::factory::impl::MethodImpl&>(),
+                                                                  std::declval<const vplx::Slot&>(),
+                                                                  std::declval<T&>()))>> : std::true_type {};
+template <class T>
+bool argumentFromHost([[maybe_unused]] const vplx::factory::impl::MethodImpl& record, const vplx::Slot& in, T& out) {
+    if constexpr (ReadsRecord<T>::value) return ArgTraits<T>::fromHost(record, in, out);
+    else return ArgTraits<T>::fromHost(in, out);
+}
+
 template <class Args, std::size_t... I>
-void takeArguments([[maybe_unused]] const char* method, Args& args, [[maybe_unused]] const vplx::Slot* inputs,
-                   std::index_sequence<I...>) {
+void takeArguments([[maybe_unused]] const vplx::factory::impl::MethodImpl& method, Args& args,
+                   [[maybe_unused]] const vplx::Slot* inputs, std::index_sequence<I...>) {
     // Left to right, stopping at the first refusal.
     (void)std::initializer_list<int>{
-        (ArgTraits<std::tuple_element_t<I, Args>>::fromHost(inputs[I], std::get<I>(args))
+        (argumentFromHost(method, inputs[I], std::get<I>(args))
              ? 0
-             : (raiseArgumentType(method, I + 1, argTypeName<std::tuple_element_t<I, Args>>()), 0))...};
+             : (raiseArgumentType(method.getName(), I + 1, argTypeName<std::tuple_element_t<I, Args>>()), 0))...};
 }
 
 /// The invoker of every generically bound method: body type fixed at
@@ -262,7 +277,7 @@ void genericInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::P
     using R = typename Shape::Result;
     if (inputCount < Shape::kArity) raiseInputCount(method.getName(), Shape::kArity, inputCount);
     Args args{};
-    takeArguments(method.getName(), args, inputs, std::make_index_sequence<std::tuple_size<Args>::value>());
+    takeArguments(method, args, inputs, std::make_index_sequence<std::tuple_size<Args>::value>());
     const Body body = method.body<Body>();
     constexpr std::size_t kCallArgs = std::is_member_function_pointer<Body>::value ? Shape::kArity - 1 : Shape::kArity;
     if constexpr (std::is_void<R>::value) {
