@@ -1,16 +1,12 @@
 // values/src/primitive_sequences.cpp - the seven primitive sequence families:
-// their registration operations and the template instances behind them.
+// their registration operations over the element rows (each row instances
+// only its element crossing; the sequence code is compiled once).
 #include <q7r_bx/values/primitive_sequences.h>
 
 #include <q7r_bx/values/primitive_values.h>
 #include <q7r_bx/values/sequence_classes.h>
 
 namespace Q7R::bx {
-
-void addClassInfo(vplx::PLXPackage* package, vplx::PLXClassInfo* info) {
-    if (package != nullptr) package->addClass(info);
-    else vplx::PLXClass::addGlobalClass(info);
-}
 
 #define Q7RBX_PRIMITIVE(Type, Name, HostType, FromHost, ToHost, Register) \
     void Register(vplx::PLXPackage* package) { registerValueSequenceClasses<Q7R::Type>(package); }

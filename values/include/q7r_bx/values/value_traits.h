@@ -11,7 +11,7 @@
 #pragma once
 
 #include <q7r_bx/values/primitive_values.h>
-#include <q7r_bx/values/sequence_binding.h>
+#include <q7r_bx/values/sequence_impls.h>
 
 #include <q7rbx/invoke.h>
 
@@ -71,7 +71,13 @@ struct ArgTraits<S, std::enable_if_t<detail::IsValueSequence<S>::value>> {
         qvArray* array = in.array();
         if (qvGetNumberOfElements(array) == 0) return true;
         if (qvGetKind(array) != qvKindObject) return false;
-        out = ValueSequenceBinding::sequenceFromHost<S>(in, hostName());
+        vplx::PLXInterfacePtr object = objectInput(array);
+        if (!object) {
+            out = S();
+            return true;
+        }
+        const auto found = detail::sequenceFromHostObject(*object, hostName());
+        out = S(found.first, found.second);
         return true;
     }
 };
