@@ -106,25 +106,32 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
     return HeldSequence(found.first, found.second);
 }
 
-/// An iterator method reads elements through its input 0: only an iterator
-/// of a reference class with the same element kind may be it.
-void requireIteratorClass(const SequenceClass& cls, const vplx::Slot& in) {
-    vplx::PLXInterfacePtr object = objectInput(in.array());
-    if (!object) return;  // refused as a null iterator next
-    const RefClassKind& kind = refClassKind(object->getClassName());
-    if (!kind.iterator || kind.immutableElements != cls.immutableElements) raise(Msg::NullRef);
+/// The iterator bound to a host object (shared), looked up under the package
+/// root as for every iterator; null for an object that is no iterator.
+HeldIterator iteratorOf(const vplx::PLXInterface& object) {
+    const auto found = detail::registeredObject(object, detail::rootClassName());
+    return HeldIterator(interfaceCast<Generic::IteratorIntf>(found.first), found.second);
 }
 
-/// Input 0 of an iterator method: shared (the host object moves). A position
-/// argument of a sequence method: a clone, so the host object stays where it
-/// is. The second of "eq" / "ne": shared, and a non-iterator is a null
-/// iterator.
+/// Input 0 of an iterator method: shared (the host object moves); an iterator
+/// method reads elements through it, so only an iterator of a reference class
+/// with the same element kind may be it (the class itself, in the common
+/// case). A position argument of a sequence method: a clone, so the host
+/// object stays where it is. The second of "eq" / "ne": shared, and a
+/// non-iterator is a null iterator.
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use) {
-    if (use == IteratorUse::Self) requireIteratorClass(cls, in);
-    HostIterator found = bx::iteratorFromHost(in.array());
-    if (use == IteratorUse::Other) return HeldIterator(found.getImpl(), found.getDeviant());
-    if (found.getImpl() == nullptr) raiseSequenceError(SeqMessage::NullRef);
-    HeldIterator shared(found.getImpl(), found.getDeviant());
+    vplx::PLXInterfacePtr object = objectInput(in.array());
+    if (!object) {
+        if (use != IteratorUse::Other) raiseSequenceError(SeqMessage::NullRef);
+        return HeldIterator();
+    }
+    if (use == IteratorUse::Self && object->getClassName() != cls.ownName) {
+        const RefClassKind& kind = refClassKind(object->getClassName());
+        if (!kind.iterator || kind.immutableElements != cls.immutableElements) raise(Msg::NullRef);
+    }
+    HeldIterator shared = iteratorOf(*object);
+    if (use == IteratorUse::Other) return shared;
+    if (shared.getImpl() == nullptr) raiseSequenceError(SeqMessage::NullRef);
     return use == IteratorUse::Position ? shared.clone() : std::move(shared);
 }
 
@@ -158,15 +165,21 @@ HeldSequence make(Deviant deviant, bool unique) {
 }
 
 /// "getNext" / "getPrev": a step that would not move (the end, the first
-/// element) is refused instead of silently staying in place.
+/// element) is refused instead of silently staying in place. The module's
+/// iterators tell it themselves; another implementation's is found out on a
+/// copy.
 void step(const HeldIterator& iterator, bool forward) {
     Generic::IteratorIntf& impl = iterator.impl();
+    const SeqMessage refusal = forward ? SeqMessage::StepPastEnd : SeqMessage::StepBeforeFirst;
+    if (auto* checked = dynamic_cast<ValueSequenceInternal::CheckedStepIntf*>(&impl)) {
+        if (!checked->stepIfMoves(forward)) raiseSequenceError(refusal);
+        return;
+    }
     Generic::IteratorPtr probe = impl.generic_clone();
     if (probe == nullptr) raise(Msg::NullRef);
     if (forward) probe->generic_getNext(iterator.getDeviant());
     else probe->generic_getPrev(iterator.getDeviant());
-    if (probe->generic_eq(&impl))
-        raiseSequenceError(forward ? SeqMessage::StepPastEnd : SeqMessage::StepBeforeFirst);
+    if (probe->generic_eq(&impl)) raiseSequenceError(refusal);
     if (forward) impl.generic_getNext(iterator.getDeviant());
     else impl.generic_getPrev(iterator.getDeviant());
 }
@@ -256,6 +269,7 @@ void GenericRefSequenceWrapper::initializeClass(vplx::PLXClass* cls, const vplx:
     const bool ro = immutableSequence();
     const bool ie = immutableElements();
     context_.kind = &refKind(ie);
+    context_.ownName = vplx::PLXNameID(hostName());
     context_.sequenceName = vplx::PLXNameID(kGenericSequence[ro][ie]);
     context_.readName = vplx::PLXNameID(kGenericSequence[1][ie]);
     context_.iteratorName = vplx::PLXNameID(kGenericIterator[ro][ie]);
@@ -283,6 +297,11 @@ void GenericRefIteratorWrapper::initializeClass(vplx::PLXClass* cls, const vplx:
     const bool ro = immutableIterator();
     const bool ie = immutableElements();
     context_.kind = &refKind(ie);
+    context_.ownName = vplx::PLXNameID(hostName());
+    // The class's own objects pass the element-kind check without a lookup
+    // only when its name passes it.
+    const RefClassKind& own = refClassKind(context_.ownName);
+    if (!own.iterator || own.immutableElements != ie) context_.ownName = vplx::PLXNameID();
     context_.iteratorName = vplx::PLXNameID(kGenericIterator[ro][ie]);  // a clone keeps the flavour
     context_.iteratorImmutable = ro;
     context_.readOnly = ro;

@@ -44,6 +44,7 @@ void ValueSequenceClassInfo::initializeClass(vplx::PLXClass* cls, const vplx::PL
     const char* sequence = readOnly ? n.immutableClass : n.mutableClass;
     const char* iterator = readOnly ? n.immutableIteratorClass : n.iteratorClass;
     context_.kind = row_.kind;
+    context_.ownName = vplx::PLXNameID(isIterator(role_) ? iterator : sequence);
     context_.sequenceName = vplx::PLXNameID(sequence);
     context_.readName = context_.sequenceName;
     context_.iteratorName = vplx::PLXNameID(iterator);

@@ -346,7 +346,7 @@ public:
     using Position = typename Store::Position;
 
     /// A position in one such sequence.
-    class Iterator final : public IteratorProxy, public TrackedPosition {
+    class Iterator final : public IteratorProxy, public TrackedPosition, public CheckedStepIntf {
     public:
         Iterator(const StoreCore* sequence, Position position, bool current = true)
             : TrackedPosition(&sequence->registry_), sequence_(sequence), row_(sequence->row_),
@@ -364,6 +364,13 @@ public:
         /// Steps stay in place at the end and at the first element.
         void generic_getNext(Deviant) override { position_ = owner().store_.next(position_); }
         void generic_getPrev(Deviant) override { position_ = owner().store_.prev(position_); }
+        bool stepIfMoves(bool forward) override {
+            const Store& store = owner().store_;
+            const Position to = forward ? store.next(position_) : store.prev(position_);
+            if (to == position_) return false;
+            position_ = to;
+            return true;
+        }
         Generic::IteratorPtr generic_clone() const override {
             if (registry() == nullptr) raiseSequenceError(SeqMessage::StaleIterator);
             return Generic::IteratorPtr(new Iterator(sequence_, position_, isCurrent()));

@@ -133,6 +133,7 @@ struct SequenceKind {
 /// What the calls of one sequence or iterator host class read of it.
 struct SequenceClass {
     const SequenceKind* kind = nullptr;
+    vplx::PLXNameID ownName;         ///< the class's own host name
     vplx::PLXNameID sequenceName;    ///< a sequence input is looked up under it
     vplx::PLXNameID readName;        ///< ... and for a reading method under it
     vplx::PLXNameID iteratorName;    ///< iterator results are announced under it

@@ -39,6 +39,20 @@ protected:
     ~BulkRemovalIntf() = default;
 };
 
+/// Stepping that tells whether it moved, offered by the iterators of every
+/// value sequence implementation: a caller that refuses a step that would not
+/// move (the reference iterators) needs no copy of the iterator to find out.
+class CheckedStepIntf {
+public:
+    /// Steps when the position can move and answers true; answers false and
+    /// stays at the end (forward) or at the first element (backward). A stale
+    /// iterator raises "iterator is no longer valid: ...".
+    virtual bool stepIfMoves(bool forward) = 0;
+
+protected:
+    ~CheckedStepIntf() = default;
+};
+
 /// The one implementation of the value sequences (and of the multi-index
 /// sequences of references), over an element row.
 class ErasedSequence : public Generic::SequenceIntf, public BulkRemovalIntf {
