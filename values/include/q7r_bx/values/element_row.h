@@ -4,8 +4,8 @@
 // The implementations (list and multi-index, value_sequence_impl.h) are
 // compiled once; what differs between element types reaches them through this
 // row of plain functions. An element is held as one opaque handle: for a
-// value type a heap copy of the value, for a reference the object's counted
-// ReferenceCountingIntf pointer. A new element type costs one row
+// small value type the value itself, for a larger one a heap copy, for a
+// reference the object's counted ReferenceCountingIntf pointer. A new element type costs one row
 // (valueElementRow<T> makes it from the type's ElementTraits), not another
 // instance of the implementations.
 #pragma once
@@ -13,6 +13,9 @@
 #include <q7r/generic_sequence.h>
 
 #include <zr/live_counts.h>
+
+#include <cstring>
+#include <type_traits>
 
 namespace Q7R::ValueSequenceInternal {
 
@@ -43,21 +46,58 @@ struct ElementRow {
     zr::LiveCounter& (*liveIterators)() noexcept;
 };
 
+/// Whether values of T sit in the handle itself (no heap copy): a trivially
+/// copyable value no larger than a pointer (Integer, Boolean, Double, Real,
+/// Single, UnlimitedNatural, enumerations).
+template <class T>
+inline constexpr bool kInlineElement = std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(void*);
+
+/// The value a handle of T stands for.
+template <class T>
+T elementValue(const void* handle) {
+    if constexpr (kInlineElement<T>) {
+        T value;
+        std::memcpy(static_cast<void*>(&value), &handle, sizeof(T));
+        return value;
+    } else {
+        return *static_cast<const T*>(handle);
+    }
+}
+
+/// A new handle for a value of T.
+template <class T>
+void* elementHandle(const T& value) {
+    if constexpr (kInlineElement<T>) {
+        void* handle = nullptr;
+        std::memcpy(&handle, static_cast<const void*>(&value), sizeof(T));
+        return handle;
+    } else {
+        return new T(value);
+    }
+}
+
 /// The row of a value type whose order and equality come from Traits
-/// (equal, less, names): each handle is its own heap copy of the value,
-/// boxed by value when it crosses the generic interface.
+/// (equal, less, names): each handle holds the value itself when it fits
+/// (kInlineElement), else points to its own heap copy; values are boxed by
+/// value when they cross the generic interface.
 template <class T, class Traits>
 const ElementRow& valueElementRow() {
     static const ElementRow row = {
-        [](const Generic::Ref& element) -> void* { return new T(Generic::valueOf<T>(element)); },
-        [](const void* handle) -> void* { return new T(*static_cast<const T*>(handle)); },
-        [](void* handle) { delete static_cast<T*>(handle); },
-        [](const void* handle) { return Generic::makeValueRef<T>(*static_cast<const T*>(handle)); },
+        [](const Generic::Ref& element) -> void* { return elementHandle<T>(Generic::valueOf<T>(element)); },
+        [](const void* handle) -> void* {
+            if constexpr (kInlineElement<T>) return const_cast<void*>(handle);
+            else return new T(*static_cast<const T*>(handle));
+        },
+        [](void* handle) {
+            if constexpr (!kInlineElement<T>) delete static_cast<T*>(handle);
+            else (void)handle;
+        },
+        [](const void* handle) { return Generic::makeValueRef<T>(elementValue<T>(handle)); },
         [](const void* a, const void* b) {
-            return static_cast<bool>(Traits::equal(*static_cast<const T*>(a), *static_cast<const T*>(b)));
+            return static_cast<bool>(Traits::equal(elementValue<T>(a), elementValue<T>(b)));
         },
         [](const void* a, const void* b) {
-            return static_cast<bool>(Traits::less(*static_cast<const T*>(a), *static_cast<const T*>(b)));
+            return static_cast<bool>(Traits::less(elementValue<T>(a), elementValue<T>(b)));
         },
         Traits::names.mutableClass,
         Traits::names.immutableClass,
