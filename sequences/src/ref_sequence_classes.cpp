@@ -132,7 +132,7 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
     HeldIterator shared = iteratorOf(*object);
     if (use == IteratorUse::Other) return shared;
     if (shared.getImpl() == nullptr) raiseSequenceError(SeqMessage::NullRef);
-    return use == IteratorUse::Position ? shared.clone() : std::move(shared);
+    return use == IteratorUse::Position ? cloneOf(shared) : std::move(shared);
 }
 
 /// Every occurrence of the element, by identity of the object. The module's

@@ -25,19 +25,11 @@ using ValueSequenceInternal::SeqMessage;
 // ---------------------------------------------------------------------------
 // Held references and the argument and result kinds
 
-Generic::SequenceIntf& HeldSequence::impl() const {
-    if (impl_ == nullptr) raiseSequenceError(SeqMessage::NullRef);
-    return *impl_;
-}
+void detail::raiseNullReference() { raiseSequenceError(SeqMessage::NullRef); }
 
-Generic::IteratorIntf& HeldIterator::impl() const {
-    if (impl_ == nullptr) raiseSequenceError(SeqMessage::NullRef);
-    return *impl_;
-}
-
-HeldIterator HeldIterator::clone() const {
-    if (impl_ == nullptr) return HeldIterator();
-    return HeldIterator(impl_->generic_clone(), deviant_);
+HeldIterator cloneOf(const HeldIterator& iterator) {
+    if (iterator.getImpl() == nullptr) return HeldIterator();
+    return HeldIterator(iterator.getImpl()->generic_clone(), iterator.getDeviant());
 }
 
 SequenceMethod::~SequenceMethod() = default;
@@ -137,7 +129,7 @@ SequenceOutput makeFromModel(ModelInput<false>& m) { return make<false>(m); }
 SequenceOutput makeUniqueFromImmutableModel(ModelInput<true>& m) { return make<true>(m); }
 SequenceOutput makeUniqueFromModel(ModelInput<false>& m) { return make<true>(m); }
 
-IteratorOutput clone(Self& it) { return {it.iterator.clone(), it.cls}; }
+IteratorOutput clone(Self& it) { return {cloneOf(it.iterator), it.cls}; }
 bool eq(Self& a, Other& b) { return iteratorEq(a.iterator.getImpl(), b.iterator.getImpl()); }
 bool ne(Self& a, Other& b) { return !iteratorEq(a.iterator.getImpl(), b.iterator.getImpl()); }
 void getNext(Self& it) { it.cls->kind->step(it.iterator, true); }

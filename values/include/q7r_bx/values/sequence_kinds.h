@@ -19,86 +19,64 @@
 #include <vplx/vplx.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace Q7R::bx {
 
-/// A sequence implementation held for one call (one count, or null).
-class HeldSequence {
+namespace detail {
+/// Raises the null-reference message; never returns.
+[[noreturn]] void raiseNullReference();
+} // namespace detail
+
+/// A sequence or iterator implementation held for one call: one count (or
+/// null) and the deviant it goes with.
+template <class Interface>
+class HeldReference {
 public:
-    HeldSequence() noexcept = default;
-    /// Takes one count of `impl` (null gives a null sequence).
-    HeldSequence(Generic::SequenceIntf* impl, Deviant deviant) noexcept : impl_(impl), deviant_(deviant) {
-        if (impl_ != nullptr) impl_->incRef();
-    }
-    HeldSequence(HeldSequence&& other) noexcept
-        : impl_(std::exchange(other.impl_, nullptr)), deviant_(other.deviant_) {}
-    HeldSequence& operator=(HeldSequence&& other) noexcept {
-        HeldSequence(std::move(other)).swap(*this);
-        return *this;
-    }
-    HeldSequence(const HeldSequence&) = delete;
-    HeldSequence& operator=(const HeldSequence&) = delete;
-    ~HeldSequence() {
-        if (impl_ != nullptr) impl_->decRef();
-    }
-    void swap(HeldSequence& other) noexcept {
-        std::swap(impl_, other.impl_);
-        std::swap(deviant_, other.deviant_);
-    }
-
-    Generic::SequenceIntf* getImpl() const noexcept { return impl_; }
-    Deviant getDeviant() const noexcept { return deviant_; }
-    /// The implementation; a null sequence raises the null-reference message.
-    Generic::SequenceIntf& impl() const;
-
-private:
-    Generic::SequenceIntf* impl_ = nullptr;
-    Deviant deviant_;
-};
-
-/// An iterator implementation held for one call (one count, or null).
-class HeldIterator {
-public:
-    HeldIterator() noexcept = default;
-    /// Shares `impl`, taking one count (an iterator of a host object).
-    HeldIterator(Generic::IteratorIntf* impl, Deviant deviant) noexcept : impl_(impl), deviant_(deviant) {
+    HeldReference() noexcept = default;
+    /// Shares `impl`, taking one count (null gives a null reference).
+    HeldReference(Interface* impl, Deviant deviant) noexcept : impl_(impl), deviant_(deviant) {
         if (impl_ != nullptr) impl_->incRef();
     }
     /// Takes a fresh implementation with its first count.
-    HeldIterator(Generic::IteratorPtr fresh, Deviant deviant) noexcept : deviant_(deviant) {
+    HeldReference(std::unique_ptr<Interface> fresh, Deviant deviant) noexcept : deviant_(deviant) {
         if (fresh == nullptr) return;
         fresh->incRef();
         impl_ = fresh.release();
     }
-    HeldIterator(HeldIterator&& other) noexcept
+    HeldReference(HeldReference&& other) noexcept
         : impl_(std::exchange(other.impl_, nullptr)), deviant_(other.deviant_) {}
-    HeldIterator& operator=(HeldIterator&& other) noexcept {
-        HeldIterator(std::move(other)).swap(*this);
-        return *this;
-    }
-    HeldIterator(const HeldIterator&) = delete;
-    HeldIterator& operator=(const HeldIterator&) = delete;
-    ~HeldIterator() {
-        if (impl_ != nullptr) impl_->decRef();
-    }
-    void swap(HeldIterator& other) noexcept {
+    HeldReference& operator=(HeldReference&& other) noexcept {
         std::swap(impl_, other.impl_);
         std::swap(deviant_, other.deviant_);
+        return *this;
+    }
+    HeldReference(const HeldReference&) = delete;
+    HeldReference& operator=(const HeldReference&) = delete;
+    ~HeldReference() {
+        if (impl_ != nullptr) impl_->decRef();
     }
 
-    Generic::IteratorIntf* getImpl() const noexcept { return impl_; }
+    Interface* getImpl() const noexcept { return impl_; }
     Deviant getDeviant() const noexcept { return deviant_; }
-    /// The implementation; a null iterator raises the null-reference message.
-    Generic::IteratorIntf& impl() const;
-    /// A new iterator at the same position (null when there is none or the
-    /// implementation gives none).
-    HeldIterator clone() const;
+    /// The implementation; a null reference raises the null-reference message.
+    Interface& impl() const {
+        if (impl_ == nullptr) detail::raiseNullReference();
+        return *impl_;
+    }
 
 private:
-    Generic::IteratorIntf* impl_ = nullptr;
+    Interface* impl_ = nullptr;
     Deviant deviant_;
 };
+
+using HeldSequence = HeldReference<Generic::SequenceIntf>;
+using HeldIterator = HeldReference<Generic::IteratorIntf>;
+
+/// A new iterator at the same position (null when there is none or the
+/// implementation gives none).
+HeldIterator cloneOf(const HeldIterator& iterator);
 
 /// How an iterator input is taken.
 enum class IteratorUse : unsigned char {
