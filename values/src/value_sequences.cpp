@@ -19,6 +19,7 @@
 #include <boost/multi_index_container.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -192,7 +193,9 @@ struct Entry {
 
 struct EntryLess {
     const ElementRow* row;
-    bool operator()(const Entry& a, const Entry& b) const { return row->less(a.handle, b.handle); }
+    bool operator()(const Entry& a, const Entry& b) const {
+        return row->byIdentity ? std::less<const void*>()(a.handle, b.handle) : row->less(a.handle, b.handle);
+    }
 };
 
 using Container = boost::multi_index_container<
@@ -289,6 +292,7 @@ public:
     template <class Pred>
     std::int64_t removeIf(Pred&& pred) {
         std::vector<void*> leaving;
+        leaving.reserve(items_.size());
         mseq().remove_if([&](const Entry& e) {
             if (!pred(e.handle)) return false;
             leaving.push_back(e.handle);
@@ -314,7 +318,7 @@ private:
     ByValue::const_iterator find(const void* v) const {
         const Entry key{const_cast<void*>(v)};
         auto it = byValue().lower_bound(key);
-        return it != byValue().end() && !row_.less(v, it->handle) ? it : byValue().end();
+        return it != byValue().end() && !EntryLess{&row_}(key, *it) ? it : byValue().end();
     }
 
     const ElementRow& row_;
@@ -484,7 +488,7 @@ public:
     std::int32_t removeAllEqual(Generic::Ref value) override {
         const Held held = adopt(value);
         const void* v = held.get();
-        auto equal = [this, v](const void* e) { return row_.equal(e, v); };
+        auto equal = [this, v](const void* e) { return row_.byIdentity ? e == v : row_.equal(e, v); };
         if constexpr (Store::kStablePositions) {
             registry_.invalidateIf([&](TrackedPosition& p) {
                 const Position at = static_cast<Iterator&>(p).position();

@@ -37,6 +37,9 @@ struct ElementRow {
     /// Equality (removeAll, list membership) and order (multi-index).
     bool (*equal)(const void* a, const void* b);
     bool (*less)(const void* a, const void* b);
+    /// Whether equal and less are those of the handles themselves (a
+    /// reference's identity), so that the stores may compare handles directly.
+    bool byIdentity;
     /// The host class names a multi-index sequence answers for itself
     /// (generic_getVplxName); null: the caller's default name.
     const char* mutableClass;
@@ -83,6 +86,7 @@ void* elementHandle(const T& value) {
 template <class T, class Traits>
 const ElementRow& valueElementRow() {
     static const ElementRow row = {
+        // adopt, copy, drop, toRef, equal, less, byIdentity, names, counters
         [](const Generic::Ref& element) -> void* { return elementHandle<T>(Generic::valueOf<T>(element)); },
         [](const void* handle) -> void* {
             if constexpr (kInlineElement<T>) return const_cast<void*>(handle);
@@ -99,6 +103,7 @@ const ElementRow& valueElementRow() {
         [](const void* a, const void* b) {
             return static_cast<bool>(Traits::less(elementValue<T>(a), elementValue<T>(b)));
         },
+        false,
         Traits::names.mutableClass,
         Traits::names.immutableClass,
         &liveValueSequences,
