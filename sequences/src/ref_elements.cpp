@@ -65,7 +65,7 @@ const ValueSequenceInternal::ElementRow& refElementRow() {
         [](const void* handle) { return Generic::Ref(counted(handle), Deviant(), nullptr); },
         [](const void* a, const void* b) { return a == b; },
         [](const void* a, const void* b) { return std::less<const void*>()(a, b); },
-        true,
+        ValueSequenceInternal::HandleOrder::Identity,
         nullptr,
         nullptr,
         &liveRefSequences,

@@ -6,10 +6,21 @@
 #include <q7r_bx/values/primitive_values.h>
 #include <q7r_bx/values/sequence_classes.h>
 
+#include <type_traits>
+
 namespace Q7R::bx {
 
 #define Q7RBX_PRIMITIVE(Type, Name, HostType, FromHost, ToHost, Register) \
     void Register(vplx::PLXPackage* package) { registerValueSequenceClasses<Q7R::Type>(package); }
+#include <q7r_bx/values/primitive_rows.def>
+
+// The primitive values compare in place in their handles (no call per
+// comparison in the ordered index, removeAll or list membership).
+#define Q7RBX_PRIMITIVE(Type, Name, HostType, FromHost, ToHost, Register)                                      \
+    static_assert(std::is_same_v<Q7R::Type, Q7R::String> ||                                                    \
+                      ValueSequenceInternal::plainOrderOf<Q7R::Type, ElementTraits<Q7R::Type>>() !=            \
+                          ValueSequenceInternal::HandleOrder::ByRow,                                           \
+                  Name " elements compare through the row");
 #include <q7r_bx/values/primitive_rows.def>
 
 void registerPrimitiveSequenceClasses(vplx::PLXPackage* package) {

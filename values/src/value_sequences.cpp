@@ -110,7 +110,7 @@ public:
     /// Linear scan from the last element, as the element equality says.
     bool contains(const void* v) const {
         for (std::int64_t i = size(); i-- > 0;)
-            if (row_.equal(at(i), v)) return true;
+            if (handleEqual(row_, at(i), v)) return true;
         return false;
     }
 
@@ -194,7 +194,7 @@ struct Entry {
 struct EntryLess {
     const ElementRow* row;
     bool operator()(const Entry& a, const Entry& b) const {
-        return row->byIdentity ? std::less<const void*>()(a.handle, b.handle) : row->less(a.handle, b.handle);
+        return handleLess(*row, a.handle, b.handle);
     }
 };
 
@@ -488,7 +488,7 @@ public:
     std::int32_t removeAllEqual(Generic::Ref value) override {
         const Held held = adopt(value);
         const void* v = held.get();
-        auto equal = [this, v](const void* e) { return row_.byIdentity ? e == v : row_.equal(e, v); };
+        auto equal = [this, v](const void* e) { return handleEqual(row_, e, v); };
         if constexpr (Store::kStablePositions) {
             registry_.invalidateIf([&](TrackedPosition& p) {
                 const Position at = static_cast<Iterator&>(p).position();

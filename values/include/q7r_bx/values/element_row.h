@@ -10,11 +10,16 @@
 // instance of the implementations.
 #pragma once
 
+#include <q7r_bx/values/element_traits.h>
+
 #include <q7r/generic_sequence.h>
+#include <q7r/values.h>
 
 #include <zr/live_counts.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 namespace Q7R::ValueSequenceInternal {
@@ -23,6 +28,12 @@ namespace Q7R::ValueSequenceInternal {
 /// ("q7r_bx.valueSequences", "q7r_bx.valueIterators").
 zr::LiveCounter& liveValueSequences() noexcept;
 zr::LiveCounter& liveValueIterators() noexcept;
+
+/// How handles compare when the row's order is a plain one: the handles
+/// themselves (a reference's identity), or a raw scalar sitting in the
+/// handle with the scalar's own == and < (the primitive values). The stores
+/// compare such handles in place instead of calling the row.
+enum class HandleOrder : unsigned char { ByRow, Identity, Int32, UInt32, Float, Double, Bool };
 
 struct ElementRow {
     /// A new handle for the element a Ref carries (the Ref keeps its own
@@ -37,9 +48,8 @@ struct ElementRow {
     /// Equality (removeAll, list membership) and order (multi-index).
     bool (*equal)(const void* a, const void* b);
     bool (*less)(const void* a, const void* b);
-    /// Whether equal and less are those of the handles themselves (a
-    /// reference's identity), so that the stores may compare handles directly.
-    bool byIdentity;
+    /// The plain form of equal and less, when they have one.
+    HandleOrder order;
     /// The host class names a multi-index sequence answers for itself
     /// (generic_getVplxName); null: the caller's default name.
     const char* mutableClass;
@@ -48,6 +58,51 @@ struct ElementRow {
     zr::LiveCounter& (*liveSequences)() noexcept;
     zr::LiveCounter& (*liveIterators)() noexcept;
 };
+
+namespace detail {
+template <class Raw>
+Raw rawOf(const void* handle) noexcept {
+    Raw raw;
+    std::memcpy(&raw, &handle, sizeof(Raw));
+    return raw;
+}
+template <class Raw>
+bool rawLess(const void* a, const void* b) noexcept {
+    return rawOf<Raw>(a) < rawOf<Raw>(b);
+}
+template <class Raw>
+bool rawEqual(const void* a, const void* b) noexcept {
+    return rawOf<Raw>(a) == rawOf<Raw>(b);
+}
+} // namespace detail
+
+/// The row's order of two handles.
+inline bool handleLess(const ElementRow& row, const void* a, const void* b) {
+    switch (row.order) {
+    case HandleOrder::Identity: return std::less<const void*>()(a, b);
+    case HandleOrder::Int32: return detail::rawLess<std::int32_t>(a, b);
+    case HandleOrder::UInt32: return detail::rawLess<std::uint32_t>(a, b);
+    case HandleOrder::Float: return detail::rawLess<float>(a, b);
+    case HandleOrder::Double: return detail::rawLess<double>(a, b);
+    case HandleOrder::Bool: return detail::rawLess<bool>(a, b);
+    case HandleOrder::ByRow: break;
+    }
+    return row.less(a, b);
+}
+
+/// The row's equality of two handles.
+inline bool handleEqual(const ElementRow& row, const void* a, const void* b) {
+    switch (row.order) {
+    case HandleOrder::Identity: return a == b;
+    case HandleOrder::Int32: return detail::rawEqual<std::int32_t>(a, b);
+    case HandleOrder::UInt32: return detail::rawEqual<std::uint32_t>(a, b);
+    case HandleOrder::Float: return detail::rawEqual<float>(a, b);
+    case HandleOrder::Double: return detail::rawEqual<double>(a, b);
+    case HandleOrder::Bool: return detail::rawEqual<bool>(a, b);
+    case HandleOrder::ByRow: break;
+    }
+    return row.equal(a, b);
+}
 
 /// Whether values of T sit in the handle itself (no heap copy): a trivially
 /// copyable value no larger than a pointer (Integer, Boolean, Double, Real,
@@ -79,6 +134,24 @@ void* elementHandle(const T& value) {
     }
 }
 
+/// The plain order of T's handles under Traits: a library scalar value
+/// (one raw member, compared raw) ordered by its own == and <; else the row's.
+template <class T, class Traits>
+constexpr HandleOrder plainOrderOf() {
+    if constexpr (!kInlineElement<T> || !std::is_base_of_v<bx::DefaultElementOrder<T>, Traits>) {
+        return HandleOrder::ByRow;
+    } else {
+        if constexpr (&Traits::equal != &bx::DefaultElementOrder<T>::equal || &Traits::less != &bx::DefaultElementOrder<T>::less)
+            return HandleOrder::ByRow;
+        else if constexpr (std::is_base_of_v<Q7R::detail::ScalarValue<T, std::int32_t>, T>) return HandleOrder::Int32;
+        else if constexpr (std::is_base_of_v<Q7R::detail::ScalarValue<T, std::uint32_t>, T>) return HandleOrder::UInt32;
+        else if constexpr (std::is_base_of_v<Q7R::detail::ScalarValue<T, float>, T>) return HandleOrder::Float;
+        else if constexpr (std::is_base_of_v<Q7R::detail::ScalarValue<T, double>, T>) return HandleOrder::Double;
+        else if constexpr (std::is_base_of_v<Q7R::detail::ScalarValue<T, bool>, T>) return HandleOrder::Bool;
+        else return HandleOrder::ByRow;
+    }
+}
+
 /// The row of a value type whose order and equality come from Traits
 /// (equal, less, names): each handle holds the value itself when it fits
 /// (kInlineElement), else points to its own heap copy; values are boxed by
@@ -86,7 +159,7 @@ void* elementHandle(const T& value) {
 template <class T, class Traits>
 const ElementRow& valueElementRow() {
     static const ElementRow row = {
-        // adopt, copy, drop, toRef, equal, less, byIdentity, names, counters
+        // adopt, copy, drop, toRef, equal, less, order, names, counters
         [](const Generic::Ref& element) -> void* { return elementHandle<T>(Generic::valueOf<T>(element)); },
         [](const void* handle) -> void* {
             if constexpr (kInlineElement<T>) return const_cast<void*>(handle);
@@ -103,7 +176,7 @@ const ElementRow& valueElementRow() {
         [](const void* a, const void* b) {
             return static_cast<bool>(Traits::less(elementValue<T>(a), elementValue<T>(b)));
         },
-        false,
+        plainOrderOf<T, Traits>(),
         Traits::names.mutableClass,
         Traits::names.immutableClass,
         &liveValueSequences,
