@@ -66,42 +66,31 @@ Raw rawOf(const void* handle) noexcept {
     std::memcpy(&raw, &handle, sizeof(Raw));
     return raw;
 }
-template <class Raw>
-bool rawLess(const void* a, const void* b) noexcept {
-    return rawOf<Raw>(a) < rawOf<Raw>(b);
-}
-template <class Raw>
-bool rawEqual(const void* a, const void* b) noexcept {
-    return rawOf<Raw>(a) == rawOf<Raw>(b);
+
+/// Compares two handles with Compare in their plain order when the row has
+/// one, else with the row's own function.
+template <class Compare>
+bool compareHandles(const ElementRow& row, const void* a, const void* b, bool (*byRow)(const void*, const void*)) {
+    const Compare compare;
+    switch (row.order) {
+    case HandleOrder::Identity: return compare(a, b);
+    case HandleOrder::Int32: return compare(rawOf<std::int32_t>(a), rawOf<std::int32_t>(b));
+    case HandleOrder::UInt32: return compare(rawOf<std::uint32_t>(a), rawOf<std::uint32_t>(b));
+    case HandleOrder::Float: return compare(rawOf<float>(a), rawOf<float>(b));
+    case HandleOrder::Double: return compare(rawOf<double>(a), rawOf<double>(b));
+    case HandleOrder::Bool: return compare(rawOf<bool>(a), rawOf<bool>(b));
+    case HandleOrder::ByRow: break;
+    }
+    return byRow(a, b);
 }
 } // namespace detail
 
-/// The row's order of two handles.
+/// The row's order and equality of two handles.
 inline bool handleLess(const ElementRow& row, const void* a, const void* b) {
-    switch (row.order) {
-    case HandleOrder::Identity: return std::less<const void*>()(a, b);
-    case HandleOrder::Int32: return detail::rawLess<std::int32_t>(a, b);
-    case HandleOrder::UInt32: return detail::rawLess<std::uint32_t>(a, b);
-    case HandleOrder::Float: return detail::rawLess<float>(a, b);
-    case HandleOrder::Double: return detail::rawLess<double>(a, b);
-    case HandleOrder::Bool: return detail::rawLess<bool>(a, b);
-    case HandleOrder::ByRow: break;
-    }
-    return row.less(a, b);
+    return detail::compareHandles<std::less<>>(row, a, b, row.less);
 }
-
-/// The row's equality of two handles.
 inline bool handleEqual(const ElementRow& row, const void* a, const void* b) {
-    switch (row.order) {
-    case HandleOrder::Identity: return a == b;
-    case HandleOrder::Int32: return detail::rawEqual<std::int32_t>(a, b);
-    case HandleOrder::UInt32: return detail::rawEqual<std::uint32_t>(a, b);
-    case HandleOrder::Float: return detail::rawEqual<float>(a, b);
-    case HandleOrder::Double: return detail::rawEqual<double>(a, b);
-    case HandleOrder::Bool: return detail::rawEqual<bool>(a, b);
-    case HandleOrder::ByRow: break;
-    }
-    return row.equal(a, b);
+    return detail::compareHandles<std::equal_to<>>(row, a, b, row.equal);
 }
 
 /// Whether values of T sit in the handle itself (no heap copy): a trivially
