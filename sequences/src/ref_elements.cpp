@@ -32,7 +32,7 @@ zr::LiveCounter& liveRefIterators() noexcept {
 }
 
 [[gnu::noinline, gnu::cold]] void raiseNullElement(const char* sequenceName) {
-    ValueSequenceInternal::raiseSequenceError(ValueSequenceInternal::SeqMessage::NullElement, sequenceName);
+    raise(Msg::NullElement, {sequenceName});
 }
 
 #define Q7RBX_REF_FAMILY_CHECK(Family, Element, Intf, Name)                          \

@@ -13,7 +13,7 @@
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/sequences/ref_sequence_classes.h>
 
-#include <q7r_bx/values/sequence_messages.h>
+#include <q7rbx/messages.h>
 #include <q7r_bx/values/sequence_methods.h>
 
 #include <q7rbx/attributes.h>
@@ -52,8 +52,6 @@ const vplx::PLXMethodSignature& GenericRefMethod::signatureAt(std::size_t i) con
 namespace RefSequences {
 namespace {
 
-using ValueSequenceInternal::raiseSequenceError;
-using ValueSequenceInternal::SeqMessage;
 
 // ---------------------------------------------------------------------------
 // Variants: the four sequence kinds, by (read-only, immutable elements). The
@@ -122,7 +120,7 @@ HeldIterator iteratorOf(const vplx::PLXInterface& object) {
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use) {
     vplx::PLXInterfacePtr object = objectInput(in.array());
     if (!object) {
-        if (use != IteratorUse::Other) raiseSequenceError(SeqMessage::NullRef);
+        if (use != IteratorUse::Other) bx::raise(bx::Msg::NullRef);
         return HeldIterator();
     }
     if (use == IteratorUse::Self && object->getClassName() != cls.ownName) {
@@ -131,7 +129,7 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
     }
     HeldIterator shared = iteratorOf(*object);
     if (use == IteratorUse::Other) return shared;
-    if (shared.getImpl() == nullptr) raiseSequenceError(SeqMessage::NullRef);
+    if (shared.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);
     return use == IteratorUse::Position ? cloneOf(shared) : std::move(shared);
 }
 
@@ -170,16 +168,16 @@ HeldSequence make(Deviant deviant, bool unique) {
 /// copy.
 void step(const HeldIterator& iterator, bool forward) {
     Generic::IteratorIntf& impl = iterator.impl();
-    const SeqMessage refusal = forward ? SeqMessage::StepPastEnd : SeqMessage::StepBeforeFirst;
+    const Msg refusal = forward ? Msg::StepPastEnd : Msg::StepBeforeFirst;
     if (auto* checked = dynamic_cast<ValueSequenceInternal::CheckedStepIntf*>(&impl)) {
-        if (!checked->stepIfMoves(forward)) raiseSequenceError(refusal);
+        if (!checked->stepIfMoves(forward)) raise(refusal);
         return;
     }
     Generic::IteratorPtr probe = impl.generic_clone();
     if (probe == nullptr) raise(Msg::NullRef);
     if (forward) probe->generic_getNext(iterator.getDeviant());
     else probe->generic_getPrev(iterator.getDeviant());
-    if (probe->generic_eq(&impl)) raiseSequenceError(refusal);
+    if (probe->generic_eq(&impl)) raise(refusal);
     if (forward) impl.generic_getNext(iterator.getDeviant());
     else impl.generic_getPrev(iterator.getDeviant());
 }

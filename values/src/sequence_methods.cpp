@@ -7,7 +7,7 @@
 // with the argument kinds (their SequenceClass and SequenceKind).
 #include <q7r_bx/values/sequence_methods.h>
 
-#include <q7r_bx/values/sequence_messages.h>
+#include <q7rbx/messages.h>
 #include <q7r_bx/values/value_sequence_impl.h>
 #include <q7r_bx/values/value_sequence_kind.h>
 
@@ -19,13 +19,11 @@
 
 namespace Q7R::bx {
 
-using ValueSequenceInternal::raiseSequenceError;
-using ValueSequenceInternal::SeqMessage;
 
 // ---------------------------------------------------------------------------
 // Held references and the argument and result kinds
 
-void detail::raiseNullReference() { raiseSequenceError(SeqMessage::NullRef); }
+void detail::raiseNullReference() { bx::raise(bx::Msg::NullRef); }
 
 HeldIterator cloneOf(const HeldIterator& iterator) {
     if (iterator.getImpl() == nullptr) return HeldIterator();
@@ -50,13 +48,13 @@ Deviant modelDeviantFromHost(const vplx::Slot& in, bool immutable) {
 
 void iteratorResultToHost(const IteratorOutput& result, vplx::Slot& out) {
     const HeldIterator& it = result.iterator;
-    if (it.getImpl() == nullptr) raiseSequenceError(SeqMessage::NullRef);
+    if (it.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);
     announceToHost(it.getImpl(), it.getDeviant(), result.cls->iteratorImmutable, out, result.cls->iteratorName);
 }
 
 void sequenceResultToHost(const SequenceOutput& result, vplx::Slot& out) {
     const HeldSequence& s = result.sequence;
-    if (s.getImpl() == nullptr) raiseSequenceError(SeqMessage::NullRef);
+    if (s.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);
     const char* name = s.getImpl()->generic_getVplxName(false, result.cls->immutableElements, result.cls->madeName);
     announceToHost(s.getImpl(), s.getDeviant(), false, out, vplx::PLXNameID(name));
 }
@@ -269,7 +267,7 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
 
 HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse) {
     HostIterator found = bx::iteratorFromHost(in.array());
-    if (found.getImpl() == nullptr) raiseSequenceError(SeqMessage::NullRef);
+    if (found.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);
     return HeldIterator(found.getImpl(), found.getDeviant());
 }
 
@@ -281,7 +279,7 @@ void step(const HeldIterator& iterator, bool forward) {
 
 std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk) {
     Generic::SequenceIntf* impl = sequence.getImpl();
-    if (impl == nullptr) raiseSequenceError(SeqMessage::NullRef);
+    if (impl == nullptr) bx::raise(bx::Msg::NullRef);
     if (auto* proxy = dynamic_cast<GenericReferenceCountingSequenceProxy*>(impl)) impl = proxy->getWrapped();
     if (auto* bulk = dynamic_cast<ValueSequenceInternal::BulkRemovalIntf*>(impl))
         return bulk->removeAllEqual(std::move(element));

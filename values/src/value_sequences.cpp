@@ -9,7 +9,7 @@
 
 #include <q7r_bx/values/index_check.h>
 #include <q7r_bx/values/iterator_registry.h>
-#include <q7r_bx/values/sequence_messages.h>
+#include <q7rbx/messages.h>
 
 #include <brix/list_data.h>
 
@@ -362,7 +362,7 @@ public:
 
         Generic::Ref generic_item(Deviant) const override {
             const Store& store = owner().store_;
-            if (store.isEnd(position_)) raiseSequenceError(SeqMessage::IndexOutOfBounds);
+            if (store.isEnd(position_)) bx::raise(bx::Msg::IndexOutOfBounds);
             return row_.toRef(store.valueAt(position_));
         }
         /// Steps stay in place at the end and at the first element.
@@ -376,7 +376,7 @@ public:
             return true;
         }
         Generic::IteratorPtr generic_clone() const override {
-            if (registry() == nullptr) raiseSequenceError(SeqMessage::StaleIterator);
+            if (registry() == nullptr) bx::raise(bx::Msg::StaleIterator);
             return Generic::IteratorPtr(new Iterator(sequence_, position_, isCurrent()));
         }
         bool generic_eq(const Generic::IteratorIntf* other) const override {
@@ -390,7 +390,7 @@ public:
     private:
         /// The sequence, for an iterator that may still be used.
         const StoreCore& owner() const {
-            if (!isCurrent()) raiseSequenceError(SeqMessage::StaleIterator);
+            if (!isCurrent()) bx::raise(bx::Msg::StaleIterator);
             return *sequence_;
         }
         const StoreCore* sequence_;  // valid while registry() is not null
@@ -444,13 +444,13 @@ public:
         const Position to = checkedPosition(last).position();
         const std::int64_t fromIndex = store_.indexOf(from);
         const std::int64_t toIndex = store_.indexOf(to);
-        if (fromIndex > toIndex) raiseSequenceError(SeqMessage::ReversedRange);
+        if (fromIndex > toIndex) bx::raise(bx::Msg::ReversedRange);
         forgetPositions(fromIndex, toIndex);
         return iteratorAt(store_.eraseRange(from, to));
     }
     Generic::IteratorPtr generic_erase(Deviant, const Generic::IteratorIntf* position) override {
         const Position at = checkedPosition(position).position();
-        if (store_.isEnd(at)) raiseSequenceError(SeqMessage::EraseAtEnd);
+        if (store_.isEnd(at)) bx::raise(bx::Msg::EraseAtEnd);
         return iteratorAt(eraseAt(at));
     }
     void generic_pop_back(Deviant) override {
@@ -506,7 +506,7 @@ private:
     Held adopt(const Generic::Ref& value) const { return Held(row_, row_.adopt(value)); }
 
     void requireNotEmpty() const {
-        if (store_.size() == 0) raiseSequenceError(SeqMessage::SequenceEmpty);
+        if (store_.size() == 0) bx::raise(bx::Msg::SequenceEmpty);
     }
 
     Generic::IteratorPtr iteratorAt(Position p) const { return Generic::IteratorPtr(new Iterator(this, p)); }
@@ -514,12 +514,12 @@ private:
     /// The iterator an insert or erase was given, refused unless it is a
     /// current position of this very sequence.
     const Iterator& checkedPosition(const Generic::IteratorIntf* given) const {
-        if (given == nullptr) raiseSequenceError(SeqMessage::NullRef);
+        if (given == nullptr) bx::raise(bx::Msg::NullRef);
         const auto* it = dynamic_cast<const Iterator*>(given);
-        if (it == nullptr) raiseSequenceError(SeqMessage::ForeignIterator);
-        if (it->registry() == nullptr) raiseSequenceError(SeqMessage::StaleIterator);
-        if (it->registry() != &registry_) raiseSequenceError(SeqMessage::ForeignIterator);
-        if (!it->isCurrent()) raiseSequenceError(SeqMessage::StaleIterator);
+        if (it == nullptr) bx::raise(bx::Msg::ForeignIterator);
+        if (it->registry() == nullptr) bx::raise(bx::Msg::StaleIterator);
+        if (it->registry() != &registry_) bx::raise(bx::Msg::ForeignIterator);
+        if (!it->isCurrent()) bx::raise(bx::Msg::StaleIterator);
         return *it;
     }
 
@@ -581,13 +581,13 @@ bool ErasedSequence::generic_empty(Deviant deviant) const { return core_->generi
 std::int32_t ErasedSequence::removeAllEqual(Generic::Ref value) { return core_->removeAllEqual(std::move(value)); }
 
 void checkCreationRequest(const SequenceCreationRequest& request) {
-    if (request.kind == BLIST && request.aIsUnique) raiseSequenceError(SeqMessage::BlistUnique);
-    if (request.kind != BLIST && request.kind != MULTI_INDEX) raiseSequenceError(SeqMessage::UnknownKind);
+    if (request.kind == BLIST && request.aIsUnique) bx::raise(bx::Msg::BlistUnique);
+    if (request.kind != BLIST && request.kind != MULTI_INDEX) bx::raise(bx::Msg::UnknownKind);
 }
 
 Generic::SequenceIntf* finishCreation(std::unique_ptr<Generic::SequenceIntf> made,
                                       const SequenceCreationRequest& request) {
-    if (made == nullptr) raiseSequenceError(SeqMessage::NotCreated);
+    if (made == nullptr) bx::raise(bx::Msg::NotCreated);
     if (!request.aIsReferenceCounted) return made.release();
     auto* proxy = new GenericReferenceCountingSequenceProxy(made.get());
     made.release();

@@ -8,7 +8,7 @@
 // sequences' one (values/value_sequence_impl.h) over the family's element
 // row: a handle is a counted element pointer, one reference per occurrence.
 // An element enters through the family's check (null or of another family:
-// "null object while inserting into <sequence name>") and leaves as a Ref
+// Msg::NullElement with the sequence's host name) and leaves as a Ref
 // whose manager does nothing (the element pointer, borrowed); the counters
 // are "q7r_bx.refSequences" and "q7r_bx.refIterators".
 // The list implementation is the library's ListQImplForRefs with the same
@@ -36,8 +36,8 @@ namespace Q7R {
 namespace bx::RefSequences {
 
 /// The element check every reference sequence stores: the pointer it will
-/// hold (the same pointer), or a raised "null object while inserting into
-/// <name>" for a null element or one of another family.
+/// hold (the same pointer), or a raised Msg::NullElement (with the
+/// sequence's host name) for a null element or one of another family.
 using ElementCheck = ReferenceCountingIntf* (*)(ReferenceCountingIntf* element);
 
 // Q7RBX_REF_FAMILY(Family, element reference type, interface of the check, "sequence name")
@@ -70,7 +70,7 @@ struct FamilyOf;
 Q7RBX_REF_FAMILIES(Q7RBX_REF_FAMILY_OF)
 #undef Q7RBX_REF_FAMILY_OF
 
-/// Raises "null object while inserting into <sequenceName>"; never returns.
+/// Raises Msg::NullElement with `sequenceName`; never returns.
 [[noreturn]] void raiseNullElement(const char* sequenceName);
 
 /// Counters of the multi-index implementations over references and their
@@ -129,8 +129,7 @@ inline constexpr SequenceImplKind MULTIINDEX = MULTI_INDEX;
 /// implementation is ever owned twice or deleted while a proxy remains. A
 /// pair that held the bare implementation gives it up with the wrapping (it
 /// must be let go before the last proxy goes, as a bare pair counts nothing).
-/// A null sequence raises "Cannot access NULL ref. Use isValid() before
-/// calling methods" and makes nothing.
+/// A null sequence raises Msg::NullRef and makes nothing.
 Generic::SequenceIntf* proxyFor(Generic::SequenceIntf* implementation);
 template <class T>
 Sequence<T> makeSequenceProxy(const Sequence<T>& sequence) {
@@ -139,9 +138,8 @@ Sequence<T> makeSequenceProxy(const Sequence<T>& sequence) {
 
 /// A new, empty sequence of references of T (Object, ImmutableObject,
 /// ClassObject) as the request says, put into `result` and answered: BLIST
-/// with aIsUnique raises "cannot use BLIST and aIsUnique together", another
-/// kind than BLIST and MULTIINDEX "unknown sequence implementation
-/// requested", nothing made "sequence not created"; with the proxy flag the
+/// with aIsUnique raises Msg::BlistUnique, another kind than BLIST and
+/// MULTIINDEX Msg::UnknownKind, nothing made Msg::NotCreated; with the proxy flag the
 /// implementation is wrapped (makeSequenceProxy), else the result holds the
 /// bare implementation (whose counts do nothing; the caller deletes it).
 template <class T>

@@ -13,7 +13,7 @@
 
 #include <q7r_bx/values/element_row.h>
 #include <q7r_bx/values/element_traits.h>
-#include <q7r_bx/values/sequence_messages.h>
+#include <q7rbx/messages.h>
 #include <q7r_bx/values/value_sequence_impl.h>
 
 #include <q7r/generic_sequence.h>
@@ -66,7 +66,7 @@ class MultiIndexImpl final
 /// access NULL ref. Use isValid() before calling methods".
 template <class T>
 Sequence<T> wrapInReferenceCountingProxy(std::unique_ptr<Generic::SequenceIntf> implementation, Deviant deviant) {
-    if (implementation == nullptr) ValueSequenceInternal::raiseSequenceError(ValueSequenceInternal::SeqMessage::NullRef);
+    if (implementation == nullptr) bx::raise(bx::Msg::NullRef);
     auto* proxy = new GenericReferenceCountingSequenceProxy(implementation.get());
     implementation.release();
     return Sequence<T>(proxy, deviant);
@@ -74,11 +74,10 @@ Sequence<T> wrapInReferenceCountingProxy(std::unique_ptr<Generic::SequenceIntf> 
 
 namespace ValueSequenceInternal {
 /// The request checks of every creation, in order: BLIST with aIsUnique
-/// ("cannot use BLIST and aIsUnique together"), an unknown kind ("unknown
-/// sequence implementation requested").
+/// (Msg::BlistUnique), an unknown kind (Msg::UnknownKind).
 void checkCreationRequest(const SequenceCreationRequest& request);
 /// The reference to hand out for a new implementation: null raises
-/// "sequence not created"; with aIsReferenceCounted the implementation goes
+/// Msg::NotCreated; with aIsReferenceCounted the implementation goes
 /// behind a new counting proxy (which owns it), else it is answered bare.
 Generic::SequenceIntf* finishCreation(std::unique_ptr<Generic::SequenceIntf> made,
                                       const SequenceCreationRequest& request);

@@ -46,7 +46,7 @@ class CheckedStepIntf {
 public:
     /// Steps when the position can move and answers true; answers false and
     /// stays at the end (forward) or at the first element (backward). A stale
-    /// iterator raises "iterator is no longer valid: ...".
+    /// iterator raises Msg::StaleIterator.
     virtual bool stepIfMoves(bool forward) = 0;
 
 protected:
