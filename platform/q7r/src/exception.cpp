@@ -31,6 +31,22 @@ void recordTrace(const char* message) {
 }
 } // namespace
 
+std::string messageText(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u == 0) out += "\\0";
+        else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else out += c;
+    }
+    return out;
+}
+
 void throwNullRef() { q7rAssertAlways(kNullRefMessage); }
 
 std::string getLastExceptionStackTrace() { return lastTrace(); }

@@ -198,6 +198,9 @@ struct Interpreter::Impl {
         if (object.isVoid()) throw ScriptError("'." + seg.name + "(...)' on no value");
         if (object.isLiteral()) throw ScriptError("'." + seg.name + "(...)' needs a host object, got " + describeValue(object));
         if (!isObjectArray(object)) return untypedCall(object, seg.name, args);
+        // A deleted receiver: the host refuses the call, static methods
+        // included (they would otherwise run without the object).
+        if (objectOf(object)->isDeleted()) return untypedCall(object, seg.name, args);
         std::string cls = objectOf(object)->getClassName().c_str();
         if (!lookup.describe(cls)) return untypedCall(object, seg.name, args);
         std::vector<ChosenMethod> cands = lookup.candidates(cls, seg.name);
