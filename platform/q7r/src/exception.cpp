@@ -9,25 +9,25 @@
 
 namespace Q7R {
 namespace {
-std::string& lastTrace() {
-    static std::string trace;
+// The last error's message and raw frames. Frames are named only when the
+// trace is asked for: naming them costs far more than raising, and most
+// errors are never traced.
+struct LastTrace {
+    std::string message;
+    void* frames[32];
+    int count = 0;
+    bool any = false;
+};
+LastTrace& lastTrace() {
+    static LastTrace trace;
     return trace;
 }
 
 void recordTrace(const char* message) {
-    std::string text = message;
-    text += '\n';
-    void* frames[32];
-    int n = ::backtrace(frames, 32);
-    char** names = ::backtrace_symbols(frames, n);
-    if (names != nullptr) {
-        for (int i = 1; i < n; ++i) {  // frame 0 is recordTrace itself
-            text += names[i];
-            text += '\n';
-        }
-        std::free(names);
-    }
-    lastTrace() = std::move(text);
+    LastTrace& t = lastTrace();
+    t.message = message;
+    t.count = ::backtrace(t.frames, 32);
+    t.any = true;
 }
 } // namespace
 
@@ -49,7 +49,21 @@ std::string messageText(const std::string& text) {
 
 void throwNullRef() { q7rAssertAlways(kNullRefMessage); }
 
-std::string getLastExceptionStackTrace() { return lastTrace(); }
+std::string getLastExceptionStackTrace() {
+    const LastTrace& t = lastTrace();
+    if (!t.any) return std::string();
+    std::string text = t.message;
+    text += '\n';
+    char** names = ::backtrace_symbols(t.frames, t.count);
+    if (names != nullptr) {
+        for (int i = 1; i < t.count; ++i) {  // frame 0 is recordTrace itself
+            text += names[i];
+            text += '\n';
+        }
+        std::free(names);
+    }
+    return text;
+}
 
 } // namespace Q7R
 
