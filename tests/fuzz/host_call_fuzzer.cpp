@@ -16,6 +16,7 @@
 #include <qv/qv.h>
 #include <vplx/host_api.h>
 #include <zr/live_counts.h>
+#include <zr/zr.h>
 
 namespace q7r_fuzz {
 
@@ -187,6 +188,14 @@ public:
     Session(const Catalogue& cat, Chooser& ch, Stats& stats, const Options& options)
         : cat_(cat), ch_(ch), stats_(stats), options_(options) {
         makeLiterals();
+        // Most sessions dwell on a few classes, so objects get deep enough
+        // (filled sequences, open transactions, iterators in the middle)
+        // for the members that need such states.
+        if (!ch_.oneIn(4) && !cat_.classNames.empty())
+            for (std::size_t n = 1 + ch_.below(3); n > 0; --n) {
+                const ClassRecord& r = cat_.classes.at(cat_.classNames[ch_.below(cat_.classNames.size())]);
+                for (std::size_t i : r.methods) focus_.push_back(i);
+            }
     }
 
     /// Runs the steps; false with *problem at the first failure that had no
@@ -221,6 +230,7 @@ private:
     std::vector<const std::set<std::string>*> poolAccepts_;
     std::string problem_;
     int depth_ = 0;
+    std::vector<std::size_t> focus_;  ///< members of the session's chosen classes
 
     void makeLiterals() {
         auto add = [&](host::Value v) { literals_.push_back(std::move(v)); };
@@ -542,6 +552,7 @@ private:
     bool stepOnce() {
         std::size_t roll = ch_.below(100);
         if (roll < 45) {
+            if (!focus_.empty() && !ch_.oneIn(4)) return callMember(cat_.members[focus_[ch_.below(focus_.size())]]);
             if (cat_.callable.empty()) return true;
             return callMember(cat_.members[cat_.callable[ch_.below(cat_.callable.size())]]);
         }
@@ -591,6 +602,7 @@ bool HostFuzzer::load(const std::string& modulePath, std::string* error) {
 bool HostFuzzer::runSession(Chooser& chooser, const Options& options, std::string* problem) {
     bool ok;
     {
+        zr::PrintCapture quiet;  // what "disp" and its kind print is not the point here
         Session s(*catalogue_, chooser, stats_, options);
         ok = s.run(problem);
         s.clear();
@@ -615,6 +627,16 @@ std::string HostFuzzer::report(double seconds) const {
     os << "\nmembers: " << stats_.membersKnown << " registered methods/functions/properties; called "
        << stats_.membersCalled.size() << " distinct (with answers: " << stats_.membersOk.size() << ")\n";
     return os.str();
+}
+
+std::string HostFuzzer::unreached() const {
+    std::string out;
+    for (const std::string& c : catalogue_->classNames)
+        if (!stats_.classesOk.count(c)) out += "class " + c + "\n";
+    std::set<std::string> seen;
+    for (const Member& m : catalogue_->members)
+        if (!stats_.membersOk.count(m.key) && seen.insert(m.key).second) out += "member " + m.key + "\n";
+    return out;
 }
 
 } // namespace q7r_fuzz

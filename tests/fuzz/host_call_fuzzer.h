@@ -100,6 +100,8 @@ public:
     const Stats& stats() const { return stats_; }
     /// Stats as a few readable lines.
     std::string report(double seconds) const;
+    /// Classes and members never answered without an error, one a line.
+    std::string unreached() const;
 
     HostFuzzer();
     ~HostFuzzer();

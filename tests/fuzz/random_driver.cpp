@@ -4,13 +4,15 @@
 //
 //   host_call_fuzz [--module PATH] [--seed N] [--sessions N] [--steps N]
 //                  [--seconds S] [--session K] [--trace] [--hang-seconds S]
+//                  [--unreached]
 //
 // Runs sessions 0, 1, ... until --sessions or --seconds is reached (whichever
 // comes first; 0 means no limit for --seconds). --session K runs only session K
 // (with --trace: every call printed before it is made). Exit status 0 when
 // every session held, 1 at the first problem (printed with the command that
 // replays it), 2 for a usage error. A session running longer than
-// --hang-seconds (default 120) is reported as a hang and aborts.
+// --hang-seconds (default 120) is reported as a hang and aborts. --unreached
+// lists the classes and members no call reached with an answer.
 #include <signal.h>
 #include <unistd.h>
 
@@ -49,14 +51,14 @@ std::uint64_t sessionSeed(std::uint64_t seed, std::uint64_t k) { return seed * 0
 
 const char* kUsage =
     "usage: host_call_fuzz [--module PATH] [--seed N] [--sessions N] [--steps N] [--seconds S]\n"
-    "                      [--session K] [--trace] [--hang-seconds S]\n";
+    "                      [--session K] [--trace] [--hang-seconds S] [--unreached]\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string module = defaultModule();
     std::uint64_t seed = 1, sessions = 100, onlySession = 0;
-    bool only = false;
+    bool only = false, unreached = false;
     double seconds = 0;
     unsigned hangSeconds = 120;
     q7r_fuzz::Options options;
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
             only = true;
             onlySession = std::strtoull(value(), nullptr, 10);
         } else if (a == "--trace") options.trace = true;
+        else if (a == "--unreached") unreached = true;
         else if (a == "--hang-seconds") hangSeconds = static_cast<unsigned>(std::strtoul(value(), nullptr, 10));
         else {
             std::cerr << "host_call_fuzz: unknown option '" << a << "'\n" << kUsage;
@@ -113,5 +116,6 @@ int main(int argc, char** argv) {
     }
     std::cout << "sessions: " << ran << " of " << options.steps << " steps (seed " << seed << ")\n"
               << fuzzer.report(elapsed());
+    if (unreached) std::cout << fuzzer.unreached();
     return 0;
 }
