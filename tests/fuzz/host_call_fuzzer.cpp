@@ -230,6 +230,7 @@ private:
     std::vector<const std::set<std::string>*> poolAccepts_;
     std::string problem_;
     int depth_ = 0;
+    bool deletedInput_ = false;  ///< the call being made has a deleted object among its inputs
     std::vector<std::size_t> focus_;  ///< members of the session's chosen classes
 
     void makeLiterals() {
@@ -398,9 +399,41 @@ private:
             problem_ = "a failed call gave no error text: " + what;
             return false;
         }
+        if (!r.ok && !clearError(r.error)) {
+            problem_ = "a failed call gave no clear error (a bare C++ library exception): \"" + r.error + "\" from " + what;
+            return false;
+        }
+        if (r.ok && deletedInput_) {
+            problem_ = "a call through a deleted host object answered without an error: " + what;
+            return false;
+        }
         if (r.ok)
             for (host::Value& v : r.outputs) keep(std::move(v));
         return true;
+    }
+
+    /// Whether an error text is one a script user can act on: not the bare
+    /// what() of a C++ standard library exception or a catch-all (those
+    /// start with the library's own words; a message may quote anything
+    /// later on).
+    static bool clearError(const std::string& e) {
+        static const char* const raw[] = {"unknown error", "std::", "basic_string", "vector::", "deque::", "bad_",
+                                          "map::at", "stoi", "stol", "stoul", "stod", "bitset", "array::at",
+                                          "cannot create std::", "__gnu_cxx", "boost::"};
+        for (const char* r : raw)
+            if (e.rfind(r, 0) == 0) return false;
+        return true;
+    }
+
+    /// Whether any of the arrays holds a deleted host object.
+    static bool holdsDeleted(const std::vector<qvArray*>& arrays) {
+        for (qvArray* a : arrays)
+            if (qvGetKind(a) == qvKindObject)
+                for (std::size_t k = 0; k < qvGetNumberOfElements(a); ++k) {
+                    auto* o = dynamic_cast<vplx::PLXInterface*>(qvGetObjectElement(a, k));
+                    if (o && o->isDeleted()) return true;
+                }
+        return false;
     }
 
     /// The call as text: in full when tracing, else its name (cheap; the
@@ -446,6 +479,7 @@ private:
         std::vector<qvArray*> inputs = borrowed(held);
         host::CallOptions o = callOptions(m);
         std::string what = describe(m.key, inputs);
+        deletedInput_ = holdsDeleted(inputs);
         announce(what);
         host::CallResult r = m.kind == Member::Function      ? host::callFunction(m.owner, m.name, inputs, o)
                              : m.kind == Member::Constructor ? host::construct(m.owner, inputs, o)
@@ -470,6 +504,11 @@ private:
             held.push_back(pick(i + skip < d.inputs.size() ? d.inputs[i + skip].type : "any"));
         std::vector<qvArray*> args = borrowed(held);
         std::string what = describe((options_.trace ? shortText(self) : self.className()) + "." + m.name, args);
+        // An instance method gets the whole array as input 0; a static one
+        // only names its class through element 0.
+        auto* receiver = dynamic_cast<vplx::PLXInterface*>(qvGetObjectElement(self.get(), 0));
+        deletedInput_ = holdsDeleted(args) || (receiver && receiver->isDeleted()) ||
+                        (!d.isStatic && holdsDeleted({self.get()}));
         announce(what);
         host::CallResult r = host::callMethod(self.get(), m.name, args, callOptions(m));
         return answer(&m, std::move(r), what);
@@ -491,6 +530,8 @@ private:
         qvArray* value = held.get();
         std::string what = (options_.trace ? shortText(self) : self.className()) + "." + m.name + " " + kinds[kind] +
                            (value ? " " + describe("", {value}) : std::string());
+        auto* target = dynamic_cast<vplx::PLXInterface*>(qvGetObjectElement(self.get(), 0));  // the one accessed
+        deletedInput_ = (target && target->isDeleted()) || (value && holdsDeleted({value}));
         announce(what);
         host::CallResult r = kind == 0   ? host::getProperty(self.get(), m.name)
                              : kind == 1 ? host::setProperty(self.get(), m.name, value)
@@ -517,6 +558,7 @@ private:
             model = other.get();
         }
         std::string what = "make(\"" + metaclass + "\")";
+        deletedInput_ = false;  // the test factory is not the host: it may use what it is given
         announce(what);
         host::CallResult r;
         try {
