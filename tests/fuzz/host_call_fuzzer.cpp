@@ -230,7 +230,9 @@ private:
     std::vector<const std::set<std::string>*> poolAccepts_;
     std::string problem_;
     int depth_ = 0;
-    bool deletedInput_ = false;  ///< the call being made has a deleted object among its inputs
+    bool deletedInput_ = false;
+    bool watched_ = false;
+    std::map<std::string, long> beforeCall_;  ///< the call being made has a deleted object among its inputs
     std::vector<std::size_t> focus_;  ///< members of the session's chosen classes
 
     void makeLiterals() {
@@ -403,6 +405,13 @@ private:
             problem_ = "a failed call gave no clear error (a bare C++ library exception): \"" + r.error + "\" from " + what;
             return false;
         }
+        if (!r.ok && watched_) {
+            std::string diff = zr::liveCountsDiff(beforeCall_, zr::liveCountsSnapshot());
+            if (!diff.empty()) {
+                problem_ = "a refused call (\"" + r.error + "\") changed live counters: " + what + "\n" + diff;
+                return false;
+            }
+        }
         if (r.ok && deletedInput_) {
             problem_ = "a call through a deleted host object answered without an error: " + what;
             return false;
@@ -451,6 +460,10 @@ private:
     void announce(const std::string& what) {
         setCurrentCall(what);
         if (options_.trace) std::cerr << "call " << what << '\n';
+        // Now and then the counters before the call: a refused call must
+        // leave every one as it was (nothing made, nothing lost).
+        watched_ = ch_.oneIn(8);
+        if (watched_) beforeCall_ = zr::liveCountsSnapshot();
     }
 
     static std::vector<qvArray*> borrowed(const std::vector<host::Value>& held) {
@@ -537,7 +550,33 @@ private:
                              : kind == 1 ? host::setProperty(self.get(), m.name, value)
                              : kind == 2 ? host::hasProperty(self.get(), m.name)
                                          : host::removeProperty(self.get(), m.name);
-        return answer(&m, std::move(r), what);
+        bool stored = kind == 1 && r.ok;
+        if (!answer(&m, std::move(r), what)) return false;
+        if (stored && options_.strict) return readBack(self, m, held, what);
+        return true;
+    }
+
+    /// Strict mode: a set that answered success must be read back as set.
+    /// Compared by the host's printed form, when the value read is of the
+    /// kind written (a number written to a logical property reads as a
+    /// logical, which is fine); a reference property must refuse anything
+    /// but a host object or [].
+    bool readBack(const host::Value& self, const Member& m, const host::Value& written, const std::string& what) {
+        if (cat_.isClass(m.property->type) && !written.isObject() && written.kind() != qvKindEmpty) {
+            problem_ = "a reference property accepted a value that is no host object: " + what;
+            return false;
+        }
+        host::CallResult r = host::getProperty(self.get(), m.name);
+        if (!r.ok) return true;  // write-only, or it cannot be read back: not this check's business
+        const host::Value& read = r.output(0);
+        if (read.kind() != written.kind() || written.isObject() != read.isObject()) return true;
+        if (written.isObject() && written.size() != 1) return true;
+        if (read.toString() != written.toString() && !(written.kind() == qvKindDouble && std::isnan(written.number()))) {
+            problem_ = "a set answered success, the get reads " + read.toString() + ": " + what + " " +
+                       written.toString();
+            return false;
+        }
+        return true;
     }
 
     /// make("<Metaclass>", model) of the test factory, in a model from the
