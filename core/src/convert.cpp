@@ -32,6 +32,10 @@ const vplx::PLXNameID& rootClassName() {
 Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DEFINE_FROM_HOST)
 #undef Q7RBX_DEFINE_FROM_HOST
 
+void refuseReadOnlyView(const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
+    if (DeviantRegistry::isImmutableHandle(object.getHandle(className))) raise(Msg::SetReadOnly);
+}
+
 HostIterator iteratorFromHost(HostRef input) {
     vplx::PLXInterfacePtr element = omGetArrayElement(input, 0);
     if (!element) return HostIterator();

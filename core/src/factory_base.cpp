@@ -40,11 +40,17 @@ void readProperty(const IntrospectiveMethods* methods, std::uint32_t index, cons
         objectToHostByDynamicName(std::move(value), out);
 }
 
-/// Input `position` converted to an Object; an empty array gives null.
-Object valueArgument(const qvArray* input) {
+/// The value of a reference set. Only an empty array gives the null value
+/// that clears the property; anything else must stand for a metamodel object
+/// (the library then checks its class), else the set is refused before the
+/// library is reached, naming `method`'s argument `position` of type `type`.
+Object valueArgument(const qvArray* input, const char* method, std::size_t position, const char* type) {
     Object value;
-    vplx::PLXInterfacePtr object = objectInput(input);
+    const qvKind kind = qvGetKind(input);
+    if (kind == qvKindEmpty || (kind == qvKindObject && qvGetNumberOfElements(input) == 0)) return value;
+    vplx::PLXInterfacePtr object = kind == qvKindObject ? objectInput(input) : vplx::PLXInterfacePtr();
     if (object) objectFromHost(value, *object);
+    if (value.getImpl() == nullptr) raiseArgumentType(method, position, type);
     return value;
 }
 
@@ -82,8 +88,7 @@ ClassObject Q7rbxAccessor::takeChangeableObject(std::uint32_t inputCount, const 
     ClassObject self = takeObject(inputCount, inputs, needed);
     // The root lookup also answers for immutable host objects: a mutable
     // class's setter or remover reached with one must not change it.
-    vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
-    if (DeviantRegistry::isImmutableHandle(object->getHandle(detail::rootClassName()))) raise(Msg::SetReadOnly);
+    refuseReadOnlyView(*objectInput(inputs[0].array()), detail::rootClassName());
     return self;
 }
 
@@ -111,7 +116,7 @@ Q7RBX_TABLE_ACCESSORS(Q7RBX_DEFINE_TABLE_ACCESSOR_DESTRUCTOR)
 void Q7rbxSetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot*,
                          std::uint32_t inputCount, vplx::Slot* inputs) {
     const ClassObject self = takeChangeableObject(inputCount, inputs, 2);
-    const Object value = valueArgument(inputs[1].array());
+    const Object value = valueArgument(inputs[1].array(), getName(), 2, signature()->inputs()[1].type.c_str());
     methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, value);
     *outputCount = 0;
 }
@@ -184,7 +189,10 @@ void Q7rbxProperty::setValue(vplx::PLXInterface* object, qvArray* value) {
     if (isMultiValued_) raise(Msg::SetMultiValued);
     if (isReadOnly_) raise(Msg::SetReadOnly);
     const ClassObject self = boundObject(object);
-    const Object converted = valueArgument(value);
+    // The kind check of every host property set (a text, a number, a logical
+    // is no object value), then the object check of the reference sets.
+    (void)vplx::slotFromArray(vplx::PLXNameID(valueTypeName_), value);
+    const Object converted = valueArgument(value, "property set", 1, valueTypeName_);
     methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, converted);
 }
 

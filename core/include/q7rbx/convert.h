@@ -109,6 +109,13 @@ void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const
 Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DECLARE_FROM_HOST)
 #undef Q7RBX_DECLARE_FROM_HOST
 
+/// Refuses with "You cannot set a read-only property" when `object`'s handle
+/// under className is a read-only view (an immutable host object, which the
+/// root lookup "Q7R.Object" also answers); a host object without a handle
+/// passes. Every path that changes the object it is given goes through here
+/// first.
+void refuseReadOnlyView(const vplx::PLXInterface& object, const vplx::PLXNameID& className);
+
 /// A counted iterator reference taken from a host array: the iterator
 /// interface (one reference held, given back on destruction) and the deviant.
 class HostIterator {

@@ -100,15 +100,57 @@ namespace detail {
 const char* referenceHostName(MetaclassId metaclass, bool isMutable);
 /// "Q7R.[Immutable]SequenceOf[Immutable]<X>"; lives as long as the process.
 const char* sequenceHostName(MetaclassId element, bool elementMutable, bool sequenceMutable);
+
+/// A mutable reference that the body changes: the object of a member of
+/// the changeable interface (not one it inherits from the read-only form),
+/// or a mutable reference argument of a member (the target of "cloneTo").
+/// Taken like R, except that a read-only view is refused: the package root
+/// "Q7R.Object" answers for immutable host objects too.
+template <class R>
+struct Changeable : R {
+    using R::R;
+    Changeable() = default;
+};
+template <class T>
+struct IsChangeable : std::false_type {};
+template <class R>
+struct IsChangeable<Changeable<R>> : std::true_type {};
+
+/// The object type of a member body: Changeable when the member belongs to
+/// the mutable reference class (or its mixins) rather than to its immutable
+/// form.
+template <class Self, class Member, class = void>
+struct MemberSelf {
+    using type = Self;
+};
+template <class Self, class Member>
+struct MemberSelf<Self, Member,
+                  std::enable_if_t<internal::IsRef<Self>::value && Self::kIsMutable &&
+                                   !std::is_base_of<Member, typename internal::ImmutableOfT<Self::kMetaclass>::type>::value>> {
+    using type = Changeable<Self>;
+};
+/// A further argument of a member body: a mutable reference is changed by it.
+template <class T, class = void>
+struct MemberArgument {
+    using type = T;
+};
+template <class T>
+struct MemberArgument<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMutable>> {
+    using type = Changeable<T>;
+};
+
 /// The from-host step of object arguments: an empty array leaves `reference`
-/// null; a non-object array is refused.
+/// null; a non-object array is refused, and so is a read-only view where the
+/// reference is Changeable.
 template <class Ref>
 bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
     qvArray* array = in.array();
     if (qvGetNumberOfElements(array) == 0) return true;
     if (qvGetKind(array) != qvKindObject) return false;
     vplx::PLXInterfacePtr object = objectInput(array);
-    if (object) referenceFromHost(reference, *object, className);
+    if (!object) return true;
+    if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
+    referenceFromHost(reference, *object, className);
     return true;
 }
 
@@ -227,7 +269,7 @@ struct CallShape<R (*)(A...)> {
 template <class R, class Self, class... A>
 struct CallShape<R (Self::*)(A...) const> {
     using Result = R;
-    using Args = std::tuple<Self, std::decay_t<A>...>;
+    using Args = std::tuple<Self, typename MemberArgument<std::decay_t<A>>::type...>;
     static constexpr std::size_t kArity = sizeof...(A) + 1;
     template <std::size_t... I>
     static R call(R (Self::*body)(A...) const, Args& args, std::index_sequence<I...>) {
@@ -324,7 +366,10 @@ vplx::factory::impl::MethodImpl* makeGenericMethod(const char* name, vplx::facto
 template <class Self, class R, class C, class... A>
 void addMethod(vplx::PLXClass* cls, const char* name, R (C::*member)(A...) const,
                vplx::factory::MethodAttributes attributes = {}, const char* argumentNames = "") {
-    using Body = R (Self::*)(A...) const;
+    // A member of the changeable interface refuses a read-only view of its
+    // object, as does every mutable reference argument (see Changeable).
+    using BodySelf = typename detail::MemberSelf<Self, C>::type;
+    using Body = R (BodySelf::*)(A...) const;
     static_assert(std::is_base_of<C, Self>::value, "the member must belong to Self or one of its bases");
     const Body body = member;
     cls->addMethod(detail::makeGenericMethod(name, attributes, false, argumentNames, body,

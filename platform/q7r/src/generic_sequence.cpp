@@ -181,6 +181,12 @@ ListQImplForRefs::~ListQImplForRefs() {
     BRIX::BListData::dispose(list_.d);
 }
 
+void ListQImplForRefs::forgetIterators() const {
+    if (!alive_) return;
+    *alive_ = false;
+    alive_.reset();
+}
+
 void ListQImplForRefs::makePrivate() const {
     if (list_.d->ref == 1) return;
     BRIX::BListData::Data* old = list_.detach2();
@@ -194,28 +200,31 @@ void ListQImplForRefs::makePrivate() const {
 
 Generic::IteratorPtr ListQImplForRefs::iteratorAt(std::int32_t index) const {
     if (!alive_) alive_ = std::make_shared<bool>(true);
-    return Generic::IteratorPtr(new Iterator(this, list_.at(index), alive_));
+    return Generic::IteratorPtr(new Iterator(this, index, alive_));
 }
 
 std::int32_t ListQImplForRefs::indexOf(const Generic::IteratorIntf* position, bool endAllowed) const {
     const auto* it = dynamic_cast<const Iterator*>(position);
     if (it == nullptr) throwNullRef();
-    if (it->list_ != this || it->alive_ != alive_ || it->slot_ < list_.begin() || it->slot_ > list_.end() ||
-        (!endAllowed && it->slot_ == list_.end())) {
+    if (!it->alive_ || !*it->alive_) q7rAssertAlways(kListGone);
+    if (it->list_ != this || it->alive_ != alive_ || it->index_ < 0 || it->index_ > list_.size() ||
+        (!endAllowed && it->index_ == list_.size())) {
         q7rAssertAlways(kIndexOutOfBounds);
     }
-    return static_cast<std::int32_t>(it->slot_ - list_.begin());
+    return it->index_;
 }
 
 void ListQImplForRefs::insertAt(std::int32_t index, Generic::Ref& value) {
     ReferenceCountingIntf* element = check_(static_cast<ReferenceCountingIntf*>(value.value()));
     makePrivate();
+    forgetIterators();
     *list_.insert(index) = element;
     element->incRef();
 }
 
 void ListQImplForRefs::removeRange(std::int32_t index, std::int32_t count) {
     makePrivate();
+    forgetIterators();
     // Take the elements out first, then release them: a release that destroys
     // an element then sees a consistent list.
     ReferenceCountingIntf* stack[8];
@@ -256,6 +265,7 @@ Generic::IteratorPtr ListQImplForRefs::generic_end(Deviant) const {
 }
 
 void ListQImplForRefs::generic_clear(Deviant) {
+    forgetIterators();
     if (list_.d == &BRIX::BListData::shared_null) return;
     removeRange(0, list_.size());
     if (!list_.d->ref.deref()) BRIX::BListData::dispose(list_.d);
@@ -341,25 +351,26 @@ const ListQImplForRefs& ListQImplForRefs::Iterator::list() const {
 
 Generic::Ref ListQImplForRefs::Iterator::generic_item(Deviant) const {
     const BRIX::BListData& slots = list().list_;
-    if (slot_ < slots.begin() || slot_ >= slots.end()) q7rAssertAlways(kIndexOutOfBounds);
-    return Generic::makeCountedRef(elementIn(slot_), Deviant());
+    if (index_ < 0 || index_ >= slots.size()) q7rAssertAlways(kIndexOutOfBounds);
+    return Generic::makeCountedRef(elementIn(slots.at(index_)), Deviant());
 }
 
 void ListQImplForRefs::Iterator::generic_getNext(Deviant) {
-    if (slot_ < list().list_.end()) ++slot_;
+    if (index_ < list().list_.size()) ++index_;
 }
 
 void ListQImplForRefs::Iterator::generic_getPrev(Deviant) {
-    if (slot_ > list().list_.begin()) --slot_;
+    list();
+    if (index_ > 0) --index_;
 }
 
 Generic::IteratorPtr ListQImplForRefs::Iterator::generic_clone() const {
-    return Generic::IteratorPtr(new Iterator(list_, slot_, alive_));
+    return Generic::IteratorPtr(new Iterator(list_, index_, alive_));
 }
 
 bool ListQImplForRefs::Iterator::generic_eq(const Generic::IteratorIntf* other) const {
     const auto* same = dynamic_cast<const Iterator*>(other);
-    return same != nullptr && same->list_ == list_ && same->slot_ == slot_;
+    return same != nullptr && same->list_ == list_ && same->index_ == index_;
 }
 
 } // namespace ListQImplInternal

@@ -422,6 +422,14 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {
             if (!r->get()->metaclass().conformsTo(p.refType))
                 raise(std::string("A ") + r->get()->metaclass().name + " is not a " + p.typeName + " (property " +
                       describe(*this, p) + ")");
+            // A slot shows only objects that exist where it is read: one stored
+            // from elsewhere would vanish on the next read.
+            if (r->get()->model() != model_)
+                raise(std::string("A ") + r->get()->metaclass().name + " of another model cannot be stored in the property " +
+                      describe(*this, p));
+            if (!r->get()->existsIn(deviant))
+                raise(std::string("A ") + r->get()->metaclass().name +
+                      " that does not exist in this deviant cannot be stored in the property " + describe(*this, p));
         }
     }
     if (p.isUnique())
@@ -431,7 +439,6 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {
     if (p.isComposite()) {
         for (const Value& v : vals) {
             ObjectBase* child = std::get<SlotRef>(v).get();
-            if (child->model() != model_) raise("An object can only contain objects of its own model");
             for (const ObjectBase* up = this; up != nullptr; up = up->container(deviant))
                 if (up == child) raise("An object cannot contain itself or one of its containers");
         }
@@ -671,12 +678,14 @@ ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectB
                     auto it = copies.find(r->get());
                     if (it != copies.end()) v = SlotRef(it->second);
                 }
-            if (p->isComposite() && copy->model() != o->model()) {
-                // Content left outside the copy cannot move models: keep only copies.
-                vals.erase(std::remove_if(vals.begin(), vals.end(),
-                                          [&](const Value& v) { return std::get<SlotRef>(v).get()->model() != copy->model(); }),
-                           vals.end());
-            }
+            // Objects left outside the copy that the target cannot see (another
+            // model, another deviant's own objects) are not copied.
+            vals.erase(std::remove_if(vals.begin(), vals.end(),
+                                      [&](const Value& v) {
+                                          const auto* r = std::get_if<SlotRef>(&v);
+                                          return r != nullptr && !r->get()->existsIn(targetDeviant);
+                                      }),
+                       vals.end());
             copy->setValues(targetDeviant, dst, std::move(vals));
         }
     }

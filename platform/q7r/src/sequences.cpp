@@ -7,6 +7,7 @@
 #include <zr/live_counts.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace Q7R {
 namespace internal {
@@ -18,6 +19,11 @@ zr::LiveCounter gIterators("q7r.iterators");
 constexpr const char* kIndexNegative = "sequence index must be positive";
 constexpr const char* kIndexOutOfBounds = "sequence index out of bounds";
 constexpr const char* kEmpty = "sequence is empty";
+constexpr const char* kStale = "iterator is no longer valid: its sequence has changed or is gone";
+
+/// The elements an iterator saw when it was made, each held, so that none
+/// can go away and another take its address; shared by the iterator's clones.
+using Seen = std::shared_ptr<const std::vector<Generic::Ref>>;
 
 /// Shared index checks; `allowEnd` admits the size (insertion appends).
 void checkIndex(std::int32_t index, std::int32_t size, bool allowEnd) {
@@ -106,16 +112,39 @@ public:
     }
     const char* generic_getVplxName(bool, bool, const char* defaultName) const override { return defaultName; }
 
-    /// Position of an iterator of this sequence; raises for a foreign one.
-    std::int32_t positionOf(const Generic::IteratorIntf* it) const;
+    /// Position of an iterator of this sequence; raises for a foreign one
+    /// and for one whose sequence changed since it was made.
+    std::int32_t positionOf(Deviant d, const Generic::IteratorIntf* it) const;
+
+    /// The elements as they are now, each held (see Seen).
+    Seen snapshot(Deviant d) const {
+        auto e = load(d);
+        for (Generic::Ref& r : e)
+            if (r.manager() == nullptr && !r.isNull())
+                r = Generic::makeCountedRef(static_cast<ReferenceCountingIntf*>(r.value()), r.deviant());
+        return std::make_shared<const std::vector<Generic::Ref>>(std::move(e));
+    }
+    /// Raises kStale unless the elements are still those of `seen`. The
+    /// elements live in the object (or list) and change through any view,
+    /// setter or undo, so a position taken earlier can denote another element
+    /// by now: such an iterator is refused, never used.
+    void checkUnchanged(Deviant d, const Seen& seen) const {
+        const auto e = load(d);
+        if (e.size() != seen->size()) q7rAssertAlways(kStale);
+        for (std::size_t i = 0; i < e.size(); ++i)
+            if (!sameElement(e[i], (*seen)[i])) q7rAssertAlways(kStale);
+    }
 };
 
 /// An index into an IndexedSequence; holds one reference of its sequence so
-/// that it stays usable whatever the script does with the sequence.
+/// that it stays usable whatever the script does with the sequence. It keeps
+/// the elements it was made over: once they change (an insertion or removal
+/// anywhere, through any view of the same elements) it is stale and every use
+/// but comparison is refused.
 class IndexIterator : public IteratorProxy {
 public:
-    IndexIterator(const IndexedSequence* sequence, std::int32_t position)
-        : sequence_(sequence), position_(position) {
+    IndexIterator(const IndexedSequence* sequence, std::int32_t position, Seen seen)
+        : sequence_(sequence), position_(position), seen_(std::move(seen)) {
         sequence_->incRef();
         gIterators.inc();
     }
@@ -124,17 +153,22 @@ public:
         gIterators.dec();
     }
 
-    Generic::Ref generic_item(Deviant d) const override { return sequence_->generic_at(d, position_); }
+    Generic::Ref generic_item(Deviant d) const override {
+        sequence_->checkUnchanged(d, seen_);
+        return sequence_->generic_at(d, position_);
+    }
     void generic_getNext(Deviant d) override {
-        if (position_ >= sequence_->generic_size(d)) q7rAssertAlways(kIndexOutOfBounds);
+        sequence_->checkUnchanged(d, seen_);
+        if (position_ >= static_cast<std::int32_t>(seen_->size())) q7rAssertAlways(kIndexOutOfBounds);
         ++position_;
     }
-    void generic_getPrev(Deviant) override {
+    void generic_getPrev(Deviant d) override {
+        sequence_->checkUnchanged(d, seen_);
         if (position_ <= 0) q7rAssertAlways(kIndexOutOfBounds);
         --position_;
     }
     Generic::IteratorPtr generic_clone() const override {
-        return Generic::IteratorPtr(new IndexIterator(sequence_, position_));
+        return Generic::IteratorPtr(new IndexIterator(sequence_, position_, seen_));
     }
     bool generic_eq(const Generic::IteratorIntf* other) const override {
         const auto* o = dynamic_cast<const IndexIterator*>(other);
@@ -143,45 +177,52 @@ public:
 
     const IndexedSequence* sequence() const noexcept { return sequence_; }
     std::int32_t position() const noexcept { return position_; }
+    const Seen& seen() const noexcept { return seen_; }
 
 private:
     const IndexedSequence* sequence_;
     std::int32_t position_;
+    Seen seen_;
 };
 
-Generic::IteratorPtr IndexedSequence::generic_begin(Deviant) const { return Generic::IteratorPtr(new IndexIterator(this, 0)); }
+Generic::IteratorPtr IndexedSequence::generic_begin(Deviant d) const {
+    return Generic::IteratorPtr(new IndexIterator(this, 0, snapshot(d)));
+}
 Generic::IteratorPtr IndexedSequence::generic_end(Deviant d) const {
-    return Generic::IteratorPtr(new IndexIterator(this, generic_size(d)));
+    Seen seen = snapshot(d);
+    const auto size = static_cast<std::int32_t>(seen->size());
+    return Generic::IteratorPtr(new IndexIterator(this, size, std::move(seen)));
 }
 
-std::int32_t IndexedSequence::positionOf(const Generic::IteratorIntf* it) const {
+std::int32_t IndexedSequence::positionOf(Deviant d, const Generic::IteratorIntf* it) const {
     const auto* i = dynamic_cast<const IndexIterator*>(it);
     if (i == nullptr) throwNullRef();
     if (i->sequence() != this) q7rAssertAlways("The iterator belongs to another sequence");
+    checkUnchanged(d, i->seen());
     return i->position();
 }
 
 Generic::IteratorPtr IndexedSequence::generic_insert(Deviant d, const Generic::IteratorIntf* position,
                                                      Generic::Ref value) {
-    std::int32_t at = positionOf(position);
+    std::int32_t at = positionOf(d, position);
     generic_insert(d, at, std::move(value));
-    return Generic::IteratorPtr(new IndexIterator(this, at));
+    return Generic::IteratorPtr(new IndexIterator(this, at, snapshot(d)));
 }
 
 Generic::IteratorPtr IndexedSequence::generic_erase(Deviant d, const Generic::IteratorIntf* first,
                                                     const Generic::IteratorIntf* last) {
-    std::int32_t a = positionOf(first), b = positionOf(last);
+    std::int32_t a = positionOf(d, first), b = positionOf(d, last);
     auto e = load(d);
     if (a < 0 || b < a || b > static_cast<std::int32_t>(e.size())) q7rAssertAlways(kIndexOutOfBounds);
     e.erase(e.begin() + a, e.begin() + b);
     store(d, std::move(e));
-    return Generic::IteratorPtr(new IndexIterator(this, a));
+    return Generic::IteratorPtr(new IndexIterator(this, a, snapshot(d)));
 }
 
 Generic::IteratorPtr IndexedSequence::generic_erase(Deviant d, const Generic::IteratorIntf* position) {
-    std::int32_t at = positionOf(position);
+    std::int32_t at = positionOf(d, position);
     generic_erase(d, at);
-    return Generic::IteratorPtr(new IndexIterator(this, at));
+    return Generic::IteratorPtr(new IndexIterator(this, at, snapshot(d)));
 }
 
 // ---- element conversion between slot values and Refs ----

@@ -267,6 +267,20 @@ PLXNameID packageRootOf(PLXNameID className) {
     return PLXNameID(std::string(text.substr(0, dot)) + ".Object");
 }
 
+bool isPackageRoot(PLXNameID root, PLXNameID name) {
+    if (name == root) return true;
+    if (root.empty()) return false;
+    // "<P>.ImmutableObject" beside "<P>.Object": interned once per package.
+    static std::unordered_map<PLXNameID, PLXNameID, PLXNameIDHash> immutableRoots;
+    auto it = immutableRoots.find(root);
+    if (it == immutableRoots.end()) {
+        std::string_view text(root.c_str());
+        std::string immutable(text.substr(0, text.size() - std::string_view("Object").size()));
+        it = immutableRoots.emplace(root, PLXNameID(immutable + "ImmutableObject")).first;
+    }
+    return name == it->second;
+}
+
 PLXClassInfo* releasingClassInfo(PLXNameID className) {
     if (ClassEntry* c = findClass(className)) return c->info();
     PLXNameID root = packageRootOf(className);
@@ -289,7 +303,9 @@ void* HostObject::getHandle(PLXNameID const& className) const {
     if (!bound_ || deleted_) return nullptr;
     if (className == className_ || className == root_) return handle_;
     if (!class_) class_ = findClass(className_);
-    return (class_ && class_->isKindOf(className)) ? handle_ : nullptr;
+    if (class_ && class_->isKindOf(className)) return handle_;
+    // Both package roots answer whatever superclasses are bound so far.
+    return isPackageRoot(root_, className) ? handle_ : nullptr;
 }
 
 namespace {

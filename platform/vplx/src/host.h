@@ -258,6 +258,11 @@ PackageEntry* findPackage(PLXNameID name);
 /// "<P>.Object" for a name "<P>.<rest>", else the empty name.
 PLXNameID packageRootOf(PLXNameID className);
 
+/// Whether `name` is one of the two roots of the package whose
+/// packageRootOf is `root`: "<P>.Object" itself or "<P>.ImmutableObject".
+/// Every host object of a package answers both (see PLXInterface::getHandle).
+bool isPackageRoot(PLXNameID root, PLXNameID name);
+
 /// The class info that releases objects of className: the class's own, else
 /// that of the package root; null when neither is registered.
 PLXClassInfo* releasingClassInfo(PLXNameID className);

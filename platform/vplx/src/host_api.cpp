@@ -202,7 +202,7 @@ bool objectsFit(const MethodEntry& m, Args inputs, std::size_t offset, qvArray* 
         PLXNameID declaredType = m.signature->inputs()[i].type;
         auto* o = dynamic_cast<HostObject*>(qvGetObjectElement(a, 0));
         if (!o) continue;
-        if (o->getClassName() == declaredType || declaredType == o->root()) continue;
+        if (o->getClassName() == declaredType || detail::isPackageRoot(o->root(), declaredType)) continue;
         ClassEntry* c = detail::findClass(o->getClassName());
         if (!c || !c->isKindOf(declaredType)) return false;
     }

@@ -850,8 +850,66 @@ TEST_F(RefListTest, IteratorsThatOutliveTheirListAreRefused) {
     // A new list, even one at the old address, takes no iterator of the old one.
     RefList fresh(sequencesOnly);
     fresh.generic_push_back(kDeviant, borrowed(a));
-    EXPECT_EQ(raised([&] { fresh.generic_erase(kDeviant, walk.get()); }), "sequence index out of bounds");
+    EXPECT_EQ(raised([&] { fresh.generic_erase(kDeviant, walk.get()); }), gone);
     EXPECT_EQ(fresh.generic_size(kDeviant), 1);
+    // A live iterator of another list is foreign, not gone.
+    IteratorPtr foreign = RefList(sequencesOnly).generic_begin(kDeviant);
+    IteratorPtr other = fresh.generic_begin(kDeviant);
+    RefList third(sequencesOnly);
+    third.generic_push_back(kDeviant, borrowed(a));
+    EXPECT_EQ(raised([&] { third.generic_erase(kDeviant, other.get()); }), "sequence index out of bounds");
+    EXPECT_EQ(third.generic_size(kDeviant), 1);
+}
+
+// An insertion or removal shifts what every earlier position holds: such an
+// iterator is refused by every operation (comparison aside) and never acts on
+// the element that now sits at its old position. The iterator an operation
+// returns is current.
+TEST_F(RefListTest, IteratorsTakenBeforeAChangeAreRefused) {
+    const std::string stale = "iterator is no longer valid: its sequence has changed or is gone";
+    auto* a = element();
+    auto* b = element();
+    auto* z = element();
+    RefList list(sequencesOnly);
+    list.generic_push_back(kDeviant, borrowed(a));
+    list.generic_push_back(kDeviant, borrowed(b));
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"push_front", [&] { list.generic_push_front(kDeviant, borrowed(z)); }},
+        {"insert at index", [&] { list.generic_insert(kDeviant, 1, borrowed(z)); }},
+        {"push_back", [&] { list.generic_push_back(kDeviant, borrowed(z)); }},
+        {"erase at index", [&] { list.generic_erase(kDeviant, 0); }},
+        {"pop_front", [&] { list.generic_pop_front(kDeviant); }},
+        {"clear", [&] { list.generic_clear(kDeviant); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        list.generic_clear(kDeviant);
+        list.generic_push_back(kDeviant, borrowed(a));
+        list.generic_push_back(kDeviant, borrowed(b));
+        IteratorPtr first = list.generic_begin(kDeviant);
+        IteratorPtr end = list.generic_end(kDeviant);
+        change.apply();
+        const std::vector<Q7R::ReferenceCountingIntf*> after = contents(list);
+        EXPECT_EQ(raised([&] { first->generic_item(kDeviant); }), stale);
+        EXPECT_EQ(raised([&] { first->generic_getNext(kDeviant); }), stale);
+        EXPECT_EQ(raised([&] { list.generic_erase(kDeviant, first.get()); }), stale);
+        EXPECT_EQ(raised([&] { list.generic_erase(kDeviant, first.get(), end.get()); }), stale);
+        EXPECT_EQ(raised([&] { list.generic_insert(kDeviant, end.get(), borrowed(z)); }), stale);
+        EXPECT_EQ(contents(list), after) << "nothing changed";
+    }
+    list.generic_clear(kDeviant);
+    list.generic_push_back(kDeviant, borrowed(a));
+    list.generic_push_back(kDeviant, borrowed(b));
+    IteratorPtr at = list.generic_insert(kDeviant, list.generic_begin(kDeviant).get(), borrowed(z));
+    EXPECT_EQ(at->generic_item(kDeviant).value(), z);
+    IteratorPtr next = list.generic_erase(kDeviant, at.get());
+    EXPECT_EQ(next->generic_item(kDeviant).value(), a);
+    EXPECT_EQ(contents(list), (std::vector<Q7R::ReferenceCountingIntf*>{a, b}));
+    EXPECT_EQ(z->numRef(), 1) << "z went in and out once";
 }
 
 } // namespace

@@ -133,7 +133,9 @@ TEST_F(ObjectModelTest, ObjectsOutliveTheirModelAsOrphansAndNothingLeaks) {
         cycleB.setOrAdd("SuperClass", cycleA);  // a reference cycle inside the model
         Q7R::FactoryObject f = model.create<Q7R::Factory>();
         f.setOrAdd("Model", model);             // an object naming its own model
-        crossRef.setOrAdd("Type", survivor);    // a reference from another model
+        // A reference from another model would never be shown: refused.
+        EXPECT_Q7R_ERROR(crossRef.setOrAdd("Type", survivor),
+                         "A Class of another model cannot be stored in the property Type of Property");
     }
     EXPECT_FALSE(survivor.isValid());
     EXPECT_Q7R_ERROR(survivor.getName(), "The model of this Class no longer exists");

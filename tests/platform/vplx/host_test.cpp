@@ -196,7 +196,9 @@ TEST_F(HostTest, ObjectsOfAnUnregisteredClassReleaseOnceThroughTheRoot) {
     EXPECT_STREQ(p->getClassName().c_str(), "VQT.CounterPeek");
     EXPECT_NE(p->getHandle(PLXNameID("VQT.CounterPeek")), nullptr);
     EXPECT_NE(p->getHandle(PLXNameID("VQT.Object")), nullptr) << "the package root finds the handle";
+    EXPECT_NE(p->getHandle(PLXNameID("VQT.ImmutableObject")), nullptr) << "so does the immutable root";
     EXPECT_EQ(p->getHandle(PLXNameID("VQT.Counter")), nullptr);
+    EXPECT_EQ(p->getHandle(PLXNameID("VQT.ImmutableCounterPeek")), nullptr);
 
     std::int32_t released = releases();
     ASSERT_TRUE(deleteObject(peek.outputs[0].get()));
@@ -212,6 +214,12 @@ TEST_F(HostTest, HandleRuleFollowsClassSuperclassesAndRoot) {
     EXPECT_NE(o->getHandle(PLXNameID("VQT.Object")), nullptr);
     EXPECT_EQ(o->getHandle(PLXNameID("VQT.ReadOnlyCounter")), nullptr);
     EXPECT_EQ(o->getHandle(PLXNameID("Q7R.Object")), nullptr);
+    // Both roots of the package, whatever the class lists: the second one is
+    // not a registered class of the test package at all.
+    EXPECT_NE(o->getHandle(PLXNameID("VQT.ImmutableObject")), nullptr);
+    EXPECT_EQ(o->getHandle(PLXNameID("Q7R.ImmutableObject")), nullptr);
+    EXPECT_EQ(o->getHandle(PLXNameID("VQT.Immutable")), nullptr);
+    EXPECT_EQ(o->getHandle(PLXNameID("VQT.ImmutableObjects")), nullptr);
 }
 
 TEST_F(HostTest, AssertionBecomesHostErrorWithExactText) {

@@ -408,12 +408,12 @@ public:
     /// generic_getVplxName answers `defaultName`.
     Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7R_GENERIC_SEQUENCE_OVERRIDE)
 
-    /// A position: the list and the address of one slot (the end slot for the
-    /// end position).
+    /// A position: the list and an index into it (its size for the end
+    /// position), valid until the list's next insertion or removal.
     class Iterator final : public IteratorProxy {
     public:
-        Iterator(const ListQImplForRefs* list, void** slot, std::shared_ptr<const bool> alive) noexcept
-            : list_(list), slot_(slot), alive_(std::move(alive)) {}
+        Iterator(const ListQImplForRefs* list, std::int32_t index, std::shared_ptr<const bool> alive) noexcept
+            : list_(list), index_(index), alive_(std::move(alive)) {}
         Generic::Ref generic_item(Deviant deviant) const override;
         void generic_getNext(Deviant deviant) override;
         void generic_getPrev(Deviant deviant) override;
@@ -425,8 +425,8 @@ public:
         /// The list, refused once it is gone.
         const ListQImplForRefs& list() const;
         const ListQImplForRefs* list_;
-        void** slot_;
-        std::shared_ptr<const bool> alive_;  // true while list_ exists
+        std::int32_t index_;
+        std::shared_ptr<const bool> alive_;  // true while list_ exists unchanged
     };
 
 private:
@@ -434,6 +434,10 @@ private:
     /// list at a slot in [begin, end] (end only when `endAllowed`).
     std::int32_t indexOf(const Generic::IteratorIntf* position, bool endAllowed) const;
     void makePrivate() const;
+    /// Every iterator made so far stops denoting a position (an insertion
+    /// or removal shifts the elements): they are refused from then on, never
+    /// read at an index that now holds another element.
+    void forgetIterators() const;
     void insertAt(std::int32_t index, Generic::Ref& value);
     void removeRange(std::int32_t index, std::int32_t count);
     Generic::IteratorPtr iteratorAt(std::int32_t index) const;
@@ -441,8 +445,8 @@ private:
     mutable BRIX::BListData list_;
     [[maybe_unused]] std::uintptr_t reserved_ = 0;  // the factory's word; unused here
     ElementCheck check_;
-    /// Shared with every iterator; made with the first one, false once the
-    /// list is destroyed.
+    /// Shared with the iterators made since the last change; made with the
+    /// first one, false once the list changes or is destroyed.
     mutable std::shared_ptr<bool> alive_;
 };
 

@@ -20,7 +20,8 @@
 // method checks what it needs), then
 // prefers the first whose object inputs all fit (an empty array fits; an
 // object fits when its class is the declared class, one of its subclasses, or
-// the declared class is the package root "<P>.Object"); when none fits it takes
+// the declared class is a package root, "<P>.Object" or "<P>.ImmutableObject");
+// when none fits it takes
 // the first by count and lets the module see the mismatch. CallOptions::overload
 // picks the n-th same-named method of that class instead (registration order).
 //

@@ -154,12 +154,15 @@ enum MemberAccess : int {
 class PLXInterface : public qvObject {
 public:
     /// The handle bound to this object when className is the object's class,
-    /// any of its superclasses (transitively), or the root class "<P>.Object"
-    /// of the object's package P ("Q7R.Object" for every "Q7R." class);
-    /// otherwise null. Also null when the object is unbound (never bound,
-    /// removed, retracted) or deleted. Object classes that no package
-    /// registers (announcement-only names) have no superclasses, so only their
-    /// own name and the package root find their handle.
+    /// any of its superclasses (transitively), or one of the two root classes
+    /// of the object's package P, "<P>.Object" and "<P>.ImmutableObject"
+    /// ("Q7R.Object" and "Q7R.ImmutableObject" for every "Q7R." class, whatever
+    /// superclasses are registered or initialised so far); otherwise null.
+    /// Also null when the object is unbound (never bound, removed, retracted)
+    /// or deleted. Object classes that no package registers (announcement-only
+    /// names) have no superclasses, so only their own name and the package
+    /// roots find their handle. Which objects are read-only views is the
+    /// module's to know: the host answers both roots for every object.
     virtual void* getHandle(PLXNameID const& className) const = 0;
     /// The host class the object was made or announced under.
     virtual PLXNameID getClassName() const noexcept = 0;

@@ -65,7 +65,10 @@ std::optional<FoundProperty> ClassLookup::property(const std::string& className,
 bool ClassLookup::fits(const std::string& objectClass, const std::string& declared) {
     if (objectClass == declared) return true;
     std::size_t dot = objectClass.find('.');
-    if (dot != std::string::npos && declared == objectClass.substr(0, dot) + ".Object") return true;
+    // The package's two roots fit every object of the package, as in the host.
+    if (dot != std::string::npos && (declared == objectClass.substr(0, dot) + ".Object" ||
+                                     declared == objectClass.substr(0, dot) + ".ImmutableObject"))
+        return true;
     // Depth-first over the superclasses, each class visited once.
     std::vector<std::string> pending{objectClass}, seen;
     while (!pending.empty()) {
