@@ -159,7 +159,11 @@ void Catalogue::build() {
             r.methods.insert(r.methods.end(), it->second.first.begin(), it->second.first.end());
             r.properties.insert(r.properties.end(), it->second.second.begin(), it->second.second.end());
         }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(Q7R::MetaclassId::Count); ++i) {
+    // The test factory makes the metamodel's objects, announced into its
+    // package: only when the module registers that package.
+    bool metamodelPackage = false;
+    for (const host::PackageDesc& p : packages) metamodelPackage = metamodelPackage || p.name == "Q7R";
+    for (std::size_t i = 0; metamodelPackage && i < static_cast<std::size_t>(Q7R::MetaclassId::Count); ++i) {
         std::string n = Q7R::metaclassInfo(static_cast<Q7R::MetaclassId>(i)).name;
         metaclasses.push_back(n);
         metaclassSet.insert(n);
@@ -256,7 +260,7 @@ private:
         add(host::Value::text(std::string(10000, 'x')));
         add(host::Value::chars("c"));
         add(host::Value::chars(""));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4 && !cat_.metaclasses.empty(); ++i) {
             const std::string& m = cat_.metaclasses[ch_.below(cat_.metaclasses.size())];
             add(host::Value::text(m));
         }
@@ -503,7 +507,7 @@ private:
     /// object.method(args): the script form through the host's callMethod.
     bool callScriptForm() {
         const host::Value* object = anyObject();
-        if (!object) return makeObject(cat_.metaclasses[ch_.below(cat_.metaclasses.size())]);
+        if (!object) return makeAny();
         auto it = cat_.classes.find(object->className());
         if (it == cat_.classes.end() || it->second.methods.empty()) return true;
         const Member& m = cat_.members[it->second.methods[ch_.below(it->second.methods.size())]];
@@ -529,7 +533,7 @@ private:
 
     bool accessProperty() {
         const host::Value* object = anyObject();
-        if (!object) return makeObject(cat_.metaclasses[ch_.below(cat_.metaclasses.size())]);
+        if (!object) return makeAny();
         host::Value self = object->share();
         auto it = cat_.classes.find(self.className());
         const std::vector<std::size_t>& own =
@@ -577,6 +581,14 @@ private:
             return false;
         }
         return true;
+    }
+
+    /// An object of a random metaclass from the test factory (when the
+    /// module's package is the metamodel's), else a random member call.
+    bool makeAny() {
+        if (cat_.metaclasses.empty())
+            return cat_.callable.empty() ? true : callMember(cat_.members[cat_.callable[ch_.below(cat_.callable.size())]]);
+        return makeObject(cat_.metaclasses[ch_.below(cat_.metaclasses.size())]);
     }
 
     /// make("<Metaclass>", model) of the test factory, in a model from the
@@ -639,7 +651,7 @@ private:
         }
         if (roll < 57) return callScriptForm();
         if (roll < 71) return accessProperty();
-        if (roll < 80) return makeObject(cat_.metaclasses[ch_.below(cat_.metaclasses.size())]);
+        if (roll < 80) return makeAny();
         if (roll < 86) return deleteOne();
         if (roll < 93) {
             if (!pool_.empty()) drop(ch_.below(pool_.size()));
