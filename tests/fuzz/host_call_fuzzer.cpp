@@ -336,6 +336,9 @@ private:
                     objects();  // the pool may have changed
                 }
             } else {
+                // Positions and counts: a small index is what most calls need
+                // to get past their range checks.
+                if (w.number && ch_.oneIn(3)) return host::Value::int32(static_cast<std::int32_t>(1 + ch_.below(3)));
                 for (const host::Value& v : pool_)
                     if (valueFits(v, w)) fitting.push_back(&v);
                 for (const host::Value& v : literals_)
