@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Property flag words of the table rows.
@@ -26,7 +28,7 @@ namespace Q7R {
 /// One enumerator per metaclass, in table order. Count is the number of them.
 enum class MetaclassId : std::uint16_t {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) Name,
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
     Count
 };
 
@@ -60,13 +62,13 @@ struct ListRow {
 
 inline constexpr MetaclassRow kMetaclassRows[] = {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) {#Name, IsAbstract, Supers},
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 };
 
 inline constexpr OwnRow kOwnRows[] = {
 #define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags) \
     {MetaclassId::Class, Index, MetaName, Type, Lower, Upper, Flags},
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 };
 
 inline constexpr ListRow kListRows[] = {
@@ -74,7 +76,7 @@ inline constexpr ListRow kListRows[] = {
     {MetaclassId::Class, Index, MetaName, MetaclassId::Class},
 #define Q7R_INHERITED(Class, Index, MetaName, DefiningClass) \
     {MetaclassId::Class, Index, MetaName, MetaclassId::DefiningClass},
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 };
 
 inline constexpr std::size_t kNumOwnRows = sizeof(kOwnRows) / sizeof(kOwnRows[0]);
@@ -215,7 +217,14 @@ struct MetaclassInfo {
 
     bool conformsTo(MetaclassId other) const;
     /// Slot of the property with this name (either form of a redefined name), or -1.
+    /// Names asked once are remembered (typed accessors ask on every call).
     int slotOfName(std::string_view metaName) const;
+
+private:
+    int searchSlotOfName(std::string_view metaName) const;
+    // Keys view the texts kept beside them (a deque never moves its elements).
+    mutable std::unordered_map<std::string_view, int> slotByName_;
+    mutable std::deque<std::string> cachedNames_;
 };
 
 const MetaclassInfo& metaclassInfo(MetaclassId id);
