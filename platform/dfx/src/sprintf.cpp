@@ -2,6 +2,8 @@
 // printf-style formatting of host arrays (format text first, then one array
 // per conversion). Output 0 is the formatted "char vector", output 1 the
 // error text ("" on success).
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,53 @@ unsigned long long unsignedValue(double v, char conversion) {
     if (!(v >= -9223372036854775808.0 && v < 18446744073709551616.0))
         throw std::runtime_error("sprintf: %" + std::string(1, conversion) + " needs a number in the integer range");
     return v < 0 ? static_cast<unsigned long long>(static_cast<long long>(v)) : static_cast<unsigned long long>(v);
+}
+
+// Longest width or precision a conversion may ask for: enough for any
+// layout, and no format can make the host build a huge text by accident.
+constexpr long long kMaxFieldSize = 4096;
+
+struct FieldSize {
+    bool given = false;
+    long long value = 0;
+};
+
+void checkFieldLimit(long long value, const char* what) {
+    if (value > kMaxFieldSize)
+        throw std::runtime_error("sprintf: the " + std::string(what) + " " + std::to_string(value) +
+                                 " is larger than " + std::to_string(kMaxFieldSize));
+}
+
+// Reads a width or precision at format[j]: digits, or "*" taking the next
+// input (a whole number in the int32 range). Reading digits saturates past
+// the limit, so a long digit run never overflows before it is refused.
+FieldSize fieldSize(const std::string& format, std::size_t& j, qvArray* inputs[], int inputCount, int& next,
+                    const char* what) {
+    FieldSize f;
+    if (j < format.size() && format[j] == '*') {
+        ++j;
+        if (next >= inputCount) throw std::runtime_error("sprintf: not enough input arguments for the format");
+        qvArray* arg = inputs[next++];
+        double v = qvGetScalarValue(arg);
+        if (!qvIsNumericScalar(arg) || !(v >= -2147483648.0 && v <= 2147483647.0) || v != std::floor(v))
+            throw std::runtime_error("sprintf: * needs a whole number for the " + std::string(what));
+        f.given = true;
+        f.value = static_cast<long long>(v);
+        return f;
+    }
+    std::size_t start = j;
+    while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) {
+        f.given = true;
+        if (f.value <= kMaxFieldSize) f.value = f.value * 10 + (format[j] - '0');  // saturates past the limit
+        ++j;
+    }
+    if (f.value > kMaxFieldSize) {
+        std::string digits = format.substr(start, j - start);
+        if (digits.size() > 20) digits = digits.substr(0, 20) + "...";
+        throw std::runtime_error("sprintf: the " + std::string(what) + " " + digits + " is larger than " +
+                                 std::to_string(kMaxFieldSize));
+    }
+    return f;
 }
 
 std::string formatOne(const std::string& directive, char conversion, qvArray* arg) {
@@ -90,10 +139,26 @@ void builtinSprintf(int outputCount, qvArray* outputs[], int inputCount, qvArray
         std::string directive = "%";
         std::size_t j = i + 1;
         while (j < format.size() && std::string("-+ #0").find(format[j]) != std::string::npos) directive += format[j++];
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) directive += format[j++];
+        // Width and precision are rebuilt as plain numbers: "*" takes the next
+        // input, as printf does (a negative width left-aligns, a negative
+        // precision counts as none).
+        FieldSize width = fieldSize(format, j, inputs, inputCount, next, "width");
+        if (width.given) {
+            if (width.value < 0) {
+                directive += '-';
+                width.value = -width.value;
+            }
+            checkFieldLimit(width.value, "width");
+            directive += std::to_string(width.value);
+        }
         if (j < format.size() && format[j] == '.') {
-            directive += format[j++];
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) directive += format[j++];
+            ++j;
+            FieldSize precision = fieldSize(format, j, inputs, inputCount, next, "precision");
+            if (!precision.given) precision.value = 0;  // "%.f" is precision 0
+            if (precision.value >= 0) {
+                checkFieldLimit(precision.value, "precision");
+                directive += "." + std::to_string(precision.value);
+            }
         }
         while (j < format.size() && std::string("hlLqjzt").find(format[j]) != std::string::npos) ++j;  // sizes: the host chooses
         if (j >= format.size()) throw std::runtime_error("sprintf: incomplete conversion at the end of the format");

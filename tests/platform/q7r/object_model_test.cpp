@@ -20,7 +20,8 @@ TEST_F(ObjectModelTest, ReferencesCountAndConvert) {
         Q7R::ImmutableMultiplicityElement multi = op;     // second superclass line
         EXPECT_EQ(base + 6, op.getImpl()->numRef());
         EXPECT_TRUE(io == op && o == op && named == op && multi == op);
-        copy = copy;                                      // self-assignment changes nothing
+        const Q7R::Operation& same = copy;
+        copy = same;                                      // self-assignment changes nothing
         copy = Q7R::Operation(op.getImpl(), model.createDeviantWithName("d").getDeviant());
         EXPECT_EQ(base + 6, op.getImpl()->numRef());      // same object: only the deviant changed
         EXPECT_NE(op.getDeviant(), copy.getDeviant());
@@ -207,7 +208,7 @@ TEST_F(ObjectModelTest, KindsCrossAsLiteralObjects) {
     EXPECT_EQ("Exdend", std::string(Q7R::PackageMergeKind(0).toString()));
     EXPECT_EQ("Extension", std::string(Q7R::PersistenceKind(2).toString()));
     EXPECT_EQ("ExcludeBidirectionalExternalAssociations", std::string(Q7R::CloneKind(2).toString()));
-    EXPECT_Q7R_ERROR(Q7R::Object(Q7R::VisibilityKind(7)), "No literal 7 in VisibilityKind");
+    EXPECT_Q7R_ERROR(static_cast<void>(Q7R::Object(Q7R::VisibilityKind(7))), "No literal 7 in VisibilityKind");
     EXPECT_Q7R_ERROR(Q7R::CloneKind(Q7R::Object(Q7R::VisibilityKind(0))), "The object is not a literal of CloneKind");
 }
 

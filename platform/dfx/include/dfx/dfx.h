@@ -28,6 +28,9 @@ using dfxHostFunction =
 /// Builtin: "sprintf" (format text, then one array per conversion of
 /// %d %i %u %x %X %o %f %F %e %E %g %G %c %s, with flags, width and
 /// precision; %% prints %): output 0 the text, output 1 "" or the error.
+/// A width or precision "*" takes the next input (a whole number; a negative
+/// width left-aligns, a negative precision counts as none); either one past
+/// 4096 is refused.
 int dfxCallVELQOR(int outputCount, qvArray* outputs[], int inputCount, qvArray* inputs[],
                   const char* functionName);
 
