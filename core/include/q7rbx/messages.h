@@ -18,7 +18,8 @@ namespace bx {
     X(HasOneToOne, "Cannot invoke has on a 1..1 property!")                                      \
     X(RemoveOneToOne, "Cannot invoke remove on a 1..1 property!")                                \
     X(Redefined, "This method cannot be invoked because it has been redefined!")                 \
-    X(NotEnoughInputs, "Not enough input arguments")
+    X(NotEnoughInputs, "Not enough input arguments")                                             \
+    X(LogMissingArguments, "Missing arguments in call to Q7R.Logger.log")
 
 enum class Msg : unsigned {
 #define Q7RBX_MESSAGE_ID(Id, Text) Id,
