@@ -1,6 +1,7 @@
 // services/src/log_levels.cpp - "Q7R.LogLevel" and the conversion of level
 // texts.
 #include <q7r_bx/services/logging.h>
+#include <q7r_bx/services/service_class.h>
 
 #include <zr/zr.h>
 
@@ -101,11 +102,7 @@ void LogLevelWrapper::releaseInstance(void* /*unused*/, void* handle) {
 }
 
 void createLogLevelClassInfo(vplx::PLXPackage* package) {
-    auto* info = new LogLevelWrapper();
-    if (package != nullptr)
-        package->addClass(info);
-    else
-        vplx::PLXClass::addGlobalClass(info);
+    handOverServiceClass(package, new LogLevelWrapper());
 }
 
 void registerLogLevelClasses(vplx::PLXPackage* package) { createLogLevelClassInfo(package); }

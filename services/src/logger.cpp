@@ -2,6 +2,7 @@
 // as the property "Level", and "log", which formats through the host's
 // "sprintf".
 #include <q7r_bx/services/logging.h>
+#include <q7r_bx/services/service_class.h>
 
 #include <dfx/dfx.h>
 #include <q7r/exception.h>
@@ -187,11 +188,7 @@ void LoggerWrapper::releaseInstance(void* /*unused*/, void* handle) {
 }
 
 void createLoggerClassInfo(vplx::PLXPackage* package) {
-    auto* info = new LoggerWrapper();
-    if (package != nullptr)
-        package->addClass(info);
-    else
-        vplx::PLXClass::addGlobalClass(info);
+    handOverServiceClass(package, new LoggerWrapper());
 }
 
 void registerLoggerClasses(vplx::PLXPackage* package) { createLoggerClassInfo(package); }
