@@ -210,7 +210,7 @@ std::string formatConversion(const Conversion& c, long long width, bool widthGiv
         return pad(std::string(1, ch), width, leftAlign);
     }
     std::string directive = "%" + c.flags;
-    if (widthGiven) directive += std::to_string(width);
+    if (widthGiven && width > 0) directive += std::to_string(width);  // a width of 0 pads nothing
     if (precisionGiven) directive += "." + std::to_string(precision);
     if (qvIsText(arg)) fail(name + " needs a number");
     const double v = numberOf(arg, name);

@@ -75,9 +75,11 @@ TEST_F(SprintfTest, GoodConversionsPrintWhatCPrints) {
         {{s("%f|%g"), qvCreateSingleScalar(1.5f), qvCreateSingleScalar(0.1f)},
          c("%f|%g", static_cast<double>(1.5f), static_cast<double>(0.1f))},
         {{s("%d|%d"), qvCreateLogicalScalar(true), qvCreateLogicalScalar(false)}, c("%d|%d", 1, 0)},
-        {{s("100%%")}, c("100%%")},
+        {{s("100%%")}, "100%"},
         {{s("[%*d|%-*d|%.*f|%*.*f]"), i(6), i(42), i(6), i(42), i(2), d(3.14159), i(8), i(2), d(3.14159)},
          c("[%*d|%-*d|%.*f|%*.*f]", 6, 42, 6, 42, 2, 3.14159, 8, 2, 3.14159)},
+        {{s("[%*d|%*s|%0*d|%-0*d]"), i(0), i(5), i(0), s("ab"), i(5), i(42), i(4), i(3)},
+         c("[%*d|%*s|%0*d|%-0*d]", 0, 5, 0, "ab", 5, 42, 4, 3)},
         {{s("%x|%d"), d(-1), d(-9.2e18)}, c("%llx|%lld", -1LL, static_cast<long long>(-9.2e18))},
         // Length modifiers say nothing about host values: the host passes its
         // own types, so "%ls" and "%Lf" print the text and the number.
