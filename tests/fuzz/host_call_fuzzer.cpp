@@ -159,7 +159,11 @@ void Catalogue::build() {
             r.methods.insert(r.methods.end(), it->second.first.begin(), it->second.first.end());
             r.properties.insert(r.properties.end(), it->second.second.begin(), it->second.second.end());
         }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(Q7R::MetaclassId::Count); ++i) {
+    // The test factory makes the metamodel's objects, announced into its
+    // package: only when the module registers that package.
+    bool metamodelPackage = false;
+    for (const host::PackageDesc& p : packages) metamodelPackage = metamodelPackage || p.name == "Q7R";
+    for (std::size_t i = 0; metamodelPackage && i < static_cast<std::size_t>(Q7R::MetaclassId::Count); ++i) {
         std::string n = Q7R::metaclassInfo(static_cast<Q7R::MetaclassId>(i)).name;
         metaclasses.push_back(n);
         metaclassSet.insert(n);
@@ -230,7 +234,9 @@ private:
     std::vector<const std::set<std::string>*> poolAccepts_;
     std::string problem_;
     int depth_ = 0;
-    bool deletedInput_ = false;  ///< the call being made has a deleted object among its inputs
+    bool deletedInput_ = false;
+    bool watched_ = false;
+    std::map<std::string, long> beforeCall_;  ///< the call being made has a deleted object among its inputs
     std::vector<std::size_t> focus_;  ///< members of the session's chosen classes
 
     void makeLiterals() {
@@ -254,7 +260,7 @@ private:
         add(host::Value::text(std::string(10000, 'x')));
         add(host::Value::chars("c"));
         add(host::Value::chars(""));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4 && !cat_.metaclasses.empty(); ++i) {
             const std::string& m = cat_.metaclasses[ch_.below(cat_.metaclasses.size())];
             add(host::Value::text(m));
         }
@@ -330,6 +336,9 @@ private:
                     objects();  // the pool may have changed
                 }
             } else {
+                // Positions and counts: a small index is what most calls need
+                // to get past their range checks.
+                if (w.number && ch_.oneIn(3)) return host::Value::int32(static_cast<std::int32_t>(1 + ch_.below(3)));
                 for (const host::Value& v : pool_)
                     if (valueFits(v, w)) fitting.push_back(&v);
                 for (const host::Value& v : literals_)
@@ -403,6 +412,13 @@ private:
             problem_ = "a failed call gave no clear error (a bare C++ library exception): \"" + r.error + "\" from " + what;
             return false;
         }
+        if (!r.ok && watched_) {
+            std::string diff = zr::liveCountsDiff(beforeCall_, zr::liveCountsSnapshot());
+            if (!diff.empty()) {
+                problem_ = "a refused call (\"" + r.error + "\") changed live counters: " + what + "\n" + diff;
+                return false;
+            }
+        }
         if (r.ok && deletedInput_) {
             problem_ = "a call through a deleted host object answered without an error: " + what;
             return false;
@@ -451,6 +467,10 @@ private:
     void announce(const std::string& what) {
         setCurrentCall(what);
         if (options_.trace) std::cerr << "call " << what << '\n';
+        // Now and then the counters before the call: a refused call must
+        // leave every one as it was (nothing made, nothing lost).
+        watched_ = ch_.oneIn(8);
+        if (watched_) beforeCall_ = zr::liveCountsSnapshot();
     }
 
     static std::vector<qvArray*> borrowed(const std::vector<host::Value>& held) {
@@ -490,7 +510,7 @@ private:
     /// object.method(args): the script form through the host's callMethod.
     bool callScriptForm() {
         const host::Value* object = anyObject();
-        if (!object) return makeObject(cat_.metaclasses[ch_.below(cat_.metaclasses.size())]);
+        if (!object) return makeAny();
         auto it = cat_.classes.find(object->className());
         if (it == cat_.classes.end() || it->second.methods.empty()) return true;
         const Member& m = cat_.members[it->second.methods[ch_.below(it->second.methods.size())]];
@@ -516,7 +536,7 @@ private:
 
     bool accessProperty() {
         const host::Value* object = anyObject();
-        if (!object) return makeObject(cat_.metaclasses[ch_.below(cat_.metaclasses.size())]);
+        if (!object) return makeAny();
         host::Value self = object->share();
         auto it = cat_.classes.find(self.className());
         const std::vector<std::size_t>& own =
@@ -537,7 +557,41 @@ private:
                              : kind == 1 ? host::setProperty(self.get(), m.name, value)
                              : kind == 2 ? host::hasProperty(self.get(), m.name)
                                          : host::removeProperty(self.get(), m.name);
-        return answer(&m, std::move(r), what);
+        bool stored = kind == 1 && r.ok;
+        if (!answer(&m, std::move(r), what)) return false;
+        if (stored && options_.strict) return readBack(self, m, held, what);
+        return true;
+    }
+
+    /// Strict mode: a set that answered success must be read back as set.
+    /// Compared by the host's printed form, when the value read is of the
+    /// kind written (a number written to a logical property reads as a
+    /// logical, which is fine); a reference property must refuse anything
+    /// but a host object or [].
+    bool readBack(const host::Value& self, const Member& m, const host::Value& written, const std::string& what) {
+        if (cat_.isClass(m.property->type) && !written.isObject() && written.kind() != qvKindEmpty) {
+            problem_ = "a reference property accepted a value that is no host object: " + what;
+            return false;
+        }
+        host::CallResult r = host::getProperty(self.get(), m.name);
+        if (!r.ok) return true;  // write-only, or it cannot be read back: not this check's business
+        const host::Value& read = r.output(0);
+        if (read.kind() != written.kind() || written.isObject() != read.isObject()) return true;
+        if (written.isObject() && written.size() != 1) return true;
+        if (read.toString() != written.toString() && !(written.kind() == qvKindDouble && std::isnan(written.number()))) {
+            problem_ = "a set answered success, the get reads " + read.toString() + ": " + what + " " +
+                       written.toString();
+            return false;
+        }
+        return true;
+    }
+
+    /// An object of a random metaclass from the test factory (when the
+    /// module's package is the metamodel's), else a random member call.
+    bool makeAny() {
+        if (cat_.metaclasses.empty())
+            return cat_.callable.empty() ? true : callMember(cat_.members[cat_.callable[ch_.below(cat_.callable.size())]]);
+        return makeObject(cat_.metaclasses[ch_.below(cat_.metaclasses.size())]);
     }
 
     /// make("<Metaclass>", model) of the test factory, in a model from the
@@ -600,7 +654,7 @@ private:
         }
         if (roll < 57) return callScriptForm();
         if (roll < 71) return accessProperty();
-        if (roll < 80) return makeObject(cat_.metaclasses[ch_.below(cat_.metaclasses.size())]);
+        if (roll < 80) return makeAny();
         if (roll < 86) return deleteOne();
         if (roll < 93) {
             if (!pool_.empty()) drop(ch_.below(pool_.size()));

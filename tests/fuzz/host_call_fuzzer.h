@@ -73,6 +73,9 @@ struct Options {
     std::size_t steps = 200;
     /// Print every call to stderr before making it.
     bool trace = false;
+    /// Also require that a property set answering success reads back as set
+    /// (meaning, not robustness: off in CTest).
+    bool strict = false;
 };
 
 /// What the sessions so far reached.

@@ -4,7 +4,7 @@
 //
 //   host_call_fuzz [--module PATH] [--seed N] [--sessions N] [--steps N]
 //                  [--seconds S] [--session K] [--trace] [--hang-seconds S]
-//                  [--unreached]
+//                  [--unreached] [--strict]
 //
 // Runs sessions 0, 1, ... until --sessions or --seconds is reached (whichever
 // comes first; 0 means no limit for --seconds). --session K runs only session K
@@ -12,7 +12,8 @@
 // every session held, 1 at the first problem (printed with the command that
 // replays it), 2 for a usage error. A session running longer than
 // --hang-seconds (default 120) is reported as a hang and aborts. --unreached
-// lists the classes and members no call reached with an answer.
+// lists the classes and members no call reached with an answer. --strict
+// also requires a successful property set to read back as set.
 #include <signal.h>
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ std::uint64_t sessionSeed(std::uint64_t seed, std::uint64_t k) { return seed * 0
 
 const char* kUsage =
     "usage: host_call_fuzz [--module PATH] [--seed N] [--sessions N] [--steps N] [--seconds S]\n"
-    "                      [--session K] [--trace] [--hang-seconds S] [--unreached]\n";
+    "                      [--session K] [--trace] [--hang-seconds S] [--unreached] [--strict]\n";
 
 } // namespace
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
             onlySession = std::strtoull(value(), nullptr, 10);
         } else if (a == "--trace") options.trace = true;
         else if (a == "--unreached") unreached = true;
+        else if (a == "--strict") options.strict = true;
         else if (a == "--hang-seconds") hangSeconds = static_cast<unsigned>(std::strtoul(value(), nullptr, 10));
         else {
             std::cerr << "host_call_fuzz: unknown option '" << a << "'\n" << kUsage;
