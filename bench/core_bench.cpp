@@ -16,6 +16,7 @@
 #include <vplx/host_api.h>
 
 #include "ratio_reporter.h"
+#include "registration_fixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -164,64 +165,13 @@ BENCHMARK(BM_FromHostInterned)->Arg(1000)->Arg(100000);
 // ---------------------------------------------------------------------------
 // Package initialisation
 
-/// A package being filled that keeps what it is given (the host's duplicate
-/// and lookup bookkeeping left out on both sides).
-class CapturingPackage : public vplx::PLXPackage {
-public:
-    ~CapturingPackage() {
-        for (auto* c : classes) delete c;
-        for (auto* f : functions) delete f;
-    }
-    const char* getName() const override { return "Q7R"; }
-    void addClass(vplx::PLXClassInfo* info) override { classes.push_back(info); }
-    void addFunction(vplx::PLXMethodInfo* method) override { functions.push_back(method); }
-    std::vector<vplx::PLXClassInfo*> classes;
-    std::vector<vplx::PLXMethodInfo*> functions;
-};
-
-class CapturingClass : public vplx::PLXClass {
-public:
-    ~CapturingClass() {
-        for (auto* m : methods) delete m;
-        for (auto* p : properties) delete p;
-    }
-    const char* getName() const override { return "Q7R.Bench"; }
-    void addSuperclass(vplx::PLXNameID const&, bool, bool, bool) override {}
-    void addMethod(vplx::PLXMethodInfo* method) override { methods.push_back(method); }
-    void addProperty(vplx::PLXPropInfo* property) override { properties.push_back(property); }
-    std::vector<vplx::PLXMethodInfo*> methods;
-    std::vector<vplx::PLXPropInfo*> properties;
-};
-
-class EmptyClass : public vplx::factory::VplxFactoryClassInfo {
-public:
-    EmptyClass() : VplxFactoryClassInfo("Empty", "") {}
-    void initializeClass(vplx::PLXClass*, const vplx::PLXClient*) override {}
-};
-
-/// Initialises every class info of the package; answers the number of
-/// members (methods and properties) they registered.
-std::size_t initializeEveryClass(CapturingPackage& package) {
-    std::size_t members = 0;
-    for (vplx::PLXClassInfo* info : package.classes) {
-        CapturingClass cls;
-        info->initializeClass(&cls, vplx::PLXClient::host());
-        members += cls.methods.size() + cls.properties.size();
-    }
-    return members;
-}
+using q7rbench::BareClass;
+using q7rbench::CapturingPackage;
+using q7rbench::EmptyClass;
 
 /// Infos one package initialisation registers (classes and functions; the
 /// baseline registers as many empty classes, at least one).
-long infosPerInitialisation() {
-    static const long count = [] {
-        Q7R::initialize();
-        CapturingPackage package;
-        Q7R::bx::Q7RStaticInitializePackage(&package);
-        return static_cast<long>(package.classes.size() + package.functions.size());
-    }();
-    return count;
-}
+long infosPerInitialisation() { return q7rbench::moduleRegistrations().infos; }
 
 /// One registration run per iteration: `fill` fills a fresh package, then
 /// every class it got is initialised.
@@ -231,7 +181,7 @@ void runRegistration(benchmark::State& state, Fill fill) {
     for (auto _ : state) {
         CapturingPackage package;
         fill(package);
-        members = initializeEveryClass(package) + package.functions.size();
+        members = q7rbench::initializeEveryClass(package) + package.functions.size();
         benchmark::DoNotOptimize(package.classes.data());
     }
     state.counters["infos"] = static_cast<double>(infosPerInitialisation());
@@ -245,42 +195,13 @@ void BM_EmptyClassRegistration(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyClassRegistration);
 
-/// Members the package's classes and functions register in all.
-std::size_t membersPerInitialisation() {
-    static const std::size_t count = [] {
-        CapturingPackage package;
-        Q7R::bx::Q7RStaticInitializePackage(&package);
-        return initializeEveryClass(package) + package.functions.size();
-    }();
-    return count;
-}
-
-/// A class info that registers `members` bare method records (one self input).
-class BareClass : public vplx::factory::VplxFactoryClassInfo {
-public:
-    explicit BareClass(std::size_t members) : VplxFactoryClassInfo("Bare", ""), members_(members) {}
-    void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient*) override {
-        const char* types[] = {"Q7R.Bench"};
-        for (std::size_t i = 0; i < members_; ++i) {
-            auto* m = new vplx::factory::impl::MethodImpl("bare", vplx::factory::MethodAttributes(), "");
-            vplx::factory::impl::Invoker::createSignatureFromList("", "void", types, 1, m->signature());
-            cls->addMethod(m);
-        }
-    }
-
-private:
-    std::size_t members_;
-};
-
 /// The same number of class infos as the package, registering as many bare
 /// members in all: what the host's own records cost.
 void BM_BareMemberRegistration(benchmark::State& state) {
     runRegistration(state, [](CapturingPackage& package) {
         const long n = infosPerInitialisation();
-        const std::size_t members = membersPerInitialisation();
-        for (long i = 0; i < n; ++i)
-            package.addClass(new BareClass(members / static_cast<std::size_t>(n) +
-                                           (static_cast<std::size_t>(i) < members % static_cast<std::size_t>(n))));
+        const std::size_t members = q7rbench::moduleRegistrations().members;
+        for (long i = 0; i < n; ++i) package.addClass(new BareClass(q7rbench::bareShare(members, n, i)));
     });
 }
 BENCHMARK(BM_BareMemberRegistration);

@@ -4,6 +4,9 @@
 #include <q7rbx/invoke.h>
 #include <q7rbx/messages.h>
 
+#include <string>
+#include <vector>
+
 namespace Q7R {
 namespace bx {
 
@@ -21,6 +24,35 @@ std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInter
 const vplx::PLXNameID& rootClassName() {
     static const vplx::PLXNameID name("Q7R.Object");
     return name;
+}
+
+namespace {
+/// Interned host class names by metaclass id, [0] mutable and [1] immutable,
+/// and the two value-object names after them.
+struct DynamicNames {
+    std::vector<vplx::PLXNameID> forms[2];
+    DynamicNames() {
+        for (std::size_t i = 0; i <= kNumMetaclasses; ++i)
+            for (int immutable = 0; immutable < 2; ++immutable) {
+                const bool valueObject = i == kNumMetaclasses;
+                const auto id = static_cast<MetaclassId>(valueObject ? 0 : i);
+                // The library's own texts: for a value object, those of one.
+                const internal::ObjectBase* none = nullptr;
+                forms[immutable].emplace_back(
+                    valueObject ? std::string(immutable ? "Q7R.ImmutableValueObject" : "Q7R.ValueObject")
+                                : internal::hostClassNameRef(none, id, immutable != 0));
+            }
+    }
+};
+} // namespace
+
+const vplx::PLXNameID& dynamicHostName(const internal::ObjectBase* object, MetaclassId staticClass,
+                                       bool immutable) {
+    static const DynamicNames names;
+    const auto& form = names.forms[immutable ? 1 : 0];
+    if (object == nullptr) return form[static_cast<std::size_t>(staticClass)];
+    if (object->isValueObject()) return form[kNumMetaclasses];
+    return form[static_cast<std::size_t>(object->metaclassId())];
 }
 } // namespace detail
 
@@ -47,10 +79,16 @@ HostIterator iteratorFromHost(HostRef input) {
 
 void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutable, vplx::Slot& out,
                     const vplx::PLXNameID& className) {
-    ReferenceCountingIntf* counted = interfaceCast<ReferenceCountingIntf>(object);
+    announceCountedToHost(interfaceCast<ReferenceCountingIntf>(object), deviant, immutable, out, className);
+}
+
+void announceCountedToHost(ReferenceCountingIntf* counted, Deviant deviant, bool immutable, vplx::Slot& out,
+                           const vplx::PLXNameID& className) {
     void* handle = DeviantRegistry::getId(counted, deviant, immutable);
     bool isNew = false;
-    out.setArray(vplx::factory::basic::BindingRegistry::announce(handle, className, isNew));
+    // The owner of a registry handle is its object (the library's resolver
+    // answers the same), so the host need not ask.
+    out.setArray(vplx::factory::basic::BindingRegistry::announceOwned(handle, counted, className, isNew));
     if (isNew && counted != nullptr) counted->incRef();
 }
 

@@ -158,19 +158,39 @@ HostIterator iteratorFromHost(HostRef input);
 /// binding is new. A null object is announced like any other.
 void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutable, vplx::Slot& out,
                     const vplx::PLXNameID& className);
+/// The same for an object known to be its own counted interface (a
+/// metamodel object: its cast to the counted interface answers itself).
+void announceCountedToHost(ReferenceCountingIntf* counted, Deviant deviant, bool immutable, vplx::Slot& out,
+                           const vplx::PLXNameID& className);
 
 namespace detail {
 /// The announcement of a reference given up: `immutable` follows the
 /// reference itself (for a sequence, the sequence, not its elements).
 template <bool Immutable, class Ref>
 void referenceToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& className) {
-    announceToHost(reference.getImpl(), reference.getDeviant(), Immutable, out, className);
+    if constexpr (internal::IsRef<Ref>::value)
+        announceCountedToHost(reference.getImpl(), reference.getDeviant(), Immutable, out, className);
+    else
+        announceToHost(reference.getImpl(), reference.getDeviant(), Immutable, out, className);
 }
-/// The same under the reference's own dynamic class name.
+/// The interned host class name of an object's dynamic class (of
+/// staticClass for null), in its mutable or immutable form, from a table by
+/// metaclass id built once; value objects by their flag.
+const vplx::PLXNameID& dynamicHostName(const internal::ObjectBase* object, MetaclassId staticClass,
+                                       bool immutable);
+
+/// The same under the reference's own dynamic class name (the form follows
+/// the reference type, as getFullyQualifiedVplxTypeName does).
 template <bool Immutable, class Ref>
 void referenceToHostByDynamicName(Ref reference, vplx::Slot& out) {
-    const std::string name = reference.getFullyQualifiedVplxTypeName();
-    referenceToHost<Immutable>(std::move(reference), out, vplx::PLXNameID(name));
+    if constexpr (internal::IsRef<Ref>::value) {
+        const internal::ObjectBase* base = reference.getImpl();
+        const vplx::PLXNameID& name = dynamicHostName(base, Ref::kMetaclass, !Ref::kIsMutable);
+        referenceToHost<Immutable>(std::move(reference), out, name);
+    } else {
+        const std::string name = reference.getFullyQualifiedVplxTypeName();
+        referenceToHost<Immutable>(std::move(reference), out, vplx::PLXNameID(name));
+    }
 }
 } // namespace detail
 

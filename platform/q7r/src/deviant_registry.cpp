@@ -5,24 +5,22 @@
 #include <map>
 #include <memory>
 #include <tuple>
-#include <unordered_map>
+
+#include <zr/pointer_map.h>
 
 namespace Q7R {
 namespace {
 
-struct HandleRecord {
-    ReferenceCountingIntf* object;
-    Deviant deviant;
-    bool immutable;
-};
-
+using internal::HandleRecord;
 using Key = std::tuple<const ReferenceCountingIntf*, Deviant::Id, bool>;
 
-// Owner of every handle record. A handle is the address of its record, so it
-// stays valid (and distinct) for as long as the triple is registered.
 struct Registry {
+    /// Records of triples their object keeps no room for (further deviants,
+    /// objects without embedded records). A handle is a record's address, so
+    /// it stays valid (and distinct) for as long as the triple is registered.
     std::map<Key, std::unique_ptr<HandleRecord>> byTriple;
-    std::unordered_map<const void*, HandleRecord*> byHandle;
+    /// Every live handle, embedded or not: only these are ever read.
+    zr::PointerMap<void> live;
 };
 
 Registry& registry() {
@@ -30,45 +28,63 @@ Registry& registry() {
     return *r;
 }
 
+const HandleRecord* liveRecord(const void* handle) {
+    if (handle == nullptr) return nullptr;
+    // Only a live handle is read as the record it is.
+    return registry().live.contains(handle) ? static_cast<const HandleRecord*>(handle) : nullptr;
+}
+
 } // namespace
 
 void* DeviantRegistry::getId(ReferenceCountingIntf* object, Deviant deviant, bool immutable) {
     if (object == nullptr) return nullptr;
     Registry& r = registry();
+    if (HandleRecord* own = object->embeddedHandleRecords()) {
+        HandleRecord& rec = own[immutable ? 1 : 0];
+        if (rec.object == nullptr) {
+            rec = HandleRecord{object, deviant, immutable};
+            r.live.insert(&rec);
+            return &rec;
+        }
+        if (rec.deviant == deviant) return &rec;
+    }
     Key key{object, deviant.getId(), immutable};
     auto it = r.byTriple.find(key);
     if (it != r.byTriple.end()) return it->second.get();
     auto rec = std::make_unique<HandleRecord>(HandleRecord{object, deviant, immutable});
     HandleRecord* raw = rec.get();
     r.byTriple.emplace(key, std::move(rec));
-    r.byHandle.emplace(raw, raw);
+    r.live.insert(raw);
     return raw;
 }
 
 std::pair<ReferenceCountingIntf*, Deviant> DeviantRegistry::getVariantInfo(const void* handle) {
-    if (handle == nullptr) return {nullptr, Deviant()};
-    Registry& r = registry();
-    auto it = r.byHandle.find(handle);
-    if (it == r.byHandle.end()) return {nullptr, Deviant()};
-    return {it->second->object, it->second->deviant};
+    const HandleRecord* rec = liveRecord(handle);
+    if (rec == nullptr) return {nullptr, Deviant()};
+    return {rec->object, rec->deviant};
 }
 
 bool DeviantRegistry::isImmutableHandle(const void* handle) {
-    Registry& r = registry();
-    auto it = r.byHandle.find(handle);
-    return it != r.byHandle.end() && it->second->immutable;
+    const HandleRecord* rec = liveRecord(handle);
+    return rec != nullptr && rec->immutable;
 }
 
 void DeviantRegistry::retract(const ReferenceCountingIntf* object) {
     if (object == nullptr) return;
     Registry& r = registry();
+    if (HandleRecord* own = const_cast<ReferenceCountingIntf*>(object)->embeddedHandleRecords())
+        for (int i = 0; i < 2; ++i)
+            if (own[i].object != nullptr) {
+                r.live.erase(&own[i]);
+                own[i] = HandleRecord();
+            }
     auto lo = r.byTriple.lower_bound(Key{object, 0, false});
     while (lo != r.byTriple.end() && std::get<0>(lo->first) == object) {
-        r.byHandle.erase(lo->second.get());
+        r.live.erase(lo->second.get());
         lo = r.byTriple.erase(lo);
     }
 }
 
-std::size_t DeviantRegistry::size() { return registry().byHandle.size(); }
+std::size_t DeviantRegistry::size() { return registry().live.size(); }
 
 } // namespace Q7R

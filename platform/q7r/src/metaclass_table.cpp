@@ -142,6 +142,16 @@ bool MetaclassInfo::conformsTo(MetaclassId other) const {
 }
 
 int MetaclassInfo::slotOfName(std::string_view metaName) const {
+    // A bounded cache: the names are those of the table (and their short
+    // forms); unknown names are searched each time and not remembered.
+    auto it = slotByName_.find(metaName);
+    if (it != slotByName_.end()) return it->second;
+    const int slot = searchSlotOfName(metaName);
+    if (slot >= 0) slotByName_.emplace(std::string_view(cachedNames_.emplace_back(metaName)), slot);
+    return slot;
+}
+
+int MetaclassInfo::searchSlotOfName(std::string_view metaName) const {
     const std::vector<const PropertyInfo*>& layout = slots.empty() ? metaProperties : slots;
     for (std::size_t i = 0; i < layout.size(); ++i)
         if (metaName == layout[i]->name) return static_cast<int>(i);
@@ -156,7 +166,7 @@ int MetaclassInfo::slotOfName(std::string_view metaName) const {
     }
     if (metaName.size() > 4 && metaName.substr(0, 4) == "Q7R_") {
         std::size_t us = metaName.find('_', 4);
-        if (us != std::string_view::npos) return slotOfName(metaName.substr(us + 1));
+        if (us != std::string_view::npos) return searchSlotOfName(metaName.substr(us + 1));
     }
     return -1;
 }

@@ -264,9 +264,9 @@ int ObjectBase::slotFor(MetaclassId cls, unsigned index) const {
     return slot;
 }
 
-int ObjectBase::slotForName(const std::string& name) const {
+int ObjectBase::slotForName(std::string_view name) const {
     int slot = metaclass().slotOfName(name);
-    if (slot < 0) raise(std::string(metaclass().name) + " has no property " + name);
+    if (slot < 0) raise(std::string(metaclass().name) + " has no property " + std::string(name));
     return slot;
 }
 
@@ -409,6 +409,21 @@ std::vector<Value> ObjectBase::values(Deviant deviant, int slot) const {
     return out;
 }
 
+Value ObjectBase::firstValue(Deviant deviant, int slot) const {
+    const ObjectState& s = readState(deviant);
+    const PropertyInfo& p = slotProperty(slot);
+    if (p.isDerived()) {
+        std::vector<Value> all = values(deviant, slot);
+        return all.empty() ? Value() : std::move(all.front());
+    }
+    for (const Value& v : s.slots[static_cast<std::size_t>(slot)]) {
+        if (const auto* r = std::get_if<SlotRef>(&v))
+            if (r->get() == nullptr || !r->get()->existsIn(deviant)) continue;
+        return v;
+    }
+    return Value();
+}
+
 bool ObjectBase::has(Deviant deviant, int slot) const { return !values(deviant, slot).empty(); }
 
 void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {
@@ -515,11 +530,15 @@ ObjectBase* createObjectOfClass(MetaclassId cls, ModelCore* model, bool permanen
 
 ObjectBase* objectBaseOf(ReferenceCountingIntf* object) noexcept { return dynamic_cast<ObjectBase*>(object); }
 
-std::string hostClassName(const ObjectBase* object, MetaclassId staticClass, bool immutable) {
-    if (dynamic_cast<const NSInterface::ValueObjectIntf*>(object) != nullptr)
-        return immutable ? "Q7R.ImmutableValueObject" : "Q7R.ValueObject";
+const std::string& hostClassNameRef(const ObjectBase* object, MetaclassId staticClass, bool immutable) {
+    static const std::string value[2] = {"Q7R.ValueObject", "Q7R.ImmutableValueObject"};
+    if (object != nullptr && object->isValueObject()) return value[immutable ? 1 : 0];
     const MetaclassInfo& c = metaclassInfo(object != nullptr ? object->metaclassId() : staticClass);
     return immutable ? c.immutableHostName : c.hostName;
+}
+
+std::string hostClassName(const ObjectBase* object, MetaclassId staticClass, bool immutable) {
+    return hostClassNameRef(object, staticClass, immutable);
 }
 
 // ---------------------------------------------------------------------------

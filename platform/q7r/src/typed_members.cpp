@@ -310,6 +310,10 @@ std::vector<Value> valuesNamed(const ObjectBase& object, Deviant deviant, const 
     return object.values(deviant, object.slotForName(property));
 }
 
+Value valueNamed(const ObjectBase& object, Deviant deviant, const char* property) {
+    return object.firstValue(deviant, object.slotForName(property));
+}
+
 void setValueNamed(ObjectBase& object, Deviant deviant, const char* property, Value value) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);

@@ -12,6 +12,7 @@ class ValueObjectImpl final : public NSInterface::ValueObjectIntf {
 public:
     ValueObjectImpl(const ImmutableDataType& type, String text) : type_(type), text_(std::move(text)) {
         bind(MetaclassId::Object, nullptr, false);
+        markValueObject();
         gValueObjects.inc();
     }
     ~ValueObjectImpl() override { gValueObjects.dec(); }

@@ -72,4 +72,6 @@ void* ReferenceCountingIntf::cast(const CooperativeVisitor::internal::ClassInfo&
 
 bool ReferenceCountingIntf::isValid(Deviant) const { return true; }
 
+internal::HandleRecord* ReferenceCountingIntf::embeddedHandleRecords() noexcept { return nullptr; }
+
 } // namespace Q7R

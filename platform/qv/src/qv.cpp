@@ -2,6 +2,7 @@
 // reading, and text conversion.
 #include "qv/qv.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,19 +11,28 @@
 
 #include <zr/zr.h>
 
+// One block per array, 24 bytes of header: a scalar or a single object sits
+// in the header, a text follows it in the same block (NUL-terminated), only
+// arrays of two or more objects keep them in a second block.
 struct qvArray {
     qvKind kind = qvKindEmpty;
-    long references = 1;
+    std::int32_t references = 1;
+    std::size_t count = 0;  // text length or object count
     union {
         bool logical;
         std::int32_t int32;
         std::uint32_t uint32;
         double real;
         float single;
-    } scalar{};
-    std::string text;                  // texts
-    std::vector<qvObject*> objects;    // object arrays, one reference each
+        qvObject* one;     // count == 1
+        qvObject** many;   // count >= 2
+    } u{};
+
+    char* text() noexcept { return reinterpret_cast<char*>(this + 1); }
+    const char* text() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+    qvObject* const* objects() const noexcept { return count == 1 ? &u.one : u.many; }
 };
+static_assert(sizeof(qvArray) == 24, "an array header is three words");
 
 namespace {
 
@@ -31,11 +41,17 @@ zr::LiveCounter& arrayCounter() {
     return counter;
 }
 
-qvArray* make(qvKind kind) {
-    qvArray* a = new qvArray;
+qvArray* make(qvKind kind, std::size_t extra = 0) {
+    void* block = ::operator new(sizeof(qvArray) + extra);
+    qvArray* a = new (block) qvArray;
     a->kind = kind;
     arrayCounter().inc();
     return a;
+}
+
+void release(qvArray* a) noexcept {
+    a->~qvArray();
+    ::operator delete(static_cast<void*>(a));
 }
 
 char* copyText(const char* data, std::size_t length, void* (*allocator)(std::size_t)) {
@@ -45,43 +61,50 @@ char* copyText(const char* data, std::size_t length, void* (*allocator)(std::siz
     return out;
 }
 
+bool isText(const qvArray* array) {
+    return array && (array->kind == qvKindCharVector || array->kind == qvKindChar);
+}
+
 } // namespace
 
 qvArray* qvCreateEmptyArray() { return make(qvKindEmpty); }
 
 qvArray* qvCreateLogicalScalar(bool value) {
     qvArray* a = make(qvKindLogical);
-    a->scalar.logical = value;
+    a->u.logical = value;
     return a;
 }
 
 qvArray* qvCreateInt32Scalar(std::int32_t value) {
     qvArray* a = make(qvKindInt32);
-    a->scalar.int32 = value;
+    a->u.int32 = value;
     return a;
 }
 
 qvArray* qvCreateUInt32Scalar(std::uint32_t value) {
     qvArray* a = make(qvKindUInt32);
-    a->scalar.uint32 = value;
+    a->u.uint32 = value;
     return a;
 }
 
 qvArray* qvCreateDoubleScalar(double value) {
     qvArray* a = make(qvKindDouble);
-    a->scalar.real = value;
+    a->u.real = value;
     return a;
 }
 
 qvArray* qvCreateSingleScalar(float value) {
     qvArray* a = make(qvKindSingle);
-    a->scalar.single = value;
+    a->u.single = value;
     return a;
 }
 
 qvArray* qvCreateStringN(const char* text, std::size_t length) {
-    qvArray* a = make(qvKindCharVector);
-    if (text) a->text.assign(text, length);
+    if (!text) length = 0;
+    qvArray* a = make(qvKindCharVector, length + 1);
+    a->count = length;
+    if (length) std::memcpy(a->text(), text, length);
+    a->text()[length] = '\0';
     return a;
 }
 
@@ -96,8 +119,14 @@ qvArray* qvCreateCharArray(const char* text) {
 qvArray* qvCreateObjectArray(qvObject* const* objects, std::size_t count) {
     if (count == 0) return qvCreateEmptyArray();
     qvArray* a = make(qvKindObject);
-    a->objects.assign(objects, objects + count);
-    for (qvObject* o : a->objects) o->qvAddRef();
+    a->count = count;
+    if (count == 1) {
+        a->u.one = objects[0];
+    } else {
+        a->u.many = new qvObject*[count];
+        std::copy(objects, objects + count, a->u.many);
+    }
+    for (std::size_t i = 0; i < count; ++i) objects[i]->qvAddRef();
     return a;
 }
 
@@ -110,11 +139,19 @@ void qvDestroyArray(qvArray* array) {
     if (!array || --array->references > 0) return;
     // Release the objects after the array is gone from the counters: a
     // release may run module code that makes and destroys arrays itself.
-    std::vector<qvObject*> objects;
-    objects.swap(array->objects);
-    delete array;
+    qvObject* one = nullptr;
+    qvObject** many = nullptr;
+    std::size_t count = 0;
+    if (array->kind == qvKindObject) {
+        count = array->count;
+        if (count == 1) one = array->u.one;
+        else many = array->u.many;
+    }
+    release(array);
     arrayCounter().dec();
-    for (qvObject* o : objects) o->qvRelease();
+    if (one) one->qvRelease();
+    for (std::size_t i = 0; many && i < count; ++i) many[i]->qvRelease();
+    delete[] many;
 }
 
 qvKind qvGetKind(const qvArray* array) { return array ? array->kind : qvKindEmpty; }
@@ -139,15 +176,13 @@ std::size_t qvGetNumberOfElements(const qvArray* array) {
     switch (array->kind) {
     case qvKindEmpty: return 0;
     case qvKindCharVector:
-    case qvKindChar: return array->text.size();
-    case qvKindObject: return array->objects.size();
+    case qvKindChar:
+    case qvKindObject: return array->count;
     default: return 1;
     }
 }
 
-bool qvIsText(const qvArray* array) {
-    return array && (array->kind == qvKindCharVector || array->kind == qvKindChar);
-}
+bool qvIsText(const qvArray* array) { return isText(array); }
 
 bool qvIsNumericScalar(const qvArray* array) {
     if (!array) return false;
@@ -164,11 +199,11 @@ bool qvIsNumericScalar(const qvArray* array) {
 double qvGetScalarValue(const qvArray* array) {
     if (!qvIsNumericScalar(array)) return 0.0;
     switch (array->kind) {
-    case qvKindLogical: return array->scalar.logical ? 1.0 : 0.0;
-    case qvKindInt32: return array->scalar.int32;
-    case qvKindUInt32: return array->scalar.uint32;
-    case qvKindDouble: return array->scalar.real;
-    case qvKindSingle: return static_cast<double>(array->scalar.single);
+    case qvKindLogical: return array->u.logical ? 1.0 : 0.0;
+    case qvKindInt32: return array->u.int32;
+    case qvKindUInt32: return array->u.uint32;
+    case qvKindDouble: return array->u.real;
+    case qvKindSingle: return static_cast<double>(array->u.single);
     default: return 0.0;
     }
 }
@@ -176,13 +211,13 @@ double qvGetScalarValue(const qvArray* array) {
 bool qvGetLogicalValue(const qvArray* array) { return qvGetScalarValue(array) != 0.0; }
 
 std::int32_t qvGetInt32Value(const qvArray* array) {
-    if (array && array->kind == qvKindInt32) return array->scalar.int32;
+    if (array && array->kind == qvKindInt32) return array->u.int32;
     double v = qvGetScalarValue(array);
     return (v >= -2147483648.0 && v <= 2147483647.0) ? static_cast<std::int32_t>(v) : 0;
 }
 
 std::uint32_t qvGetUInt32Value(const qvArray* array) {
-    if (array && array->kind == qvKindUInt32) return array->scalar.uint32;
+    if (array && array->kind == qvKindUInt32) return array->u.uint32;
     double v = qvGetScalarValue(array);
     return (v >= 0.0 && v <= 4294967295.0) ? static_cast<std::uint32_t>(v) : 0;
 }
@@ -190,15 +225,15 @@ std::uint32_t qvGetUInt32Value(const qvArray* array) {
 double qvGetDoubleValue(const qvArray* array) { return qvGetScalarValue(array); }
 
 float qvGetSingleValue(const qvArray* array) {
-    if (array && array->kind == qvKindSingle) return array->scalar.single;
+    if (array && array->kind == qvKindSingle) return array->u.single;
     return static_cast<float>(qvGetScalarValue(array));
 }
 
-const char* qvGetTextData(const qvArray* array) { return qvIsText(array) ? array->text.c_str() : nullptr; }
+const char* qvGetTextData(const qvArray* array) { return isText(array) ? array->text() : nullptr; }
 
 qvObject* qvGetObjectElement(const qvArray* array, std::size_t index) {
-    if (!array || array->kind != qvKindObject || index >= array->objects.size()) return nullptr;
-    return array->objects[index];
+    if (!array || array->kind != qvKindObject || index >= array->count) return nullptr;
+    return array->objects()[index];
 }
 
 void* qvMallocEx(std::size_t size) { return zrMalloc(size); }
@@ -207,11 +242,11 @@ void qvFree(void* block) { zrFree(block); }
 
 char* qvArray2String(const qvArray* array) {
     if (!qvIsText(array)) return nullptr;
-    return copyText(array->text.data(), array->text.size(), &qvMallocEx);
+    return copyText(array->text(), array->count, &qvMallocEx);
 }
 
 char* qvCreateCStrFromArray(const qvArray* array, void* (*allocator)(std::size_t)) {
     if (!allocator) allocator = &qvMallocEx;
     if (!qvIsText(array)) return copyText("", 0, allocator);
-    return copyText(array->text.data(), array->text.size(), allocator);
+    return copyText(array->text(), array->count, allocator);
 }

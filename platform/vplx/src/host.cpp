@@ -52,9 +52,14 @@ Host& host() {
 // ---------------------------------------------------------------------------
 // Methods
 
-MethodEntry::MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, std::string qualified)
-    : info(method), owner(ownerClass), package(pkg), qualifiedName(std::move(qualified)) {
-    refresh();
+MethodEntry::MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, bool readNow)
+    : info(method), owner(ownerClass), package(pkg) {
+    if (readNow) refresh();
+}
+
+std::string MethodEntry::qualifiedName() const {
+    const char* where = owner ? owner->getName() : package ? package->getName() : "";
+    return std::string(where) + "." + info->getName();
 }
 
 void MethodEntry::refresh() {
@@ -86,8 +91,10 @@ void ClassEntry::addSuperclass(PLXNameID const& superclass, bool flag1, bool fla
 void ClassEntry::addMethod(PLXMethodInfo* method) {
     if (!method) return;
     method->markHostOwned();
-    std::string qualified = std::string(fullName_.c_str()) + "." + method->getName();
-    methods_.push_back(std::make_unique<MethodEntry>(method, this, package_, std::move(qualified)));
+    // While the class initialises, the signature is read once at the end.
+    const bool readNow = state_ != State::Initializing;
+    methods_.emplace_back(method, this, package_, readNow);
+    if (!readNow) unreadSignatures_ = true;
     std::size_t index = methods_.size() - 1;
     methodsByName_[PLXNameID(method->getName())].push_back(index);
     members_.push_back({false, index});
@@ -122,8 +129,16 @@ bool ClassEntry::ensureInitialized(std::string* error) {
 }
 
 void ClassEntry::refreshSignatures() {
+    // Entries read early (a lookup from inside the initialisation) are read
+    // again once it finished: the module may have filled them since.
+    const bool initialising = state_ == State::Initializing;
+    const bool all = !initialising && readEarly_;
+    if (!unreadSignatures_ && !all) return;
+    unreadSignatures_ = false;
+    readEarly_ = initialising;
     try {
-        for (auto& m : methods_) m->refresh();
+        for (auto& m : methods_)
+            if (all || !m.hasSignature()) m.refresh();
     } catch (...) {
         state_ = State::Failed;
         initError_ = message(Msg::ClassInitFailed, {fullName_.c_str(), currentExceptionText()});
@@ -131,6 +146,9 @@ void ClassEntry::refreshSignatures() {
 }
 
 const std::vector<std::size_t>* ClassEntry::ownMethods(PLXNameID name) const {
+    // A lookup while the class is still initialising (from inside its own
+    // initialisation) reads what was added so far.
+    if (unreadSignatures_) const_cast<ClassEntry*>(this)->refreshSignatures();
     auto it = methodsByName_.find(name);
     return it == methodsByName_.end() ? nullptr : &it->second;
 }
@@ -186,16 +204,15 @@ void PackageEntry::addClass(PLXClassInfo* info) {
 void PackageEntry::addFunction(PLXMethodInfo* method) {
     if (!method) return;
     for (const auto& f : functions_)
-        if (f->info == method) return;
+        if (f.info == method) return;
     method->markHostOwned();
-    std::string qualified = std::string(name_.c_str()) + "." + method->getName();
-    auto entry = std::make_unique<MethodEntry>(method, nullptr, this, std::move(qualified));
+    const MethodEntry& entry = functions_.emplace_back(method, nullptr, this);
     PLXNameID name(method->getName());
     auto it = functionsByName_.find(name);
     if (it != functionsByName_.end()) {
         for (std::size_t i : it->second) {
-            const PLXMethodSignature& a = *functions_[i]->signature;
-            const PLXMethodSignature& b = *entry->signature;
+            const PLXMethodSignature& a = *functions_[i].signature;
+            const PLXMethodSignature& b = *entry.signature;
             auto sameTypes = [](const std::vector<PLXMethodSignature::Argument>& x,
                                 const std::vector<PLXMethodSignature::Argument>& y) {
                 return x.size() == y.size() &&
@@ -203,11 +220,12 @@ void PackageEntry::addFunction(PLXMethodInfo* method) {
                                   [](const auto& p, const auto& q) { return p.type == q.type; });
             };
             if (sameTypes(a.inputs(), b.inputs()) && sameTypes(a.outputs(), b.outputs()) &&
-                a.hasVariableInputs() == b.hasVariableInputs())
-                return;  // entry's destructor deletes the repeated info
+                a.hasVariableInputs() == b.hasVariableInputs()) {
+                functions_.pop_back();  // the entry's destructor deletes the repeated info
+                return;
+            }
         }
     }
-    functions_.push_back(std::move(entry));
     functionsByName_[name].push_back(functions_.size() - 1);
 }
 
@@ -220,7 +238,7 @@ bool PackageEntry::initialize(std::string* error) {
     ++runs_;
     try {
         info_->initializePackage(this);
-        for (auto& f : functions_) f->refresh();
+        for (auto& f : functions_) f.refresh();
         lastRunOk_ = true;
         lastRunError_.clear();
     } catch (...) {
@@ -293,14 +311,18 @@ PLXClassInfo* releasingClassInfo(PLXNameID className) {
 // Host objects
 
 HostObject::HostObject(PLXNameID className)
-    : className_(className), root_(packageRootOf(className)), serial_(host().nextSerial++) {
+    : PLXInterface(kHostObjectTag),
+      className_(className),
+      root_(packageRootOf(className)),
+      serial_(static_cast<std::uint64_t>(host().nextSerial++)),
+      deleted_(0) {
     host().hostObjects.inc();
 }
 
 HostObject::~HostObject() { host().hostObjects.dec(); }
 
 void* HostObject::getHandle(PLXNameID const& className) const {
-    if (!bound_ || deleted_) return nullptr;
+    if (!handle_ || deleted_) return nullptr;
     if (className == className_ || className == root_) return handle_;
     if (!class_) class_ = findClass(className_);
     if (class_ && class_->isKindOf(className)) return handle_;
@@ -333,7 +355,7 @@ bool HostObject::remove(std::string* error) {
         if (error) *error = message(Msg::AlreadyDeleted, {className_.c_str()});
         return false;
     }
-    deleted_ = true;
+    deleted_ = 1;
     qvAddRef();  // keep alive while the module releases
     bool ok = releaseBinding(this, error);
     qvRelease();
@@ -343,7 +365,7 @@ bool HostObject::remove(std::string* error) {
 void HostObject::qvRelease() noexcept {
     if (--references_ > 0) return;
     if (!deleted_) {
-        deleted_ = true;
+        deleted_ = 1;
         references_ = 1;  // a release that touches arrays of this object must not free it twice
         releaseBinding(this, nullptr);
         if (--references_ > 0) return;
@@ -354,68 +376,97 @@ void HostObject::qvRelease() noexcept {
 // ---------------------------------------------------------------------------
 // Registry
 
-qvArray* Registry::announce(void* handle, PLXNameID className, bool& isNew) {
+void Registry::link(HostObject* object) {
+    HostObject*& first = byOwner_[object->owner_];
+    object->nextOfOwner_ = first;
+    first = object;
+}
+
+void Registry::unlink(HostObject* object) noexcept {
+    HostObject** first = byOwner_.find(object->owner_);
+    if (!first) return;
+    for (HostObject** p = first; *p; p = &(*p)->nextOfOwner_)
+        if (*p == object) {
+            *p = object->nextOfOwner_;
+            break;
+        }
+    object->nextOfOwner_ = nullptr;
+    if (!*first) byOwner_.erase(object->owner_);
+}
+
+qvArray* Registry::announce(void* handle, const void* owner, PLXNameID className, bool& isNew) {
     isNew = false;
     if (!handle) return qvCreateEmptyArray();
-    auto it = byHandle_.find(handle);
-    if (it != byHandle_.end()) {
-        qvObject* o = it->second;
+    if (HostObject* found = find(handle, owner)) {
+        qvObject* o = found;
         return qvCreateObjectArray(&o, 1);
     }
     HostObject* object = new HostObject(className);
-    bind(object, handle);
+    bind(object, handle, owner);
     isNew = true;
     qvObject* o = object;
     return qvCreateObjectArray(&o, 1);
 }
 
-void Registry::bind(HostObject* object, void* handle) {
+void Registry::bind(HostObject* object, void* handle, const void* owner) {
     object->handle_ = handle;
-    object->bound_ = true;
-    object->owner_ = ownerOf(handle);
-    byHandle_[handle] = object;
-    byOwner_[object->owner_].push_back(handle);
+    object->owner_ = owner;
+    link(object);
+    ++bound_;
     host().bindings.inc();
 }
 
-const void* Registry::ownerOf(void* handle) const {
-    for (auto resolver : resolvers) {
+const void* Registry::ownerOf(const void* handle) const {
+    for (auto resolver : resolvers_) {
         const void* owner = resolver(handle);
         if (owner && owner != handle) return owner;
     }
     return handle;
 }
 
-void Registry::unbind(HostObject* object) {
-    if (!object->bound_) return;
-    byHandle_.erase(object->handle_);
-    auto it = byOwner_.find(object->owner_);
-    if (it != byOwner_.end()) {
-        auto& handles = it->second;
-        handles.erase(std::remove(handles.begin(), handles.end(), object->handle_), handles.end());
-        if (handles.empty()) byOwner_.erase(it);
+void Registry::setResolver(const void* (*resolver)(const void*)) {
+    if (!resolver) resolvers_.clear();
+    else if (std::find(resolvers_.begin(), resolvers_.end(), resolver) == resolvers_.end())
+        resolvers_.push_back(resolver);
+    else
+        return;
+    // File every bound object again under its owner as told now.
+    std::vector<HostObject*> all;
+    all.reserve(bound_);
+    byOwner_.forEach([&](const void*, HostObject* first) {
+        for (HostObject* o = first; o; o = o->nextOfOwner_) all.push_back(o);
+    });
+    byOwner_.clear();
+    for (HostObject* o : all) {
+        o->owner_ = ownerOf(o->handle_);
+        link(o);
     }
-    object->bound_ = false;
+}
+
+void Registry::unbind(HostObject* object) {
+    if (!object->handle_) return;
+    unlink(object);
     object->handle_ = nullptr;
     object->owner_ = nullptr;
+    --bound_;
     host().bindings.dec();
 }
 
-HostObject* Registry::find(void* handle) const {
-    auto it = byHandle_.find(handle);
-    return it == byHandle_.end() ? nullptr : it->second;
+HostObject* Registry::find(void* handle, const void* owner) const {
+    if (!handle || !byOwner_.size()) return nullptr;
+    HostObject* const* first = byOwner_.find(owner);
+    for (HostObject* o = first ? *first : nullptr; o; o = o->nextOfOwner_)
+        if (o->handle_ == handle) return o;
+    return nullptr;
 }
 
 void Registry::remove(void* handle) {
-    auto it = byHandle_.find(handle);
-    if (it != byHandle_.end()) unbind(it->second);
+    if (HostObject* o = find(handle)) unbind(o);
 }
 
 void Registry::retract(const void* owner) {
-    auto it = byOwner_.find(owner);
-    if (it == byOwner_.end()) return;
-    std::vector<void*> handles = it->second;
-    for (void* h : handles) remove(h);
+    // Unbinding runs no module code; each one may end the chain's entry.
+    while (HostObject** first = byOwner_.find(owner)) unbind(*first);
 }
 
 } // namespace detail
@@ -461,6 +512,12 @@ qvArray* BindingRegistry::announce(void* handle, PLXNameID const& className, boo
     return detail::host().registry.announce(handle, className, isNew);
 }
 
+qvArray* BindingRegistry::announceOwned(void* handle, void const* owner, PLXNameID const& className, bool& isNew) {
+    detail::Registry& r = detail::host().registry;
+    // Without a resolver every handle is its own owner, whatever the caller knows.
+    return r.announce(handle, r.hasResolvers() && owner ? owner : handle, className, isNew);
+}
+
 qvArray* BindingRegistry::announce(void* handle, PLXNameID const& className) {
     bool isNew = false;
     return announce(handle, className, isNew);
@@ -469,7 +526,7 @@ qvArray* BindingRegistry::announce(void* handle, PLXNameID const& className) {
 void BindingRegistry::announceForConstructor(void* handle, PLXNameID const&, qvArray* hostObjectUnderConstruction,
                                              bool) {
     PLXInterfacePtr element = omGetArrayElement(hostObjectUnderConstruction, 0);
-    auto* object = dynamic_cast<detail::HostObject*>(element.get());
+    auto* object = detail::HostObject::fromObject(element.get());
     if (!object || !handle) throw std::runtime_error(detail::message(detail::Msg::ConstructorTarget));
     detail::Registry& r = detail::host().registry;
     detail::HostObject* current = r.find(handle);
@@ -484,9 +541,7 @@ void BindingRegistry::remove(void* handle) { detail::host().registry.remove(hand
 void BindingRegistry::retract(void const* object) { detail::host().registry.retract(object); }
 
 void BindingRegistry::setOwnerResolver(void const* (*resolver)(void const* handle)) {
-    auto& resolvers = detail::host().registry.resolvers;
-    if (!resolver) resolvers.clear();
-    else if (std::find(resolvers.begin(), resolvers.end(), resolver) == resolvers.end()) resolvers.push_back(resolver);
+    detail::host().registry.setResolver(resolver);
 }
 
 std::size_t BindingRegistry::size() noexcept { return detail::host().registry.size(); }
@@ -496,7 +551,7 @@ std::size_t BindingRegistry::size() noexcept { return detail::host().registry.si
 } // namespace vplx
 
 vplx::PLXInterfacePtr omGetArrayElement(const qvArray* array, std::size_t index) {
-    return vplx::PLXInterfacePtr(dynamic_cast<vplx::PLXInterface*>(qvGetObjectElement(array, index)));
+    return vplx::PLXInterfacePtr(vplx::PLXInterface::fromObject(qvGetObjectElement(array, index)));
 }
 
 vplx::PLXInterfacePtr plxiGetArrayElement(const qvArray* array, std::size_t index) {

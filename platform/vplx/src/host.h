@@ -2,6 +2,7 @@
 // methods, host objects and bindings (shared by the compiled parts of vplx).
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <vplx/vplx.h>
+#include <zr/pointer_map.h>
 
 namespace vplx {
 namespace detail {
@@ -31,8 +33,11 @@ std::string message(Msg id, std::initializer_list<std::string_view> args = {});
 class ClassEntry;
 class PackageEntry;
 
-/// A method as the host keeps it: the info plus its signature, read once when
-/// the method was added, and the slot kinds of every position.
+/// A method as the host keeps it: the info plus its signature and the slot
+/// kinds of every position. A class method's signature is read once, when
+/// its class finished initialising (a module may fill it after adding the
+/// method); a package function's when it is added (the duplicate rule needs
+/// it) and once more after the package initialisation.
 struct MethodEntry {
     PLXMethodInfo* info = nullptr;
     std::unique_ptr<PLXMethodSignature> signature;
@@ -40,13 +45,14 @@ struct MethodEntry {
     std::vector<SlotKind> outputKinds;
     ClassEntry* owner = nullptr;      ///< null for package functions
     PackageEntry* package = nullptr;  ///< package of the owner or of the function
-    std::string qualifiedName;        ///< "Class.method" / "Package.function"
 
-    MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, std::string qualified);
-    /// Reads the signature again: a module may fill it after adding the method,
-    /// so the host reads it once more when the class (package) finished
-    /// initialising.
+    /// readNow false leaves the signature to a later refresh().
+    MethodEntry(PLXMethodInfo* method, ClassEntry* ownerClass, PackageEntry* pkg, bool readNow = true);
+    /// Reads the signature (again).
     void refresh();
+    bool hasSignature() const noexcept { return signature != nullptr; }
+    /// "Class.method" / "Package.function", built for messages only.
+    std::string qualifiedName() const;
     ~MethodEntry();
     MethodEntry(const MethodEntry&) = delete;
     MethodEntry& operator=(const MethodEntry&) = delete;
@@ -58,6 +64,11 @@ struct MethodEntry {
     /// declared inputs may stand for the variable part).
     bool acceptsInputCount(std::size_t n) const noexcept { return variableInputs() || n == declaredInputs(); }
 };
+
+/// Method entries of one class (or package) in registration order; a deque
+/// keeps every entry where it was made (handles point at them) without a
+/// block per entry.
+using MethodEntries = std::deque<MethodEntry>;
 
 struct PropertyEntry {
     PLXPropInfo* info = nullptr;
@@ -96,7 +107,7 @@ public:
     State state() const noexcept { return state_; }
 
     const std::vector<SuperclassEntry>& superclasses() const noexcept { return superclasses_; }
-    const std::vector<std::unique_ptr<MethodEntry>>& methods() const noexcept { return methods_; }
+    const MethodEntries& methods() const noexcept { return methods_; }
     const std::vector<PropertyEntry>& properties() const noexcept { return properties_; }
     const std::vector<MemberEntry>& members() const noexcept { return members_; }
 
@@ -127,7 +138,9 @@ private:
     State state_ = State::NotInitialized;
     std::string initError_;
     std::vector<SuperclassEntry> superclasses_;
-    std::vector<std::unique_ptr<MethodEntry>> methods_;
+    MethodEntries methods_;
+    bool unreadSignatures_ = false;  ///< entries added while initialising, not read yet
+    bool readEarly_ = false;         ///< some were read before the initialisation ended
     std::vector<PropertyEntry> properties_;
     std::vector<MemberEntry> members_;
     std::unordered_map<PLXNameID, std::vector<std::size_t>, PLXNameIDHash> methodsByName_;
@@ -156,7 +169,7 @@ public:
     bool ranOnce() const noexcept { return runs_ > 0; }
 
     const std::vector<ClassEntry*>& classes() const noexcept { return classes_; }
-    const std::vector<std::unique_ptr<MethodEntry>>& functions() const noexcept { return functions_; }
+    const MethodEntries& functions() const noexcept { return functions_; }
     const std::vector<std::size_t>* functionsNamed(PLXNameID name) const;
 
 private:
@@ -166,7 +179,7 @@ private:
     bool lastRunOk_ = false;
     std::string lastRunError_;
     std::vector<ClassEntry*> classes_;
-    std::vector<std::unique_ptr<MethodEntry>> functions_;
+    MethodEntries functions_;
     std::unordered_map<PLXNameID, std::vector<std::size_t>, PLXNameIDHash> functionsByName_;
 };
 
@@ -177,18 +190,23 @@ class HostObject final : public PLXInterface {
 public:
     explicit HostObject(PLXNameID className);
 
+    /// The element as one of the host's own objects, by its type tag.
+    static HostObject* fromObject(qvObject* object) noexcept {
+        return object && object->qvTypeTag() == kHostObjectTag ? static_cast<HostObject*>(object) : nullptr;
+    }
+
     void qvAddRef() noexcept override { ++references_; }
     void qvRelease() noexcept override;
     const char* qvClassName() const noexcept override { return className_.c_str(); }
 
     void* getHandle(PLXNameID const& className) const override;
     PLXNameID getClassName() const noexcept override { return className_; }
-    bool isDeleted() const noexcept override { return deleted_; }
+    bool isDeleted() const noexcept override { return deleted_ != 0; }
 
-    bool isBound() const noexcept { return bound_; }
+    bool isBound() const noexcept { return handle_ != nullptr; }
     PLXNameID root() const noexcept { return root_; }
     void* handle() const noexcept { return handle_; }
-    long serial() const noexcept { return serial_; }
+    long serial() const noexcept { return static_cast<long>(serial_); }
 
     /// Script delete: marks the object deleted and releases its binding.
     /// False (with *error) when already deleted or when the release raised.
@@ -198,36 +216,58 @@ private:
     friend class Registry;
     ~HostObject();
 
+    // Laid out to fill the words: the count sits beside the type tag.
+    std::int32_t references_ = 0;
     PLXNameID className_;
     PLXNameID root_;                      ///< "<P>.Object" of the class's package
     mutable ClassEntry* class_ = nullptr; ///< resolved on first need
-    long references_ = 0;
-    long serial_;
-    bool deleted_ = false;
-    bool bound_ = false;
-    void* handle_ = nullptr;
-    const void* owner_ = nullptr;
+    std::uint64_t serial_ : 63;
+    std::uint64_t deleted_ : 1;
+    void* handle_ = nullptr;              ///< null while unbound
+    const void* owner_ = nullptr;         ///< the key of the registry slot that chains it
+    HostObject* nextOfOwner_ = nullptr;   ///< the next bound object of the same owner
 };
 
-/// Handle -> host object, owner -> handles. Holds no references.
+/// Bound host objects by owner, in one table of open addressing (linear
+/// probing, no node per entry): each slot holds an owner and the first of its
+/// bound objects, which chain through the objects themselves. A handle is
+/// found through its owner (see resolvers), then along the chain (a few
+/// objects: the forms of one module object). Holds no references.
 class Registry {
 public:
-    qvArray* announce(void* handle, PLXNameID className, bool& isNew);
-    void bind(HostObject* object, void* handle);
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    qvArray* announce(void* handle, PLXNameID className, bool& isNew) {
+        return announce(handle, ownerOf(handle), className, isNew);
+    }
+    /// With the owner of handle known (what ownerOf answers).
+    qvArray* announce(void* handle, const void* owner, PLXNameID className, bool& isNew);
+    void bind(HostObject* object, void* handle) { bind(object, handle, ownerOf(handle)); }
+    void bind(HostObject* object, void* handle, const void* owner);
     void unbind(HostObject* object);
-    HostObject* find(void* handle) const;
+    HostObject* find(void* handle) const { return handle ? find(handle, ownerOf(handle)) : nullptr; }
+    HostObject* find(void* handle, const void* owner) const;
     void remove(void* handle);
     void retract(const void* owner);
-    std::size_t size() const noexcept { return byHandle_.size(); }
+    std::size_t size() const noexcept { return bound_; }
 
     /// How the owner of a handle is found: the first resolver whose answer is
     /// neither null nor the handle itself; the handle when none has one.
-    std::vector<const void* (*)(const void*)> resolvers;
-    const void* ownerOf(void* handle) const;
+    const void* ownerOf(const void* handle) const;
+    bool hasResolvers() const noexcept { return !resolvers_.empty(); }
+    /// Adds a resolver (null clears them all); the bound objects are filed
+    /// again under their owners as the new resolvers tell them.
+    void setResolver(const void* (*resolver)(const void*));
 
 private:
-    std::unordered_map<void*, HostObject*> byHandle_;
-    std::unordered_map<const void*, std::vector<void*>> byOwner_;
+    void link(HostObject* object);
+    void unlink(HostObject* object) noexcept;
+
+    std::vector<const void* (*)(const void*)> resolvers_;
+    zr::PointerMap<HostObject*> byOwner_;  ///< owner -> first of its chain
+    std::size_t bound_ = 0;
 };
 
 // ---------------------------------------------------------------------------

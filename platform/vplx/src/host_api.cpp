@@ -25,21 +25,13 @@ using detail::message;
 // ---------------------------------------------------------------------------
 // Values
 
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        qvDestroyArray(array_);
-        array_ = other.release();
-    }
-    return *this;
-}
-
 std::string Value::text() const {
     const char* data = qvGetTextData(array_);
     return data ? std::string(data, qvGetNumberOfElements(array_)) : std::string();
 }
 
 PLXInterface* Value::object(std::size_t i) const noexcept {
-    return dynamic_cast<PLXInterface*>(qvGetObjectElement(array_, i));
+    return PLXInterface::fromObject(qvGetObjectElement(array_, i));
 }
 
 std::string Value::className() const {
@@ -60,7 +52,7 @@ std::string Value::toString() const {
     case qvKindChar: os << '\'' << text() << '\''; break;
     case qvKindObject:
         for (std::size_t i = 0; i < size(); ++i) {
-            auto* o = dynamic_cast<HostObject*>(object(i));
+            auto* o = HostObject::fromObject(qvGetObjectElement(array_, i));
             if (i) os << ' ';
             os << '<' << (o ? o->getClassName().c_str() : "?") << '#' << (o ? o->serial() : 0)
                << (o && o->isDeleted() ? " deleted" : "") << '>';
@@ -104,33 +96,51 @@ private:
     std::size_t size_;
 };
 
-/// Checks inputs (count, presence, deleted objects) and converts them; the
-/// text of the first refusal, or "" when all are fine.
-std::string prepareInputs(const MethodEntry& m, Args inputs, Slots& slots) {
-    if (!m.acceptsInputCount(inputs.size()))
-        return message(Msg::InputCount,
-                       {m.qualifiedName, std::to_string(m.declaredInputs()), std::to_string(inputs.size())});
+/// Checks inputs (count, presence, deleted objects) and converts them; false
+/// with the text of the first refusal in *refusal (nothing built when all
+/// are fine).
+bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::string* refusal) {
+    if (!m.acceptsInputCount(inputs.size())) {
+        *refusal = message(Msg::InputCount,
+                           {m.qualifiedName(), std::to_string(m.declaredInputs()), std::to_string(inputs.size())});
+        return false;
+    }
     static const PLXNameID any("any");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         qvArray* a = inputs[i];
-        if (!a) return message(Msg::MissingInput, {std::to_string(i), m.qualifiedName});
-        if (qvGetKind(a) == qvKindObject)
+        if (!a) {
+            *refusal = message(Msg::MissingInput, {std::to_string(i), m.qualifiedName()});
+            return false;
+        }
+        const qvKind arrayKind = qvGetKind(a);
+        if (arrayKind == qvKindObject)
             for (std::size_t k = 0; k < qvGetNumberOfElements(a); ++k) {
-                auto* o = dynamic_cast<HostObject*>(qvGetObjectElement(a, k));
-                if (o && o->isDeleted()) return message(Msg::DeletedInput, {std::to_string(i), m.qualifiedName});
+                auto* o = PLXInterface::fromObject(qvGetObjectElement(a, k));
+                if (o && o->isDeleted()) {
+                    *refusal = message(Msg::DeletedInput, {std::to_string(i), m.qualifiedName()});
+                    return false;
+                }
             }
         SlotKind kind = i < m.inputKinds.size() ? m.inputKinds[i] : SlotKind::Any;
-        if (kind == SlotKind::Any || (kind == SlotKind::Object && (qvGetKind(a) == qvKindObject || qvGetKind(a) == qvKindEmpty))) {
-            slots[i].setArray(a);  // the common cases, without a second classification
+        // The common cases, without a second classification.
+        if (kind == SlotKind::Any ||
+            (kind == SlotKind::Object && (arrayKind == qvKindObject || arrayKind == qvKindEmpty))) {
+            slots[i].setArray(a);
+            continue;
+        }
+        if (kind == SlotKind::Int32 && arrayKind == qvKindInt32) {
+            slots[i].setInt32(qvGetInt32Value(a));
             continue;
         }
         try {
-            slots[i] = slotFromArray(i < m.inputKinds.size() ? m.signature->inputs()[i].type : any, a);
+            slots[i] = i < m.inputKinds.size() ? slotFromArray(kind, m.signature->inputs()[i].type, a)
+                                               : slotFromArray(SlotKind::Any, any, a);
         } catch (const std::exception& e) {
-            return message(Msg::WrongInput, {std::to_string(i), m.qualifiedName, e.what()});
+            *refusal = message(Msg::WrongInput, {std::to_string(i), m.qualifiedName(), e.what()});
+            return false;
         }
     }
-    return std::string();
+    return true;
 }
 
 /// Destroys the arrays left in output slots from index from on (slots of
@@ -146,11 +156,14 @@ void destroyArraySlots(const MethodEntry& m, Slots& outs, std::size_t from) {
 /// The call boundary: one host call of m. constructed, when given, is the
 /// object under construction placed in output 0 (the result's output 0 is then
 /// always that slot).
-CallResult run(const MethodEntry& m, Args inputs, const CallOptions& options, qvArray* constructed = nullptr) {
+CallResult run(const MethodEntry& m, const Args& inputs, const CallOptions& options,
+               qvArray* constructed = nullptr) {
     detail::host().lastError.clear();
     Slots ins(inputs.size());
-    std::string refusal = prepareInputs(m, inputs, ins);
-    if (!refusal.empty()) return failure(std::move(refusal));
+    {
+        std::string refusal;
+        if (!prepareInputs(m, inputs, ins, &refusal)) return failure(std::move(refusal));
+    }
 
     std::size_t declared = m.outputKinds.size();
     std::uint32_t asked = options.outputCount < 0 ? static_cast<std::uint32_t>(declared)
@@ -174,7 +187,7 @@ CallResult run(const MethodEntry& m, Args inputs, const CallOptions& options, qv
     for (std::size_t i = 0; i < keep; ++i) {
         bool asArray = (constructed && i == 0) || i >= m.outputKinds.size();
         qvArray* a = asArray ? (outs[i].array() ? outs[i].array() : qvCreateEmptyArray())
-                             : arrayFromSlot(m.signature->outputs()[i].type, outs[i]);
+                             : arrayFromSlot(m.outputKinds[i], outs[i]);
         r.outputs.emplace_back(a);
         outs[i] = Slot();
     }
@@ -183,7 +196,7 @@ CallResult run(const MethodEntry& m, Args inputs, const CallOptions& options, qv
 }
 
 /// Whether every object input fits the declared class of its position.
-bool objectsFit(const MethodEntry& m, Args inputs, std::size_t offset, qvArray* self) {
+bool objectsFit(const MethodEntry& m, const Args& inputs, std::size_t offset, qvArray* self) {
     for (std::size_t i = 0; i < m.declaredInputs(); ++i) {
         qvArray* a = (offset && i == 0) ? self : (i - offset < inputs.size() ? inputs[i - offset] : nullptr);
         if (!a) continue;
@@ -200,7 +213,7 @@ bool objectsFit(const MethodEntry& m, Args inputs, std::size_t offset, qvArray* 
             return false;
         }
         PLXNameID declaredType = m.signature->inputs()[i].type;
-        auto* o = dynamic_cast<HostObject*>(qvGetObjectElement(a, 0));
+        auto* o = HostObject::fromObject(qvGetObjectElement(a, 0));
         if (!o) continue;
         if (o->getClassName() == declaredType || detail::isPackageRoot(o->root(), declaredType)) continue;
         ClassEntry* c = detail::findClass(o->getClassName());
@@ -238,14 +251,14 @@ ClassEntry* definingClass(ClassEntry* start, PLXNameID name, bool property, std:
 /// The same-named methods one lookup found (borrowed from their class or
 /// package), with what names them in messages.
 struct Candidates {
-    const std::vector<std::unique_ptr<MethodEntry>>* pool = nullptr;
+    const detail::MethodEntries* pool = nullptr;
     const std::vector<std::size_t>* indices = nullptr;
     std::string_view owner;  ///< class or package name
     std::string_view name;
     std::string error;
 
     std::size_t size() const noexcept { return indices ? indices->size() : 0; }
-    const MethodEntry* operator[](std::size_t i) const noexcept { return (*pool)[(*indices)[i]].get(); }
+    const MethodEntry* operator[](std::size_t i) const noexcept { return &(*pool)[(*indices)[i]]; }
     std::string qualifiedName() const { return std::string(owner) + "." + std::string(name); }
 };
 
@@ -271,7 +284,7 @@ Candidates classCandidates(std::string_view className, std::string_view method) 
 
 /// Picks the overload for inputs (script form: self prepended to instance
 /// methods when given).
-const MethodEntry* choose(const Candidates& c, Args inputs, const CallOptions& options, qvArray* self,
+const MethodEntry* choose(const Candidates& c, const Args& inputs, const CallOptions& options, qvArray* self,
                           std::string* error) {
     if (options.overload >= 0) {
         if (static_cast<std::size_t>(options.overload) >= c.size()) {
@@ -296,7 +309,7 @@ const MethodEntry* choose(const Candidates& c, Args inputs, const CallOptions& o
 
 /// Element 0 of an object array as a live host object, or the refusal text.
 HostObject* targetObject(qvArray* object, std::string_view what, std::string* error) {
-    auto* o = dynamic_cast<HostObject*>(qvGetObjectElement(object, 0));
+    auto* o = HostObject::fromObject(qvGetObjectElement(object, 0));
     if (!o) {
         *error = message(Msg::NotAnObject, {what, qvKindName(qvGetKind(object))});
         return nullptr;
@@ -309,13 +322,18 @@ HostObject* targetObject(qvArray* object, std::string_view what, std::string* er
 }
 
 /// Runs m in script form: object first for instance methods.
-CallResult runScriptForm(const MethodEntry& m, qvArray* object, Args args, const CallOptions& options) {
+CallResult runScriptForm(const MethodEntry& m, qvArray* object, const Args& args, const CallOptions& options) {
     if (m.info->isStatic()) return run(m, args, options);
-    std::vector<qvArray*> all;
-    all.reserve(args.size() + 1);
-    all.push_back(object);
-    all.insert(all.end(), args.data(), args.data() + args.size());
-    return run(m, Args(all), options);
+    qvArray* few[8];
+    std::vector<qvArray*> many;
+    qvArray** all = few;
+    if (args.size() + 1 > 8) {
+        many.resize(args.size() + 1);
+        all = many.data();
+    }
+    all[0] = object;
+    std::copy(args.data(), args.data() + args.size(), all + 1);
+    return run(m, Args(all, args.size() + 1), options);
 }
 
 /// "has"/"remove" stem of a property name: the name with a capital first
@@ -421,7 +439,7 @@ bool hasFunction(std::string_view package, std::string_view function) {
 // ---------------------------------------------------------------------------
 // Calls
 
-CallResult invoke(std::string_view className, std::string_view method, Args inputs, CallOptions options) {
+CallResult invoke(std::string_view className, std::string_view method, const Args& inputs, CallOptions options) {
     detail::host().lastError.clear();
     Candidates c = classCandidates(className, method);
     if (!c.error.empty()) return failure(c.error);
@@ -431,7 +449,8 @@ CallResult invoke(std::string_view className, std::string_view method, Args inpu
     return run(*m, inputs, options);
 }
 
-CallResult callFunction(std::string_view package, std::string_view function, Args inputs, CallOptions options) {
+CallResult callFunction(std::string_view package, std::string_view function, const Args& inputs,
+                        CallOptions options) {
     detail::host().lastError.clear();
     PackageEntry* p = detail::findPackage(PLXNameID(package));
     if (!p) return failure(message(Msg::UnknownPackage, {package}));
@@ -449,7 +468,7 @@ CallResult callFunction(std::string_view package, std::string_view function, Arg
     return run(*m, inputs, options);
 }
 
-CallResult construct(std::string_view className, Args inputs, CallOptions options) {
+CallResult construct(std::string_view className, const Args& inputs, CallOptions options) {
     detail::host().lastError.clear();
     PLXNameID cn(className);
     ClassEntry* cls = detail::findClass(cn);
@@ -465,20 +484,21 @@ CallResult construct(std::string_view className, Args inputs, CallOptions option
     c.name = className;
     const MethodEntry* m = choose(c, inputs, options, nullptr, &error);
     if (!m) return failure(error);
-    qvObject* object = new HostObject(cn);
+    HostObject* made = new HostObject(cn);
+    qvObject* object = made;
     Value underConstruction(qvCreateObjectArray(&object, 1));
     CallResult r = run(*m, inputs, options, underConstruction.get());
     if (!r.ok) {
         // The object never reached the script: delete it (releasing a binding
         // the constructor may have made) before its last array goes.
         std::string ignored;
-        dynamic_cast<HostObject*>(static_cast<qvObject*>(object))->remove(&ignored);
+        made->remove(&ignored);
         detail::host().lastError = r.error;
     }
     return r;
 }
 
-CallResult callMethod(qvArray* object, std::string_view method, Args args, CallOptions options) {
+CallResult callMethod(qvArray* object, std::string_view method, const Args& args, CallOptions options) {
     detail::host().lastError.clear();
     std::string error;
     HostObject* o = targetObject(object, method, &error);
@@ -501,7 +521,7 @@ MethodHandle findMethod(std::string_view className, std::string_view method, std
     return MethodHandle{};
 }
 
-CallResult invoke(MethodHandle method, Args inputs, CallOptions options) {
+CallResult invoke(MethodHandle method, const Args& inputs, CallOptions options) {
     if (!method) return failure(message(Msg::UnknownMethod, {"?", "?"}));
     return run(*static_cast<const MethodEntry*>(method.entry), inputs, options);
 }
@@ -580,7 +600,7 @@ CallResult setProperty(qvArray* object, std::string_view property, qvArray* valu
     if (!value) return failure(message(Msg::MissingInput, {"1", property}));
     // Every element, as for method inputs: a deleted object has no handle left.
     for (std::size_t k = 0; k < qvGetNumberOfElements(value) && qvGetKind(value) == qvKindObject; ++k)
-        if (auto* o = dynamic_cast<PLXInterface*>(qvGetObjectElement(value, k)); o && o->isDeleted())
+        if (auto* o = PLXInterface::fromObject(qvGetObjectElement(value, k)); o && o->isDeleted())
             return failure(message(Msg::DeletedInput, {"1", property}));
     try {
         t.info->setValue(t.object, value);
@@ -606,7 +626,7 @@ bool deleteObject(qvArray* object) {
     }
     bool ok = true;
     for (std::size_t i = 0; i < qvGetNumberOfElements(object); ++i) {
-        auto* o = dynamic_cast<HostObject*>(qvGetObjectElement(object, i));
+        auto* o = HostObject::fromObject(qvGetObjectElement(object, i));
         std::string error;
         if (o && !o->remove(&error)) {
             failure(error);
@@ -669,7 +689,7 @@ void fillClass(ClassEntry& c, ClassDesc* out) {
         std::copy(s.flags, s.flags + 3, sd.flags);
         out->superclasses.push_back(sd);
     }
-    for (const auto& m : c.methods()) out->methods.push_back(describeMethod(*m));
+    for (const auto& m : c.methods()) out->methods.push_back(describeMethod(m));
     for (const auto& p : c.properties()) {
         PropertyDesc d;
         d.name = p.info->getName();
@@ -717,7 +737,7 @@ bool describePackage(std::string_view package, PackageDesc* out) {
     if (!p->ensureInitialized(&error)) return failure(error).ok;
     *out = PackageDesc();
     out->name = p->getName();
-    for (const auto& f : p->functions()) out->functions.push_back(describeMethod(*f));
+    for (const auto& f : p->functions()) out->functions.push_back(describeMethod(f));
     for (ClassEntry* c : p->classes()) {
         if (!c->ensureInitialized(&error)) return failure(error).ok;
         ClassDesc d;

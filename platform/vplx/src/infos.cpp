@@ -1,6 +1,7 @@
 // platform/vplx/src/infos.cpp - names, slot conversions, the default virtual
 // operations of the info bases, and the host factory's records.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -19,6 +20,26 @@ namespace {
 // or die, so a lookup by any string_view costs one hash and no allocation.
 struct NameTable {
     std::unordered_map<std::string_view, const char*> names;
+
+    /// Texts come mostly from the same places (a module's static rows): a
+    /// small cache by the caller's pointer answers those without hashing. An
+    /// entry is taken only when the text there still reads the same (the
+    /// pointer may be a temporary's, reused for another text).
+    struct Recent {
+        const char* from = nullptr;
+        const char* interned = nullptr;
+    };
+    Recent recent[512];
+
+    const char* intern(const char* text) {
+        if (!text) return intern(std::string_view());
+        Recent& r = recent[(reinterpret_cast<std::uintptr_t>(text) >> 3) & 511];
+        if (r.from == text && std::strcmp(text, r.interned) == 0) return r.interned;
+        const char* interned = intern(std::string_view(text));
+        r = Recent{text, interned};
+        return interned;
+    }
+
     const char* intern(std::string_view text) {
         auto it = names.find(text);
         if (it != names.end()) return it->second;
@@ -36,7 +57,7 @@ NameTable& nameTable() {
 } // namespace
 
 PLXNameID::PLXNameID() noexcept : text_("") {}
-PLXNameID::PLXNameID(const char* text) : text_(nameTable().intern(text ? std::string_view(text) : std::string_view())) {}
+PLXNameID::PLXNameID(const char* text) : text_(nameTable().intern(text)) {}
 PLXNameID::PLXNameID(const std::string& text) : text_(nameTable().intern(text)) {}
 PLXNameID::PLXNameID(std::string_view text) : text_(nameTable().intern(text)) {}
 std::size_t PLXNameID::size() const noexcept { return std::strlen(text_); }
@@ -76,8 +97,9 @@ namespace {
 bool integral(double v, double lo, double hi) { return std::floor(v) == v && v >= lo && v <= hi; }
 } // namespace
 
-Slot slotFromArray(PLXNameID type, qvArray* value) {
-    SlotKind kind = slotKindOf(type);
+Slot slotFromArray(PLXNameID type, qvArray* value) { return slotFromArray(slotKindOf(type), type, value); }
+
+Slot slotFromArray(SlotKind kind, PLXNameID type, qvArray* value) {
     if (!value) wrongKind(type, value);
     switch (kind) {
     case SlotKind::None:
@@ -108,8 +130,10 @@ Slot slotFromArray(PLXNameID type, qvArray* value) {
     }
 }
 
-qvArray* arrayFromSlot(PLXNameID type, Slot slot) {
-    switch (slotKindOf(type)) {
+qvArray* arrayFromSlot(PLXNameID type, Slot slot) { return arrayFromSlot(slotKindOf(type), slot); }
+
+qvArray* arrayFromSlot(SlotKind kind, Slot slot) {
+    switch (kind) {
     case SlotKind::Logical: return qvCreateLogicalScalar(slot.logical());
     case SlotKind::Int32: return qvCreateInt32Scalar(slot.int32());
     case SlotKind::UInt32: return qvCreateUInt32Scalar(slot.uint32());
@@ -281,8 +305,8 @@ void MethodImpl::invoke(const PLXClient* client, std::uint32_t* outputCount, Slo
 
 namespace {
 // Splits "a, b,c" into trimmed names.
-std::vector<std::string> splitNames(const char* text) {
-    std::vector<std::string> names;
+std::vector<std::string_view> splitNames(const char* text) {
+    std::vector<std::string_view> names;
     if (!text || !*text) return names;
     std::string_view rest(text);
     while (true) {
@@ -302,12 +326,13 @@ PLXMethodSignature* Invoker::createSignatureFromList(const char* argumentNames, 
                                                      const char* const* types, std::size_t count,
                                                      PLXMethodSignature* target) {
     PLXMethodSignature* signature = target ? target : PLXMethodSignature::createMethodSignature();
-    std::vector<std::string> names = splitNames(argumentNames);
+    signature->reserveInputs(signature->numberOfInputs() + count);
+    const std::vector<std::string_view> names = splitNames(argumentNames);  // views into argumentNames
     if (count > 0 && types[0]) signature->addInput(types[0], "self");
     std::size_t nameIndex = 0;
     for (std::size_t i = 1; i < count; ++i) {
         if (!types[i]) continue;
-        signature->addInput(types[i], nameIndex < names.size() ? names[nameIndex] : std::string());
+        signature->addInput(types[i], nameIndex < names.size() ? std::string(names[nameIndex]) : std::string());
         ++nameIndex;
     }
     if (outputType && *outputType && slotKindOf(outputType) != SlotKind::None)

@@ -2,6 +2,7 @@
 // sharing, object elements and the guard.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,8 @@ namespace {
 
 /// A qvObject that counts its references.
 struct Probe : qvObject {
+    Probe() = default;
+    explicit Probe(std::uint32_t tag) : qvObject(tag) {}
     int references = 0;
     void qvAddRef() noexcept override { ++references; }
     void qvRelease() noexcept override { --references; }
@@ -106,6 +109,44 @@ TEST_F(QvTest, SharingAndObjectElements) {
     EXPECT_EQ(qvGetObjectElement(none, 0), nullptr);
     qvDestroyArray(none);
     qvDestroyArray(nullptr);
+}
+
+TEST_F(QvTest, OneObjectArraysHoldTheirElementAndReleaseItOnce) {
+    Probe p;
+    qvObject* one[] = {&p};
+    qvArray* a = qvCreateObjectArray(one, 1);
+    qvArray* b = qvCreateObjectArray(one, 1);
+    EXPECT_EQ(p.references, 2);
+    EXPECT_EQ(qvGetNumberOfElements(a), 1u);
+    EXPECT_EQ(qvGetObjectElement(a, 0), &p);
+    EXPECT_EQ(qvGetObjectElement(a, 1), nullptr);
+    EXPECT_EQ(qvGetTextData(a), nullptr) << "an object array has no text";
+    qvDestroyArray(qvShareArray(a));
+    EXPECT_EQ(p.references, 2) << "a shared array releases nothing while shared";
+    qvDestroyArray(a);
+    EXPECT_EQ(p.references, 1);
+    qvDestroyArray(b);
+    EXPECT_EQ(p.references, 0);
+}
+
+TEST_F(QvTest, TextsKeepEveryByteAndEndInNul) {
+    qvArray* embedded = qvCreateStringN("a\0b\0", 4);
+    ASSERT_EQ(qvGetNumberOfElements(embedded), 4u);
+    EXPECT_EQ(std::memcmp(qvGetTextData(embedded), "a\0b\0\0", 5), 0);
+    qvArray* none = qvCreateStringN(nullptr, 5);
+    EXPECT_EQ(qvGetNumberOfElements(none), 0u) << "no text gives the empty text";
+    EXPECT_STREQ(qvGetTextData(none), "");
+    const std::string longText(1000, 'x');
+    qvArray* chars = qvCreateCharArray(longText.c_str());
+    EXPECT_EQ(qvGetKind(chars), qvKindChar);
+    EXPECT_EQ(qvGetTextData(chars), longText);
+    for (qvArray* a : {embedded, none, chars}) qvDestroyArray(a);
+}
+
+TEST_F(QvTest, ObjectsCarryTheTypeTagTheyWereMadeWith) {
+    Probe plain, tagged(0x1234u);
+    EXPECT_EQ(plain.qvTypeTag(), 0u);
+    EXPECT_EQ(tagged.qvTypeTag(), 0x1234u);
 }
 
 TEST_F(QvTest, GuardOwnsWhatItLocalizes) {

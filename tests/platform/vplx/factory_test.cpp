@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -21,6 +22,22 @@ TEST(PLXNameID, InternsEqualTextsToOneId) {
     EXPECT_TRUE(PLXNameID().empty());
     EXPECT_EQ(PLXNameID(static_cast<const char*>(nullptr)), PLXNameID(""));
     EXPECT_EQ(a.size(), 9u);
+}
+
+TEST(PLXNameID, ABufferReusedForAnotherTextInternsThatText) {
+    // The same address with changing texts: what the name table remembers by
+    // pointer must never answer for a text that is no longer there.
+    char buffer[32] = "VQT.First";
+    const PLXNameID first(static_cast<const char*>(buffer));
+    std::strcpy(buffer, "VQT.Second");
+    const PLXNameID second(static_cast<const char*>(buffer));
+    EXPECT_STREQ(second.c_str(), "VQT.Second");
+    EXPECT_NE(first, second);
+    std::strcpy(buffer, "VQT.Firs");  // a prefix of the first
+    EXPECT_STREQ(PLXNameID(static_cast<const char*>(buffer)).c_str(), "VQT.Firs");
+    std::strcpy(buffer, "VQT.First");
+    EXPECT_EQ(PLXNameID(static_cast<const char*>(buffer)), first);
+    EXPECT_EQ(PLXNameID(first.c_str()), first) << "an interned text is its own name";
 }
 
 TEST(Slots, HostConversionAcceptsFittingValuesOnly) {

@@ -381,6 +381,88 @@ TEST_F(HostTest, OutputCountAsAskedAndAsLeft) {
     EXPECT_TRUE(none.outputs.empty());
 }
 
+TEST_F(HostTest, OutputsBeyondTheInlineRoomAreKeptInOrderAndMoveWithTheResult) {
+    Value c = make(1);
+    for (int asked : {3, 5}) {
+        CallResult r = callMethod(c.get(), "isPositive", {}, CallOptions{-1, asked});
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.outputs.size(), static_cast<std::size_t>(asked));
+        EXPECT_EQ(r.outputs[0].kind(), qvKindLogical);
+        for (std::size_t i = 1; i < r.outputs.size(); ++i) EXPECT_TRUE(r.outputs[i].isEmpty()) << i;
+        EXPECT_EQ(r.outputs.front().get(), r.outputs[0].get());
+        EXPECT_EQ(r.outputs.back().get(), r.outputs[static_cast<std::size_t>(asked) - 1].get());
+        EXPECT_THROW(r.outputs.at(static_cast<std::size_t>(asked)), std::out_of_range);
+        qvArray* first = r.outputs[0].get();
+        CallResult moved = std::move(r);
+        EXPECT_EQ(moved.outputs.size(), static_cast<std::size_t>(asked));
+        EXPECT_EQ(moved.outputs[0].get(), first) << "the same array, not a copy";
+        EXPECT_TRUE(r.outputs.empty());
+    }
+}
+
+int gSharedOwner = 0, gFormA = 0, gFormB = 0, gFormC = 0;
+const void* sharedOwner(const void* handle) {
+    return (handle == &gFormA || handle == &gFormB || handle == &gFormC) ? &gSharedOwner : nullptr;
+}
+
+TEST_F(HostTest, BindingsMadeBeforeTheirResolverAreFiledUnderItsOwner) {
+    using vplx::factory::basic::BindingRegistry;
+    bool isNew = false;
+    // A and B are bound while no resolver knows them: each is its own owner.
+    Value a(BindingRegistry::announce(&gFormA, PLXNameID("Test.A"), isNew));
+    Value b(BindingRegistry::announce(&gFormB, PLXNameID("Test.B"), isNew));
+    BindingRegistry::setOwnerResolver(&sharedOwner);
+    Value c(BindingRegistry::announce(&gFormC, PLXNameID("Test.C"), isNew));
+    Value again(BindingRegistry::announce(&gFormA, PLXNameID("Test.A"), isNew));
+    EXPECT_FALSE(isNew) << "A is still found after the resolver came";
+    EXPECT_EQ(again.object(), a.object());
+    const std::size_t before = BindingRegistry::size();
+    BindingRegistry::retract(&gSharedOwner);
+    EXPECT_EQ(BindingRegistry::size(), before - 3) << "all three forms go with their owner";
+    for (const Value* v : {&a, &b, &c}) EXPECT_EQ(v->object()->getHandle(v->object()->getClassName()), nullptr);
+}
+
+int gKnownOwner = 0, gKnownForm = 0;
+const void* knownOwner(const void* handle) { return handle == &gKnownForm ? &gKnownOwner : nullptr; }
+
+TEST_F(HostTest, AnnouncingWithTheOwnerKnownFilesWhereTheResolverWould) {
+    using vplx::factory::basic::BindingRegistry;
+    BindingRegistry::setOwnerResolver(&knownOwner);
+    bool isNew = false;
+    Value owned(BindingRegistry::announceOwned(&gKnownForm, &gKnownOwner, PLXNameID("Test.Known"), isNew));
+    EXPECT_TRUE(isNew);
+    Value again(BindingRegistry::announce(&gKnownForm, PLXNameID("Test.Known"), isNew));
+    EXPECT_FALSE(isNew) << "the resolver's lookup finds what was filed with the owner given";
+    EXPECT_EQ(again.object(), owned.object());
+    BindingRegistry::retract(&gKnownOwner);
+    EXPECT_EQ(owned.object()->getHandle(PLXNameID("Test.Known")), nullptr);
+    Value empty(BindingRegistry::announceOwned(nullptr, &gKnownOwner, PLXNameID("Test.Known"), isNew));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(isNew);
+}
+
+/// An object of another family in an object array: never taken for a host
+/// object (its type tag is not the host's).
+struct Foreign : qvObject {
+    int references = 0;
+    void qvAddRef() noexcept override { ++references; }
+    void qvRelease() noexcept override { --references; }
+    const char* qvClassName() const noexcept override { return "VQT.Counter"; }
+};
+
+TEST_F(HostTest, ObjectsOfAnotherFamilyAreNoHostObjects) {
+    Foreign foreign;
+    qvObject* element = &foreign;
+    Value array(qvCreateObjectArray(&element, 1));
+    EXPECT_EQ(array.object(), nullptr);
+    EXPECT_EQ(omGetArrayElement(array.get(), 0).get(), nullptr);
+    CallResult r = callMethod(array.get(), "get", {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "'get' needs a host object, got object");
+    EXPECT_TRUE(deleteObject(array.get())) << "nothing of the host's to delete";
+    EXPECT_EQ(foreign.references, 1) << "the array's reference only: not released as a host object";
+}
+
 TEST_F(HostTest, VariableInputsAndStaticDispatch) {
     Value a = Value::int32(1), b = Value::text("b"), o = make(1);
     EXPECT_EQ(function("countInputs", {a.get()}), 1);

@@ -22,6 +22,7 @@ class Deviant;
 namespace internal {
 class ListenerHolderBase;
 struct ObjectState;
+struct HandleRecord;
 } // namespace internal
 
 /// The visitation domain of every library interface (metaclass interfaces,
@@ -241,6 +242,11 @@ public:
     /// Whether the object exists in `deviant`. Objects outside models (sequences,
     /// iterators) answer true.
     virtual bool isValid(Deviant deviant) const;
+
+    /// The object's own room for its two handle records (mutable, immutable)
+    /// of the DeviantRegistry, or null (the default) when it keeps none and
+    /// the registry keeps them for it.
+    virtual internal::HandleRecord* embeddedHandleRecords() noexcept;
 };
 
 namespace CooperativeVisitor {

@@ -13,6 +13,18 @@
 
 namespace Q7R {
 
+namespace internal {
+/// What a handle stands for; the handle is the record's address. A metamodel
+/// object keeps the records of the first deviant each form is announced in
+/// inside itself (ReferenceCountingIntf::embeddedHandleRecords); the registry
+/// keeps the others. A null object marks an unused record.
+struct HandleRecord {
+    ReferenceCountingIntf* object = nullptr;
+    Deviant deviant;
+    bool immutable = false;
+};
+} // namespace internal
+
 class DeviantRegistry {
 public:
     /// The handle of the triple; the same triple gives the same handle, the

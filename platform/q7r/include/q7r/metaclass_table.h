@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Property flag words of the table rows.
@@ -215,7 +217,14 @@ struct MetaclassInfo {
 
     bool conformsTo(MetaclassId other) const;
     /// Slot of the property with this name (either form of a redefined name), or -1.
+    /// Names asked once are remembered (typed accessors ask on every call).
     int slotOfName(std::string_view metaName) const;
+
+private:
+    int searchSlotOfName(std::string_view metaName) const;
+    // Keys view the texts kept beside them (a deque never moves its elements).
+    mutable std::unordered_map<std::string_view, int> slotByName_;
+    mutable std::deque<std::string> cachedNames_;
 };
 
 const MetaclassInfo& metaclassInfo(MetaclassId id);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <q7r/base.h>
+#include <q7r/deviant_registry.h>
 #include <q7r/exception.h>
 #include <q7r/generic_sequence.h>
 #include <q7r/metaclass_table.h>
@@ -87,6 +88,7 @@ public:
                                  std::uint64_t numRows) const override;
     void* cast(const CooperativeVisitor::internal::ClassInfo& info) override;
     bool isValid(Deviant deviant) const override;
+    internal::HandleRecord* embeddedHandleRecords() noexcept override { return handles_; }
 
     /// The state this object shows in `deviant`: its own state there, or
     /// Deviant::FallbackToRoot when the deviant holds nothing of its own and
@@ -97,6 +99,9 @@ public:
     virtual bool existsIn(Deviant deviant) const;
 
     MetaclassId metaclassId() const noexcept { return class_; }
+    /// Whether this is a value object (set once by its class; read where a
+    /// dynamic_cast to the value-object interface would otherwise be asked).
+    bool isValueObject() const noexcept { return valueObject_; }
     const MetaclassInfo& metaclass() const { return metaclassInfo(class_); }
     ModelCore* model() const noexcept { return model_; }
     bool isPermanent() const noexcept { return permanent_; }
@@ -117,12 +122,15 @@ public:
     /// Slot of the property `index` of interface `cls` (1-based), or raises.
     int slotFor(MetaclassId cls, unsigned index) const;
     /// Slot of the meta-property named `name` (either form), or raises.
-    int slotForName(const std::string& name) const;
+    int slotForName(std::string_view name) const;
     const PropertyInfo& slotProperty(int slot) const { return *metaclass().slots[static_cast<std::size_t>(slot)]; }
 
     /// Values of a slot as seen in `deviant`; references to objects that do
     /// not exist in the deviant are left out.
     std::vector<Value> values(Deviant deviant, int slot) const;
+    /// The first of values(deviant, slot), or monostate when there is none,
+    /// without building the list (single values read on every call).
+    Value firstValue(Deviant deviant, int slot) const;
     bool has(Deviant deviant, int slot) const;
     /// Replaces the values of a slot (checks kind, multiplicity, owner
     /// links of composite properties).
@@ -157,6 +165,7 @@ public:
 
     /// Set once by the concrete class right after construction.
     void bind(MetaclassId cls, ModelCore* model, bool permanent);
+    void markValueObject() noexcept { valueObject_ = true; }
 
 protected:
     ObjectBase();
@@ -172,6 +181,8 @@ private:
     mutable int slotRefs_ = 0;
     mutable bool heldByModel_ = false;
     mutable bool dying_ = false;
+    bool valueObject_ = false;
+    HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
     ModelCore* ownedCore_ = nullptr;
     std::map<Deviant::Id, std::unique_ptr<ObjectState>> states_;
 };

@@ -129,6 +129,8 @@ struct IsRef<R, std::void_t<decltype(R::kMetaclass), decltype(R::kIsMutable)>> :
 /// Host class name of an object's dynamic class ("Q7R.Class" or
 /// "Q7R.ImmutableClass"); for null, that of the static class.
 std::string hostClassName(const ObjectBase* object, MetaclassId staticClass, bool immutable);
+/// The same text, borrowed (it lives as long as the process).
+const std::string& hostClassNameRef(const ObjectBase* object, MetaclassId staticClass, bool immutable);
 
 /// Static helpers shared by every reference class (meta objects live in the
 /// library's meta model, created on first use).

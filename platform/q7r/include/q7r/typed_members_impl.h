@@ -58,6 +58,8 @@ void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& prope
 void setFromText(ObjectBase& object, Deviant deviant, const std::string& property, const std::string& text);
 
 std::vector<Value> valuesNamed(const ObjectBase& object, Deviant deviant, const char* property);
+/// The first value of the property, monostate for none.
+Value valueNamed(const ObjectBase& object, Deviant deviant, const char* property);
 void setValueNamed(ObjectBase& object, Deviant deviant, const char* property, Value value);
 Sequence<Object> makeSlotSequence(ObjectBase& object, Deviant deviant, int slot, bool readOnly);
 Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects);
@@ -81,23 +83,24 @@ Q7R_KINDS(Q7R_IS_KIND)
 
 template <class T, class R>
 T readTyped(const R& ref, const char* metaName) {
-    std::vector<Value> v = valuesNamed(ref.base(), ref.getDeviant(), metaName);
+    const Value v = valueNamed(ref.base(), ref.getDeviant(), metaName);
+    const bool none = std::holds_alternative<std::monostate>(v);
     const bool bound = std::string_view(metaName) == "Lower" || std::string_view(metaName) == "Upper";
     if constexpr (std::is_same_v<T, Boolean>) {
-        return Boolean(!v.empty() && std::get<bool>(v.front()));
+        return Boolean(!none && std::get<bool>(v));
     } else if constexpr (std::is_same_v<T, Integer>) {
-        return Integer(v.empty() ? (bound ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v.front())));
+        return Integer(none ? (bound ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v)));
     } else if constexpr (std::is_same_v<T, UnlimitedNatural>) {
-        return UnlimitedNatural(v.empty() ? (bound ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v.front())));
+        return UnlimitedNatural(none ? (bound ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v)));
     } else if constexpr (IsKind<T>::value) {
-        return T(v.empty() ? 0 : static_cast<int>(std::get<std::int64_t>(v.front())));
+        return T(none ? 0 : static_cast<int>(std::get<std::int64_t>(v)));
     } else if constexpr (std::is_same_v<T, String>) {
-        return v.empty() ? String() : String(std::get<std::string>(v.front()));
+        return none ? String() : String(std::get<std::string>(v));
     } else {
         static_assert(std::is_same_v<T, Double> || std::is_same_v<T, Real> || std::is_same_v<T, Single>,
                       "readTyped: add the conversion of this value type");
         using Raw = typename T::RawType;
-        return T(v.empty() ? Raw() : static_cast<Raw>(std::get<double>(v.front())));
+        return T(none ? Raw() : static_cast<Raw>(std::get<double>(v)));
     }
 }
 

@@ -43,8 +43,19 @@ public:
     /// Host class name of the object ("Q7R.Model"), for messages and listings.
     virtual const char* qvClassName() const noexcept = 0;
 
+    /// The family the object belongs to, fixed at construction: 0 for any
+    /// object, another value for a family that wants to recognise its own
+    /// objects without a dynamic_cast (the host class-object system does).
+    std::uint32_t qvTypeTag() const noexcept { return typeTag_; }
+
 protected:
+    explicit qvObject(std::uint32_t typeTag = 0) noexcept : typeTag_(typeTag) {}
+    qvObject(const qvObject&) noexcept = default;
+    qvObject& operator=(const qvObject&) noexcept = default;
     ~qvObject() = default;
+
+private:
+    std::uint32_t typeTag_;
 };
 
 // --- creation -------------------------------------------------------------

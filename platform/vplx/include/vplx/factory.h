@@ -428,6 +428,10 @@ public:
     /// A null handle answers a new empty array and isNew false.
     static qvArray* announce(void* handle, PLXNameID const& className, bool& isNew);
     static qvArray* announce(void* handle, PLXNameID const& className);
+    /// announce when the caller knows the owner of handle: owner must be what
+    /// the installed resolvers answer for it (see setOwnerResolver); no
+    /// resolver is asked then.
+    static qvArray* announceOwned(void* handle, void const* owner, PLXNameID const& className, bool& isNew);
     /// Binds handle to the object in element 0 of hostObjectUnderConstruction
     /// (an array the host passed as output 0 of a constructor). Raises an error
     /// when the array holds no host object, or when the handle is bound to

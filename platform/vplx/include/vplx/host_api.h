@@ -39,6 +39,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,10 +60,18 @@ public:
     /// Takes over one reference of owned.
     explicit Value(qvArray* owned) noexcept : array_(owned) {}
     Value(Value&& other) noexcept : array_(other.release()) {}
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            if (array_) qvDestroyArray(array_);
+            array_ = other.release();
+        }
+        return *this;
+    }
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
-    ~Value() { qvDestroyArray(array_); }
+    ~Value() {
+        if (array_) qvDestroyArray(array_);
+    }
 
     static Value empty() { return Value(qvCreateEmptyArray()); }
     static Value logical(bool v) { return Value(qvCreateLogicalScalar(v)); }
@@ -145,6 +155,79 @@ struct CallOptions {
     int outputCount = -1;
 };
 
+/// The outputs of one call: room for two values inside, on the heap beyond
+/// (so a call's result costs no allocation but its arrays'). Move-only.
+class Outputs {
+public:
+    Outputs() noexcept = default;
+    Outputs(Outputs&& other) noexcept { take(other); }
+    Outputs& operator=(Outputs&& other) noexcept {
+        if (this != &other) {
+            clear();
+            take(other);
+        }
+        return *this;
+    }
+    ~Outputs() = default;
+
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    Value* data() noexcept { return heap_ ? heap_.get() : inline_; }
+    const Value* data() const noexcept { return heap_ ? heap_.get() : inline_; }
+    Value& operator[](std::size_t i) noexcept { return data()[i]; }
+    const Value& operator[](std::size_t i) const noexcept { return data()[i]; }
+    /// Checked access: throws std::out_of_range past the end.
+    const Value& at(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("CallResult output index out of range");
+        return data()[i];
+    }
+    Value& front() noexcept { return data()[0]; }
+    const Value& front() const noexcept { return data()[0]; }
+    Value& back() noexcept { return data()[size_ - 1]; }
+    const Value& back() const noexcept { return data()[size_ - 1]; }
+    Value* begin() noexcept { return data(); }
+    Value* end() noexcept { return data() + size_; }
+    const Value* begin() const noexcept { return data(); }
+    const Value* end() const noexcept { return data() + size_; }
+
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        std::unique_ptr<Value[]> grown(new Value[n]);
+        for (std::size_t i = 0; i < size_; ++i) grown[i] = std::move(data()[i]);
+        heap_ = std::move(grown);
+        capacity_ = n;
+    }
+    template <class... A>
+    Value& emplace_back(A&&... args) {
+        if (size_ == capacity_) reserve(2 * capacity_);
+        Value& slot = data()[size_++];
+        slot = Value(std::forward<A>(args)...);
+        return slot;
+    }
+    void push_back(Value&& value) { emplace_back(std::move(value)); }
+    void clear() noexcept {
+        for (std::size_t i = 0; i < size_; ++i) data()[i] = Value();
+        heap_.reset();
+        size_ = 0;
+        capacity_ = kInline;
+    }
+
+private:
+    static constexpr std::size_t kInline = 2;
+    void take(Outputs& other) noexcept {
+        heap_ = std::move(other.heap_);
+        for (std::size_t i = 0; i < kInline; ++i) inline_[i] = std::move(other.inline_[i]);
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.size_ = 0;
+        other.capacity_ = kInline;
+    }
+    Value inline_[kInline];
+    std::unique_ptr<Value[]> heap_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = kInline;
+};
+
 struct CallResult {
     bool ok = false;
     /// The host error text when !ok.
@@ -152,7 +235,7 @@ struct CallResult {
     /// The output count as the method left it.
     std::uint32_t outputCount = 0;
     /// outputs[0 .. outputCount) as script values.
-    std::vector<Value> outputs;
+    Outputs outputs;
 
     explicit operator bool() const noexcept { return ok; }
     /// Output i, or a null Value when there is none.
@@ -267,20 +350,20 @@ std::string formatPackage(const PackageDesc& package);
 
 /// Calls a method of a class with inputs exactly as given (input 0 is the
 /// object for an instance method).
-CallResult invoke(std::string_view className, std::string_view method, Args inputs, CallOptions options = {});
+CallResult invoke(std::string_view className, std::string_view method, const Args& inputs, CallOptions options = {});
 /// Calls a package function.
-CallResult callFunction(std::string_view package, std::string_view function, Args inputs,
+CallResult callFunction(std::string_view package, std::string_view function, const Args& inputs,
                         CallOptions options = {});
 /// Constructs a host object of the class with the class's constructor (the
 /// method named by the class's full name, in the class itself): a new host
 /// object goes into output 0, the constructor runs with inputs, and output 0
 /// is the result (the object, bound or not by the constructor). On failure the
 /// object is deleted.
-CallResult construct(std::string_view className, Args inputs, CallOptions options = {});
+CallResult construct(std::string_view className, const Args& inputs, CallOptions options = {});
 /// Script form object.method(args): the class of element 0 of object resolves
 /// the method; an instance method gets object as input 0, a static one (bit 8)
 /// only args.
-CallResult callMethod(qvArray* object, std::string_view method, Args args, CallOptions options = {});
+CallResult callMethod(qvArray* object, std::string_view method, const Args& args, CallOptions options = {});
 
 /// A method resolved once (by class, name, input count and optional overload)
 /// for repeated calls without lookup.
@@ -290,7 +373,7 @@ struct MethodHandle {
 };
 MethodHandle findMethod(std::string_view className, std::string_view method, std::size_t inputCount,
                         int overload = -1);
-CallResult invoke(MethodHandle method, Args inputs, CallOptions options = {});
+CallResult invoke(MethodHandle method, const Args& inputs, CallOptions options = {});
 
 // Properties of the object in element 0 of object, looked up along the class
 // chain like methods. get answers the value; set takes a borrowed value;

@@ -124,11 +124,15 @@ inline bool slotKindIsArray(SlotKind kind) noexcept {
 /// Array kinds keep the pointer (no new reference). Throws std::runtime_error
 /// "expected <type>, got <kind>" otherwise, and for a null array.
 Slot slotFromArray(PLXNameID type, qvArray* value);
+/// The same when the slot kind of type is known already (kind == slotKindOf(type)).
+Slot slotFromArray(SlotKind kind, PLXNameID type, qvArray* value);
 
 /// The host's conversion of an output slot back into a script value: a new
 /// scalar array for scalar kinds; for array kinds the slot's own array (its
 /// reference passes to the caller), or a new empty array when the slot is null.
 qvArray* arrayFromSlot(PLXNameID type, Slot slot);
+/// The same by the slot kind of the type (as the host keeps it per method).
+qvArray* arrayFromSlot(SlotKind kind, Slot slot);
 
 // ---------------------------------------------------------------------------
 // Host objects
@@ -170,7 +174,20 @@ public:
     /// the object itself lives on while arrays still hold it.
     virtual bool isDeleted() const noexcept = 0;
 
+    /// Type tags (qvObject::qvTypeTag) of host objects: every PLXInterface
+    /// carries one of the two; the host's own objects the second.
+    static constexpr std::uint32_t kInterfaceTag = 0x504c5849u;   // "PLXI"
+    static constexpr std::uint32_t kHostObjectTag = 0x504c584fu;  // "PLXO"
+    static bool isInterfaceTag(std::uint32_t tag) noexcept { return tag == kInterfaceTag || tag == kHostObjectTag; }
+
+    /// The element as a host object, by its tag (no dynamic_cast); null for
+    /// null and for objects of other families.
+    static PLXInterface* fromObject(qvObject* object) noexcept {
+        return object && isInterfaceTag(object->qvTypeTag()) ? static_cast<PLXInterface*>(object) : nullptr;
+    }
+
 protected:
+    explicit PLXInterface(std::uint32_t tag = kInterfaceTag) noexcept : qvObject(tag) {}
     ~PLXInterface() = default;
 };
 
@@ -215,6 +232,8 @@ public:
 
     void addInput(PLXNameID type, PLXString name) { inputs_.push_back({type, std::move(name)}); }
     void addOutput(PLXNameID type, PLXString name) { outputs_.push_back({type, std::move(name)}); }
+    /// Room for n inputs in all (the builder knows how many come).
+    void reserveInputs(std::size_t n) { inputs_.reserve(n); }
     /// The marker for a variable number of further inputs.
     void setVariableInputs(bool variable = true) noexcept { variableInputs_ = variable; }
 
