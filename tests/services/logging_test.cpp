@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -205,6 +206,26 @@ TEST_F(LoggingTest, LevelFromTextKnowsExactlyTheEightNames) {
         EXPECT_EQ(Q7R::bx::levelFromText(text).getValue(), 255) << '"' << text << '"';
         EXPECT_STREQ(Q7R::bx::levelFromText(text).getName(), "Off");
     }
+}
+
+TEST_F(LoggingTest, ALevelBoundToAHostObjectIsFreedWhenTheObjectIsDeleted) {
+    // The module binds no level itself; one bound by another party is a heap
+    // level, which the class lets go with its host object.
+    static int destroyed = 0;
+    struct CountedLevel : LogLevel {
+        CountedLevel() : LogLevel(LogLevel::Debug) {}
+        ~CountedLevel() override { ++destroyed; }
+    };
+    destroyed = 0;
+    auto* bound = new CountedLevel();
+    {
+        Value object(vplx::factory::basic::BindingRegistry::announce(bound, "Q7R.LogLevel"));
+        EXPECT_EQ(object.object()->getHandle("Q7R.LogLevel"), bound);
+        ASSERT_TRUE(vplx::host::deleteObject(object.get())) << vplx::host::lastError();
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(object.object()->getHandle("Q7R.LogLevel"), nullptr) << "unbound";
+    }
+    EXPECT_EQ(destroyed, 1);
 }
 
 // ---------------------------------------------------------------------------
