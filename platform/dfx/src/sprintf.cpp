@@ -26,7 +26,14 @@ namespace {
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error("sprintf: " + message); }
 
-std::string conversionName(char conversion) { return std::string("%") + conversion; }
+// "%d"; a byte that is no printable character is shown as \xNN, so the
+// message stays readable text.
+std::string conversionName(char conversion) {
+    const unsigned char byte = static_cast<unsigned char>(conversion);
+    if (std::isprint(byte)) return std::string("%") + conversion;
+    static const char kHex[] = "0123456789abcdef";
+    return std::string("%\\x") + kHex[byte >> 4] + kHex[byte & 15];
+}
 
 // Longest width or precision a conversion may ask for: enough for any
 // layout, and no format can make the host build a huge text by accident.

@@ -147,6 +147,8 @@ TEST_F(SprintfTest, WhatCLeavesUndefinedOrTheInputCannotFillFails) {
         {{s("%c"), i(300)}, "sprintf: %c needs a character code from 0 to 255"},
         {{s("%c"), i(-1)}, "sprintf: %c needs a character code from 0 to 255"},
         {{s("%s"), qvCreateEmptyArray()}, "sprintf: %s needs a text or a number"},
+        {{qvCreateStringN("%\0", 2), i(1)}, "sprintf: unknown conversion '%\\x00'"},
+        {{s("%\xe9"), i(1)}, "sprintf: unknown conversion '%\\xe9'"},
         {{s("%5%")}, "sprintf: %% takes no flags, width or precision"},
         {{s("50%")}, "sprintf: incomplete conversion at the end of the format"},
         {{s("%-")}, "sprintf: incomplete conversion at the end of the format"},
