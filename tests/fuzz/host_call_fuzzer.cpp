@@ -403,7 +403,12 @@ private:
     bool answer(const Member* m, host::CallResult r, const std::string& what) {
         count(m, r);
         setCurrentCall("");
-        if (options_.trace) std::cerr << "   -> " << (r.ok ? "ok" : "error: " + r.error) << '\n';
+        if (options_.trace) {
+            std::cerr << "   -> " << (r.ok ? "ok" : "error: " + r.error);
+            if (r.ok)
+                for (const host::Value& v : r.outputs) std::cerr << ' ' << shortText(v);
+            std::cerr << '\n';
+        }
         if (!r.ok && r.error.empty()) {
             problem_ = "a failed call gave no error text: " + what;
             return false;
@@ -578,6 +583,15 @@ private:
         const host::Value& read = r.output(0);
         if (read.kind() != written.kind() || written.isObject() != read.isObject()) return true;
         if (written.isObject() && written.size() != 1) return true;
+        if (written.isObject() && read.toString() != written.toString()) {
+            // Another host object may stand for the same object: the one read
+            // is seen in the reader's deviant. The package's "eq" tells.
+            auto it = cat_.classes.find(written.className());
+            if (it != cat_.classes.end()) {
+                host::CallResult same = host::invoke(it->second.package + ".Object", "eq", {written.get(), read.get()});
+                if (same.ok && qvGetLogicalValue(same.output(0).get())) return true;
+            }
+        }
         if (read.toString() != written.toString() && !(written.kind() == qvKindDouble && std::isnan(written.number()))) {
             problem_ = "a set answered success, the get reads " + read.toString() + ": " + what + " " +
                        written.toString();
@@ -611,7 +625,8 @@ private:
             other = any();
             model = other.get();
         }
-        std::string what = "make(\"" + metaclass + "\")";
+        std::string what = "make(\"" + metaclass + "\"" +
+                           (options_.trace && model ? ", " + shortText(host::Value(qvShareArray(model))) : std::string()) + ")";
         deletedInput_ = false;  // the test factory is not the host: it may use what it is given
         announce(what);
         host::CallResult r;
