@@ -1,5 +1,5 @@
 // core/src/convert.cpp - host object <-> metamodel reference conversions and
-// the shared "cast" / "getMetaType" invokers.
+// the shared "cast" / "getMetaType" rows.
 #include <q7rbx/convert.h>
 #include <q7rbx/invoke.h>
 #include <q7rbx/messages.h>
@@ -93,86 +93,22 @@ void announceCountedToHost(ReferenceCountingIntf* counted, Deviant deviant, bool
 }
 
 // ---------------------------------------------------------------------------
-// Shared invokers
-
-namespace {
-Object objectArgument(std::uint32_t inputCount, const vplx::Slot* inputs, const char* method) {
-    if (inputCount < 1) raiseInputCount(method, 1, inputCount);
-    Object source;
-    vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
-    if (object) objectFromHost(source, *object);
-    return source;
-}
-
-/// The "cast" record: function form, one input "Q7R.Object".
-template <class Target>
-void addCastRecord(vplx::PLXClass* cls, const char* methodName, const char* outputType,
-                   vplx::factory::MethodAttributes attributes,
-                   vplx::factory::impl::MethodImpl::InvokerFunction invoker, Target target) {
-    const char* types[] = {nullptr, "Q7R.Object"};
-    vplx::factory::impl::MethodImpl* record =
-        detail::makeMethodRecord(methodName, attributes, true, "", outputType, types, 2, invoker);
-    record->setBody(target);
-    cls->addMethod(record);
-}
-} // namespace
-
-namespace {
-/// Both "cast" invokers: the object argument, the target, the result
-/// announced under its dynamic name, mutable or immutable.
-template <class Target, bool Immutable>
-void invokeCastTo(const vplx::factory::impl::MethodImpl& method, std::uint32_t* outputCount, vplx::Slot* outputs,
-                  std::uint32_t inputCount, vplx::Slot* inputs) {
-    Object source = objectArgument(inputCount, inputs, method.getName());
-    detail::referenceToHostByDynamicName<Immutable>(method.body<Target>()(std::move(source)), outputs[0]);
-    markResult(outputCount);
-}
-} // namespace
-
-void invokeCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*, std::uint32_t* outputCount,
-                vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs) {
-    invokeCastTo<CastTarget, false>(method, outputCount, outputs, inputCount, inputs);
-}
-
-void invokeImmutableCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*,
-                         std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
-                         vplx::Slot* inputs) {
-    invokeCastTo<ImmutableCastTarget, true>(method, outputCount, outputs, inputCount, inputs);
-}
-
-void invokeGetMetaType(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*,
-                       std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
-                       vplx::Slot* inputs) {
-    if (inputCount < 1) raiseInputCount(method.getName(), 1, inputCount);
-    ImmutableObject self;
-    vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
-    if (object) immutableObjectFromHost(self, *object);
-    if (self.getImpl() == nullptr) raise(Msg::NullRef);
-    ImmutableType type = (self.*method.body<MetaTypeTarget>())();
-    immutableObjectToHostByDynamicName(std::move(type), outputs[0]);
-    markResult(outputCount);
-}
+// The shared "cast" and "getMetaType" rows: generic methods like every other
 
 void addCastMethod(vplx::PLXClass* cls, const char* methodName, CastTarget target,
                    vplx::factory::MethodAttributes attributes) {
-    addCastRecord(cls, methodName, "Q7R.Object", attributes, &invokeCast, target);
+    addStaticMethod(cls, methodName, target, attributes);
 }
 
 void addImmutableCastMethod(vplx::PLXClass* cls, const char* methodName, ImmutableCastTarget target,
                             vplx::factory::MethodAttributes attributes) {
-    addCastRecord(cls, methodName, "Q7R.ImmutableObject", attributes, &invokeImmutableCast, target);
+    addStaticMethod(cls, methodName, target, attributes);
 }
 
 void addGetMetaTypeMethod(vplx::PLXClass* cls, vplx::factory::MethodAttributes attributes) {
-    const char* types[] = {"Q7R.ImmutableObject"};
-    vplx::factory::impl::MethodImpl* record =
-        detail::makeMethodRecord("getMetaType", attributes, false, "", "Q7R.ImmutableType", types, 1,
-                                 &invokeGetMetaType);
     const MetaTypeTarget body = &ImmutableObject::getMetaType;
-    record->setBody(body);
-    cls->addMethod(record);
+    addMethod<ImmutableObject>(cls, "getMetaType", body, attributes);
 }
 
 } // namespace bx
 } // namespace Q7R
-

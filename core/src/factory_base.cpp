@@ -3,6 +3,7 @@
 // constructor, property).
 #include <q7rbx/factory_base.h>
 
+#include <q7rbx/call_boundary.h>
 #include <q7rbx/convert.h>
 #include <q7rbx/messages.h>
 
@@ -76,16 +77,13 @@ Q7rbxAccessor::Q7rbxAccessor(const char* name, vplx::factory::MethodAttributes a
 
 Q7rbxAccessor::~Q7rbxAccessor() = default;
 
-ClassObject Q7rbxAccessor::takeObject(std::uint32_t inputCount, const vplx::Slot* inputs,
-                                      std::uint32_t needed) const {
-    if (inputCount < needed) raiseInputCount(getName(), needed, inputCount);
+ClassObject Q7rbxAccessor::takeObject(const vplx::Slot* inputs) const {
     vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
     return boundObject(object.get());
 }
 
-ClassObject Q7rbxAccessor::takeChangeableObject(std::uint32_t inputCount, const vplx::Slot* inputs,
-                                                std::uint32_t needed) const {
-    ClassObject self = takeObject(inputCount, inputs, needed);
+ClassObject Q7rbxAccessor::takeChangeableObject(const vplx::Slot* inputs) const {
+    ClassObject self = takeObject(inputs);
     // The root lookup also answers for immutable host objects: a mutable
     // class's setter or remover reached with one must not change it.
     refuseReadOnlyView(*objectInput(inputs[0].array()), detail::rootClassName());
@@ -104,9 +102,11 @@ Q7rbxGetter::~Q7rbxGetter() = default;
 
 void Q7rbxGetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
                          std::uint32_t inputCount, vplx::Slot* inputs) {
-    const ClassObject self = takeObject(inputCount, inputs, 1);
-    readProperty(methods_, propertyIndex_, self, valueTypeName_, isImmutable_, isMultiValued_, outputs[0]);
-    *outputCount = 1;
+    hostCall(getName(), 1, inputCount, [&] {
+        const ClassObject self = takeObject(inputs);
+        readProperty(methods_, propertyIndex_, self, valueTypeName_, isImmutable_, isMultiValued_, outputs[0]);
+        *outputCount = 1;
+    });
 }
 
 #define Q7RBX_DEFINE_TABLE_ACCESSOR_DESTRUCTOR(Name) Name::~Name() = default;
@@ -115,23 +115,30 @@ Q7RBX_TABLE_ACCESSORS(Q7RBX_DEFINE_TABLE_ACCESSOR_DESTRUCTOR)
 
 void Q7rbxSetter::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot*,
                          std::uint32_t inputCount, vplx::Slot* inputs) {
-    const ClassObject self = takeChangeableObject(inputCount, inputs, 2);
-    const Object value = valueArgument(inputs[1].array(), getName(), 2, signature()->inputs()[1].type.c_str());
-    methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, value);
-    *outputCount = 0;
+    hostCall(getName(), 2, inputCount, [&] {
+        const ClassObject self = takeChangeableObject(inputs);
+        const Object value =
+            valueArgument(inputs[1].array(), getName(), 2, signature()->inputs()[1].type.c_str());
+        methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, value);
+        *outputCount = 0;
+    });
 }
 
 void Q7rbxHas::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
                       std::uint32_t inputCount, vplx::Slot* inputs) {
-    const ImmutableClassObject self(takeObject(inputCount, inputs, 1));
-    outputs[0].setLogical(methods_->has(self.getImpl(), self.getDeviant(), propertyIndex_));
-    markResult(outputCount);
+    hostCall(getName(), 1, inputCount, [&] {
+        const ImmutableClassObject self(takeObject(inputs));
+        outputs[0].setLogical(methods_->has(self.getImpl(), self.getDeviant(), propertyIndex_));
+        markResult(outputCount);
+    });
 }
 
 void Q7rbxRemove::invoke(const vplx::PLXClient*, std::uint32_t*, vplx::Slot*, std::uint32_t inputCount,
                          vplx::Slot* inputs) {
-    const ImmutableClassObject self(takeChangeableObject(inputCount, inputs, 1));
-    methods_->remove(self.getImpl(), self.getDeviant(), propertyIndex_);
+    hostCall(getName(), 1, inputCount, [&] {
+        const ImmutableClassObject self(takeChangeableObject(inputs));
+        methods_->remove(self.getImpl(), self.getDeviant(), propertyIndex_);
+    });
 }
 
 Q7rbxMetaProperty::Q7rbxMetaProperty(const char* name, MetaPropertyFunction function, std::uint32_t propertyIndex)
@@ -140,9 +147,11 @@ Q7rbxMetaProperty::Q7rbxMetaProperty(const char* name, MetaPropertyFunction func
 Q7rbxMetaProperty::~Q7rbxMetaProperty() = default;
 
 void Q7rbxMetaProperty::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
-                               std::uint32_t, vplx::Slot*) {
-    immutableObjectToHostByDynamicName(metaPropertyFunction_(propertyIndex_), outputs[0]);
-    *outputCount = 1;
+                               std::uint32_t inputCount, vplx::Slot*) {
+    hostCall(getName(), 0, inputCount, [&] {
+        immutableObjectToHostByDynamicName(metaPropertyFunction_(propertyIndex_), outputs[0]);
+        *outputCount = 1;
+    });
 }
 
 Q7rbxConstructor::Q7rbxConstructor(const char* name, const char* className)
@@ -151,16 +160,18 @@ Q7rbxConstructor::Q7rbxConstructor(const char* name, const char* className)
 Q7rbxConstructor::~Q7rbxConstructor() = default;
 
 void Q7rbxConstructor::invoke(const vplx::PLXClient*, std::uint32_t* outputCount, vplx::Slot* outputs,
-                              std::uint32_t, vplx::Slot*) {
-    vplx::PLXInterfacePtr underConstruction = plxiGetArrayElement(outputs[0].array(), 0);
-    if (underConstruction) (void)underConstruction->getHandle(vplx::PLXNameID(className_));
-    markResult(outputCount);
+                              std::uint32_t inputCount, vplx::Slot*) {
+    hostCall(getName(), 0, inputCount, [&] {
+        vplx::PLXInterfacePtr underConstruction = plxiGetArrayElement(outputs[0].array(), 0);
+        if (underConstruction) (void)underConstruction->getHandle(vplx::PLXNameID(className_));
+        markResult(outputCount);
+    });
 }
 
 Q7rbxProperty::Q7rbxProperty(const char* name, const IntrospectiveMethods* methods, std::uint32_t propertyIndex,
                              const char* valueTypeName, bool isImmutable, bool isMultiValued, bool isReadOnly,
                              vplx::factory::PropertyAttributes attributes)
-    : PropertyImplBase(name, "", attributes | 1u),
+    : PropertyImplBase(name, "", attributes | kPropertyListed),
       methods_(methods),
       propertyIndex_(propertyIndex),
       valueTypeName_(valueTypeName),
@@ -179,21 +190,26 @@ vplx::MemberAccess Q7rbxProperty::getSetAccess() const {
 }
 
 qvArray* Q7rbxProperty::getValue(vplx::PLXInterface* object) {
-    const ClassObject self = boundObject(object);
-    vplx::Slot out;
-    readProperty(methods_, propertyIndex_, self, valueTypeName_, isImmutable_, isMultiValued_, out);
-    return out.array();
+    return hostCall(getName(), 0, 0, [&] {
+        const ClassObject self = boundObject(object);
+        vplx::Slot out;
+        readProperty(methods_, propertyIndex_, self, valueTypeName_, isImmutable_, isMultiValued_, out);
+        return out.array();
+    });
 }
 
 void Q7rbxProperty::setValue(vplx::PLXInterface* object, qvArray* value) {
-    if (isMultiValued_) raise(Msg::SetMultiValued);
-    if (isReadOnly_) raise(Msg::SetReadOnly);
-    const ClassObject self = boundObject(object);
-    // The kind check of every host property set (a text, a number, a logical
-    // is no object value), then the object check of the reference sets.
-    (void)vplx::slotFromArray(vplx::PLXNameID(valueTypeName_), value);
-    const Object converted = valueArgument(value, "property set", 1, valueTypeName_);
-    methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, converted);
+    hostCall(getName(), 0, 0, [&] {
+        if (isMultiValued_) raise(Msg::SetMultiValued);
+        if (isReadOnly_) raise(Msg::SetReadOnly);
+        const ClassObject self = boundObject(object);
+        // The kind check of every host property set (a text, a number, a
+        // logical is no object value) is the host's: its refusal is shown as
+        // the host words it. Then the object check of the reference sets.
+        callHost([&] { (void)vplx::slotFromArray(vplx::PLXNameID(valueTypeName_), value); });
+        const Object converted = valueArgument(value, kPropertySetName, 1, valueTypeName_);
+        methods_->set(self.getImpl(), self.getDeviant(), propertyIndex_, converted);
+    });
 }
 
 void Q7rbxProperty::releaseValue(vplx::PLXInterface*, qvArray* value) { qvDestroyArray(value); }
@@ -262,8 +278,8 @@ void Q7rbxFactoryBase::addProperty(const char* name, const char* className, cons
 
 namespace {
 void refusingInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient*, std::uint32_t*,
-                     vplx::Slot*, std::uint32_t, vplx::Slot*) {
-    raise(method.body<Msg>());
+                     vplx::Slot*, std::uint32_t inputCount, vplx::Slot*) {
+    hostCall(method.getName(), 0, inputCount, [&] { raise(method.body<Msg>()); });
 }
 } // namespace
 

@@ -11,9 +11,8 @@ namespace bx {
 
 namespace {
 constexpr const char* kTexts[] = {
-#define Q7RBX_MESSAGE_TEXT(Id, Text) Text,
-    Q7RBX_MESSAGES(Q7RBX_MESSAGE_TEXT)
-#undef Q7RBX_MESSAGE_TEXT
+#define Q7RBX_MESSAGE(Id, Text) Text,
+#include <q7rbx/messages.def>
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<std::size_t>(Msg::Count),
               "one text per message id");
@@ -24,20 +23,34 @@ const char* messageText(Msg id) noexcept {
     return i < static_cast<std::size_t>(Msg::Count) ? kTexts[i] : "";
 }
 
+std::string formatMessage(Msg id, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto arg = args.begin();
+    for (const char* p = messageText(id); *p != '\0'; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            if (arg != args.end()) out.append(arg->data(), arg->size()), ++arg;
+            ++p;
+        } else {
+            out.push_back(*p);
+        }
+    }
+    return out;
+}
+
 [[noreturn]] __attribute__((noinline, cold)) void raise(Msg id) { q7rAssertAlways(messageText(id)); }
+
+[[noreturn]] __attribute__((noinline, cold)) void raise(Msg id, std::initializer_list<std::string_view> args) {
+    q7rAssertAlways(formatMessage(id, args).c_str());
+}
 
 [[noreturn]] __attribute__((noinline, cold)) void raiseInputCount(const char* method, std::size_t expected,
                                                                   std::size_t given) {
-    const std::string text = std::string(messageText(Msg::NotEnoughInputs)) + ": " + (method ? method : "") +
-                             " takes " + std::to_string(expected) + ", got " + std::to_string(given);
-    q7rAssertAlways(text.c_str());
+    raise(Msg::NotEnoughInputs, {method != nullptr ? method : "", std::to_string(expected), std::to_string(given)});
 }
 
 [[noreturn]] __attribute__((noinline, cold)) void raiseArgumentType(const char* method, std::size_t position,
                                                                     const char* type) {
-    const std::string text = "Argument " + std::to_string(position) + " of " + (method ? method : "") +
-                             " must be " + (type ? type : "");
-    q7rAssertAlways(text.c_str());
+    raise(Msg::ArgumentType, {std::to_string(position), method != nullptr ? method : "", type != nullptr ? type : ""});
 }
 
 } // namespace bx

@@ -3,6 +3,10 @@
 #include <q7rbx/package.h>
 
 #include <q7rbx/invoke.h>
+#include <q7rbx/registration.h>
+
+#include <set>
+#include <string_view>
 
 namespace Q7R {
 namespace bx {
@@ -39,7 +43,7 @@ void runAll(const RegistrationTable& table, vplx::PLXPackage* package) {
         if (table.rows[i].function != nullptr) table.rows[i].function(package);
 }
 
-// ---- module statics (Part of the entry points' contract: plain bytes) ----
+// ---- module statics (the entry points' contract: plain bytes) ----
 unsigned char moduleInitialized = 0;
 unsigned char moduleTerminated = 0;
 int gLibraryInitializations = 0;
@@ -65,6 +69,14 @@ void Q7RStaticInitializePackage(vplx::PLXPackage* package) {
 }
 
 void registerServiceClasses(vplx::PLXPackage* package) { runAll(serviceSteps(), package); }
+
+bool rowNotBuiltYet(const char* function) noexcept {
+    static const std::set<std::string_view> kNotBuilt = {
+#define Q7RBX_NOT_BUILT(Function) #Function,
+#include <q7rbx/rows_not_built.def>
+    };
+    return function != nullptr && kNotBuilt.count(function) != 0;
+}
 
 Q7RPackageWrapper::~Q7RPackageWrapper() = default;
 

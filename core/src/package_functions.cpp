@@ -1,36 +1,19 @@
 // core/src/package_functions.cpp - the package functions of "Q7R" (stack
-// trace, class queries, change listeners, random models, process memory)
-// and the registry of change-listener names.
-#include <q7rbx/package.h>
-
+// trace, class queries, random models, process memory). The change-listener
+// functions are the service classes' (services/).
 #include <q7rbx/invoke.h>
+#include <q7rbx/registration.h>
 
 #include <brix/process_memory.h>
 
 namespace Q7R {
 namespace bx {
 
-// Defined by the service classes once the change report class is built.
-__attribute__((weak)) ReportOfChangesHooks* reportOfChangesHooks();
-
 namespace {
 
 std::string lastExceptionStackTrace() { return ::Q7R::getLastExceptionStackTrace(); }
 
 double processMemory(bool peak) { return BRIX::GetCurrentProcessMemory(peak); }
-
-void makeHolder(void* context, ModelListenerKind kind, const Model& model) {
-    static_cast<ReportOfChangesHooks*>(context)->registerHolder(kind, model);
-}
-
-template <ModelListenerKind Kind>
-void registerListenerTarget(Model model, std::string name) {
-    modelListeners().registerListener(Kind, model, name, &makeHolder, reportOfChangesHooks());
-}
-
-/// Whether the change report class info went to the host already: a repeated
-/// package initialisation must not hand the same info over twice.
-bool gReportClassAdded = false;
 
 } // namespace
 
@@ -43,62 +26,12 @@ void registerClassQueryFunctions(vplx::PLXPackage* package) {
     addFunction(package, "getAllSubClasses", &::Q7R::getAllSubClasses);
 }
 
-void registerChangeListenerFunctions(vplx::PLXPackage* package) {
-    if (package == nullptr || reportOfChangesHooks == nullptr) return;
-    ReportOfChangesHooks* hooks = reportOfChangesHooks();
-    if (hooks == nullptr) return;
-    if (!gReportClassAdded) {
-        package->addClass(hooks->classInfo());
-        gReportClassAdded = true;
-    }
-    addFunction(package, "registerObservingListener", &registerListenerTarget<ModelListenerKind::Observer>);
-    addFunction(package, "registerValidatorOnCommit", &registerListenerTarget<ModelListenerKind::Validator>);
-    addFunction(package, "registerModifierOnCommit", &registerListenerTarget<ModelListenerKind::Modifier>);
-}
-
 void registerRandomModelFunction(vplx::PLXPackage* package) {
     addFunction(package, "createRandomModel", &::Q7R::createRandomModel);
 }
 
 void registerProcessMemoryFunction(vplx::PLXPackage* package) {
     addFunction(package, "getProcessMemory", &processMemory);
-}
-
-// ---------------------------------------------------------------------------
-// Change-listener names
-
-ModelListenerRegistry::Key ModelListenerRegistry::keyOf(const ImmutableModel& model) {
-    return Key{static_cast<const void*>(model.getImpl()), model.getDeviant().getId()};
-}
-
-void ModelListenerRegistry::registerListener(ModelListenerKind kind, const Model& model, const std::string& name,
-                                             HolderMaker makeHolder, void* context) {
-    auto& names = maps_[static_cast<int>(kind)];
-    const Key key = keyOf(model);
-    auto found = names.find(key);
-    if (found != names.end()) {
-        found->second.name = name;  // one holder per model and kind: only the name changes
-        return;
-    }
-    makeHolder(context, kind, model);  // raises for a null or dead model: nothing recorded
-    names.emplace(key, Entry{model, name});
-}
-
-const std::string* ModelListenerRegistry::functionName(ModelListenerKind kind, const ImmutableModel& model) const {
-    const auto& names = maps_[static_cast<int>(kind)];
-    auto found = names.find(keyOf(model));
-    return found == names.end() ? nullptr : &found->second.name;
-}
-
-std::size_t ModelListenerRegistry::size(ModelListenerKind kind) const { return maps_[static_cast<int>(kind)].size(); }
-
-void ModelListenerRegistry::clear() {
-    for (auto& names : maps_) names.clear();
-}
-
-ModelListenerRegistry& modelListeners() {
-    static ModelListenerRegistry registry;
-    return registry;
 }
 
 } // namespace bx

@@ -10,7 +10,7 @@
 // URI is not set from the host.
 #include "bindings.h"
 
-#include <q7rbx/package.h>
+#include <q7rbx/registration.h>
 
 namespace Q7R::bx {
 
@@ -19,12 +19,9 @@ namespace {
 using Imm = ImmutableModel;
 using Mut = Model;
 
-const frame::ReferenceRow kUnparented = {"unparented", "Unparented", 1,
-                                         "Q7R.ImmutableSequenceOfImmutableClassObject",
-                                         "Q7R.ImmutableSequenceOfClassObject", frame::kMany};
-const frame::ReferenceRow kFactory = {"factory", "Factory", 2, "Q7R.ImmutableFactoryObject", "Q7R.FactoryObject",
-                                      frame::kHas};
-const frame::ValueRow kUri = {"q7R_Model_Uri", "getUri", "Uri", 3, frame::kLongName};
+using P = frame::Own<MetaclassId::Model>;
+// "getUnparented": the one accessor not in the plural.
+constexpr frame::PropertyRow kUnparented = P::row("Unparented").withAccessor("Unparented");
 
 template <class Self>
 void addDeviantLookups(frame::Rows<Self>& rows) {
@@ -61,8 +58,8 @@ void addDescriptionAndProperties(frame::Rows<Self>& rows) {
                 frame::kSealed)
         .getMetaType()
         .reference(kUnparented)
-        .reference(kFactory)
-        .value(kUri, &Self::getUri);
+        .reference(P::row("Factory"))
+        .value(P::row("Q7R_Model_Uri"), &Self::getUri);
 }
 
 } // namespace

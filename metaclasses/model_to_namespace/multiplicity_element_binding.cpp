@@ -4,12 +4,12 @@
 //
 // Four value properties over typed members (the ordered and unique flags,
 // the lower bound as "int32 scalar", the upper bound as text: a number or
-// "*"); only lower and upper have has and remove accessors, at their
-// reflective table indices 3 and 4. Argument names ("M", "C", "value") are the
-// mutable class's only.
+// "*"); only lower and upper (lower bound 0 in the library's table) have has
+// and remove accessors. Argument names ("M", "C", "value") are the mutable
+// class's only.
 #include "bindings.h"
 
-#include <q7rbx/package.h>
+#include <q7rbx/registration.h>
 
 namespace Q7R::bx {
 
@@ -18,10 +18,7 @@ namespace {
 using Imm = ImmutableMultiplicityElement;
 using Mut = MultiplicityElement;
 
-const frame::ValueRow kIsOrdered = {"isOrdered", "isOrdered", "IsOrdered", 0};
-const frame::ValueRow kIsUnique = {"isUnique", "isUnique", "IsUnique", 0};
-const frame::ValueRow kLower = {"lower", "getLower", "Lower", 3};
-const frame::ValueRow kUpper = {"upper", "getUpper", "Upper", 4};
+using P = frame::Own<MetaclassId::MultiplicityElement>;
 
 template <class Self>
 void addRows(frame::Rows<Self>& rows) {
@@ -32,10 +29,10 @@ void addRows(frame::Rows<Self>& rows) {
         .method("lowerBound", &Imm::lowerBound)
         .method("upperBound", &Imm::upperBound)
         .getMetaType()
-        .value(kIsOrdered, &Self::isOrdered, &Mut::setIsOrdered)
-        .value(kIsUnique, &Self::isUnique, &Mut::setIsUnique)
-        .value(kLower, &Self::getLower, &Mut::setLower)
-        .value(kUpper, &Self::getUpper, &Mut::setUpper)
+        .value(P::row("IsOrdered"), &Self::isOrdered, &Mut::setIsOrdered)
+        .value(P::row("IsUnique"), &Self::isUnique, &Mut::setIsUnique)
+        .value(P::row("Lower"), &Self::getLower, &Mut::setLower)
+        .value(P::row("Upper"), &Self::getUpper, &Mut::setUpper)
         .casts();
 }
 

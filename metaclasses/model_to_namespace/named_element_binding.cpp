@@ -4,13 +4,13 @@
 //
 // Names cross as text, the visibility as a "Q7R.VisibilityKind" object (an
 // empty array sets "Public", value 0), the owning namespace through the
-// reflective table (index 4, read-only on both sides). The separator is
+// reflective table (read-only on both sides). The separator is
 // never the binding's: "separator" asks the library, and
 // "getQualifiedNameWithSeperator" (the name scripts call it by) passes the
 // caller's text through.
 #include "bindings.h"
 
-#include <q7rbx/package.h>
+#include <q7rbx/registration.h>
 
 namespace Q7R::bx {
 
@@ -19,11 +19,7 @@ namespace {
 using Imm = ImmutableNamedElement;
 using Mut = NamedElement;
 
-const frame::ValueRow kQualifiedName = {"qualifiedName", "getQualifiedName", "QualifiedName", 1};
-const frame::ValueRow kName = {"name", "getName", "Name", 2};
-const frame::ValueRow kVisibility = {"visibility", "getVisibility", "Visibility", 3};
-const frame::ReferenceRow kNamespace = {"namespace", "Namespace", 4, "Q7R.ImmutableNamespace", "Q7R.Namespace",
-                                        frame::kHas | frame::kReadOnly};
+using P = frame::Own<MetaclassId::NamedElement>;
 
 /// "separator" is an instance method of the host class over the library's
 /// static query: the object is taken and not needed.
@@ -41,10 +37,10 @@ void addRows(frame::Rows<Self>& rows) {
         .method("isDistinguishableFrom", &Imm::isDistinguishableFrom, 0, frame::mutableNames<Self>("n, ns"))
         .selfFunction("separator", &separatorOf<Self>)
         .getMetaType()
-        .value(kQualifiedName, &Self::getQualifiedName)
-        .value(kName, &Self::getName, &Mut::setName)
-        .value(kVisibility, &Self::getVisibility, &Mut::setVisibility)
-        .reference(kNamespace)
+        .value(P::row("QualifiedName"), &Self::getQualifiedName)
+        .value(P::row("Name"), &Self::getName, &Mut::setName)
+        .value(P::row("Visibility"), &Self::getVisibility, &Mut::setVisibility)
+        .reference(P::row("Namespace"))
         .casts();
 }
 

@@ -8,7 +8,7 @@
 // package imports, owned rules) and unchangeable ones for the derived.
 #include "bindings.h"
 
-#include <q7rbx/package.h>
+#include <q7rbx/registration.h>
 
 namespace Q7R::bx {
 
@@ -17,20 +17,16 @@ namespace {
 using Imm = ImmutableNamespace;
 using Mut = Namespace;
 
-using frame::kMany;
+using P = frame::Own<MetaclassId::Namespace>;
 
-const frame::ReferenceRow kProperties[] = {
-    {"importedMember", "ImportedMembers", 1, "Q7R.ImmutableSequenceOfImmutablePackageableElement",
-     "Q7R.ImmutableSequenceOfPackageableElement", kMany, kDerivedPropertyAttributes},
-    {"elementImport", "ElementImports", 2, "Q7R.ImmutableSequenceOfImmutableElementImport",
-     "Q7R.SequenceOfElementImport", kMany},
-    {"packageImport", "PackageImports", 3, "Q7R.ImmutableSequenceOfImmutablePackageImport",
-     "Q7R.SequenceOfPackageImport", kMany},
-    {"ownedMember", "OwnedMembers", 4, "Q7R.ImmutableSequenceOfImmutableNamedElement",
-     "Q7R.ImmutableSequenceOfNamedElement", kMany},
-    {"member", "Members", 5, "Q7R.ImmutableSequenceOfImmutableNamedElement", "Q7R.ImmutableSequenceOfNamedElement",
-     kMany},
-    {"ownedRule", "OwnedRules", 6, "Q7R.ImmutableSequenceOfImmutableConstraint", "Q7R.SequenceOfConstraint", kMany},
+// "importedMember" alone of the derived ones carries the derived word.
+constexpr frame::PropertyRow kProperties[] = {
+    P::row("ImportedMember").withWords(kDerivedPropertyAttributes),
+    P::row("ElementImport"),
+    P::row("PackageImport"),
+    P::row("OwnedMember"),
+    P::row("Member"),
+    P::row("OwnedRule"),
 };
 
 template <class Self>

@@ -2,9 +2,9 @@
 // and "Q7R.Object", the roots of every metaclass host class: validity,
 // identity comparisons, cloning, text, deviants, casts and "disp".
 #include "bindings.h"
-#include "object_display.h"
+#include <q7r_bx/metaclasses/object_display.h>
 
-#include <q7rbx/package.h>
+#include <q7rbx/registration.h>
 
 namespace Q7R::bx {
 
@@ -17,11 +17,6 @@ namespace {
 Q7RBX_COMPARISONS(Q7RBX_IDENTITY)
 #undef Q7RBX_IDENTITY
 
-using CloneInModel = Object (ImmutableObject::*)(const Model&) const;
-using CloneInModelKind = Object (ImmutableObject::*)(const Model&, const CloneKind&) const;
-using CloneToObject = void (ImmutableObject::*)(const Object&) const;
-using CloneToObjectKind = void (ImmutableObject::*)(const Object&, const CloneKind&) const;
-
 constexpr std::uint32_t kSealedDefining = frame::kSealed | frame::kDefining;
 using frame::kHidden;
 
@@ -32,10 +27,7 @@ void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
         .method("getMetaType", &ImmutableObject::getMetaType)
         .method("toString", &ImmutableObject::toString)
         .method("fromString", &ImmutableObject::fromString)
-        .method("clone", static_cast<CloneInModel>(&ImmutableObject::clone))
-        .method("clone", static_cast<CloneInModelKind>(&ImmutableObject::clone))
-        .method("cloneTo", static_cast<CloneToObject>(&ImmutableObject::cloneTo))
-        .method("cloneTo", static_cast<CloneToObjectKind>(&ImmutableObject::cloneTo))
+        .clones()
         .method("getByteSize", &ImmutableObject::getByteSize)
         .function("getInterfaceByteSize", &ImmutableObject::getInterfaceByteSize)
         .method("asDeviant", &ImmutableObject::asDeviant, 0, "deviant");
@@ -49,10 +41,7 @@ void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
 
 void ObjectBinding::initializeMutable(frame::Rows<Object>& rows) {
     rows.opening(frame::kWithIsvalid)
-        .method("clone", static_cast<CloneInModel>(&ImmutableObject::clone))
-        .method("clone", static_cast<CloneInModelKind>(&ImmutableObject::clone))
-        .method("cloneTo", static_cast<CloneToObject>(&ImmutableObject::cloneTo))
-        .method("cloneTo", static_cast<CloneToObjectKind>(&ImmutableObject::cloneTo))
+        .clones()
         .method("destroy", &Object::destroy)
         .function("getInterfaceByteSize", &Object::getInterfaceByteSize)
         .method("asDeviant", &Object::asDeviant, 0, "deviant")

@@ -5,20 +5,19 @@
 // properties and no own operations.
 #include "bindings.h"
 
-#include <q7rbx/package.h>
+#include <q7rbx/registration.h>
 
 namespace Q7R::bx {
 
 namespace {
-const frame::ValueRow kBody = {"body", "getBodies", "Bodies", 0};
-const frame::ValueRow kLanguage = {"language", "getLanguages", "Languages", 0};
+using P = frame::Own<MetaclassId::OpaqueExpression>;
 
 template <class Self>
 void addRows(frame::Rows<Self>& rows) {
     rows.opening()
         .getMetaType()
-        .value(kBody, &Self::getBodies)
-        .value(kLanguage, &Self::getLanguages)
+        .value(P::row("Body"), &Self::getBodies)
+        .value(P::row("Language"), &Self::getLanguages)
         .casts();
 }
 } // namespace

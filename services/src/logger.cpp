@@ -143,24 +143,30 @@ vplx::PLXMethodSignature* LogMethodWrapper::getMethodSignature() const {
 
 void LogMethodWrapper::invoke(const vplx::PLXClient* /*client*/, std::uint32_t* /*outputCount*/,
                               vplx::Slot* /*outputs*/, std::uint32_t inputCount, vplx::Slot* inputs) {
-    if (inputCount < 3) raise(Msg::LogMissingArguments);
-    // The receiver is not read: every host Logger stands for the one logger.
-    LogLevel level;
-    ArgTraits<LogLevel>::fromHost(inputs[1], level);
-    Logger* logger = Logger::instance();
-    if (!logger->isLoggable(level)) return;  // dropped before anything is formatted
+    // The count is checked here, with this method's own message.
+    hostCall(getName(), 0, inputCount, [&] {
+        if (inputCount < 3) raise(Msg::LogMissingArguments);
+        // The receiver is not read: every host Logger stands for the one logger.
+        LogLevel level;
+        ArgTraits<LogLevel>::fromHost(inputs[1], level);
+        Logger* logger = Logger::instance();
+        if (!logger->isLoggable(level)) return;  // dropped before anything is formatted
 
-    SharedInputs formatAndArguments(inputs + 2, inputCount - 2);
-    qvArray* results[2] = {nullptr, nullptr};
-    const int status = dfxCallVELQOR(2, results, formatAndArguments.count(), formatAndArguments.data(), "sprintf");
-    Vprotected_qvArray text, message;
-    text.myLocalize(results[0]);
-    message.myLocalize(results[1]);
-    const HostCString messageText(qvCreateCStrFromArray(message.get(), qvMallocEx));
-    if (status != 0) q7rAssertAlways(messageText.get());  // the host's own text, unchanged
-    const HostCString formatted(qvCreateCStrFromArray(text.get(), qvMallocEx));
-    // The finished text is data: it never becomes a format again.
-    logger->log(level, "%s", formatted.get());
+        SharedInputs formatAndArguments(inputs + 2, inputCount - 2);
+        qvArray* results[2] = {nullptr, nullptr};
+        const int status =
+            dfxCallVELQOR(2, results, formatAndArguments.count(), formatAndArguments.data(), "sprintf");
+        Vprotected_qvArray text, message;
+        text.myLocalize(results[0]);
+        message.myLocalize(results[1]);
+        const HostCString messageText(qvCreateCStrFromArray(message.get(), qvMallocEx));
+        // The host's own text, unchanged: the script wrote the format and
+        // reads the refusal in the host's words.
+        if (status != 0) q7rAssertAlways(messageText.get());
+        const HostCString formatted(qvCreateCStrFromArray(text.get(), qvMallocEx));
+        // The finished text is data: it never becomes a format again.
+        logger->log(level, "%s", formatted.get());
+    });
 }
 
 // ---- the class ----

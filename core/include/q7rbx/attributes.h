@@ -1,8 +1,6 @@
-// core/include/q7rbx/attributes.h - the makers of method attribute records
-// that every binding uses, from one list of names and flag words.
-//
-// The words are the host's (vplx::factory::MethodAttributes): 2 sealed,
-// 8 static, 512 defining, 4096 hidden. Two records combine by bitwise or.
+// core/include/q7rbx/attributes.h - the attribute words of attribute_words.def
+// as named constants, and the makers of method attribute records every
+// binding uses. Two records combine by bitwise or.
 #pragma once
 
 #include <vplx/vplx.h>
@@ -12,23 +10,23 @@
 namespace Q7R {
 namespace bx {
 
-// Q7RBX_METHOD_FLAG(maker, word)
-#define Q7RBX_METHOD_FLAGS(X)          \
-    X(methodFlagSealed, 2u)            \
-    X(methodFlagStatic, 8u)            \
-    X(methodFlagDefining, 512u)        \
-    X(methodFlagHidden, 4096u)
+/// kMethodSealed, kMethodStatic, kMethodDefining, kMethodHidden.
+#define Q7RBX_METHOD_WORD(Name, Word) inline constexpr std::uint32_t kMethod##Name = Word;
+/// kPropertyListed, kPropertyLongName.
+#define Q7RBX_PROPERTY_WORD(Name, Word) inline constexpr vplx::factory::PropertyAttributes kProperty##Name = Word;
+#include <q7rbx/attribute_words.def>
 
-#define Q7RBX_METHOD_FLAG_MAKER(maker, word)                                                           \
-    /** A new record holding only this flag word. */                                                   \
-    inline vplx::factory::MethodAttributes maker() noexcept { return vplx::factory::MethodAttributes(word); } \
-    /** Fills `out` with this flag word alone and returns it. */                                       \
-    inline vplx::factory::MethodAttributes& maker(vplx::factory::MethodAttributes& out) noexcept {     \
-        out.setWord(word);                                                                             \
+/// methodFlagSealed() ... methodFlagHidden(): a new record holding only that
+/// word; methodFlagX(out) fills `out` with it alone and returns it.
+#define Q7RBX_METHOD_WORD(Name, Word)                                                                  \
+    inline vplx::factory::MethodAttributes methodFlag##Name() noexcept {                               \
+        return vplx::factory::MethodAttributes(kMethod##Name);                                         \
+    }                                                                                                  \
+    inline vplx::factory::MethodAttributes& methodFlag##Name(vplx::factory::MethodAttributes& out) noexcept { \
+        out.setWord(kMethod##Name);                                                                    \
         return out;                                                                                    \
     }
-Q7RBX_METHOD_FLAGS(Q7RBX_METHOD_FLAG_MAKER)
-#undef Q7RBX_METHOD_FLAG_MAKER
+#include <q7rbx/attribute_words.def>
 
 /// The bitwise or of two records (2 with 512 gives 514).
 inline vplx::factory::MethodAttributes combineMethodAttributes(vplx::factory::MethodAttributes a,
@@ -45,7 +43,7 @@ inline vplx::factory::MethodAttributes& combineMethodAttributes(vplx::factory::M
 
 /// Property attribute word of the derived properties ("endType",
 /// "inheritedMember", "importedMember", "opposite", "q7R_Operation_Type").
-inline constexpr vplx::factory::PropertyAttributes kDerivedPropertyAttributes = 2048u;
+inline constexpr vplx::factory::PropertyAttributes kDerivedPropertyAttributes = kPropertyLongName;
 
 } // namespace bx
 } // namespace Q7R

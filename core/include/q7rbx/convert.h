@@ -233,7 +233,7 @@ inline void markResult(std::uint32_t* outputCount) noexcept {
 }
 
 // ---------------------------------------------------------------------------
-// The shared invokers of "cast" and "getMetaType"
+// The shared "cast" and "getMetaType" rows (generic methods, see invoke.h)
 
 using CastTarget = Object (*)(Object);
 using ImmutableCastTarget = ImmutableObject (*)(Object);
@@ -258,19 +258,9 @@ inline void addCastFromObjectToImmutable(vplx::PLXClass* cls, const char* method
     addImmutableCastMethod(cls, methodName, target, attributes);
 }
 
-/// Invokers, for MethodImpl records whose body is the target above.
-void invokeCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* client,
-                std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs);
-void invokeImmutableCast(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* client,
-                         std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
-                         vplx::Slot* inputs);
-/// "getMetaType": input 0 taken as ImmutableObject (declared
-/// "Q7R.ImmutableObject"), output "Q7R.ImmutableType" by dynamic name.
-void invokeGetMetaType(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* client,
-                       std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
-                       vplx::Slot* inputs);
-/// Adds "getMetaType" (instance method, object declared "Q7R.ImmutableObject")
-/// bound to ImmutableObject::getMetaType through invokeGetMetaType.
+/// Adds "getMetaType" (instance method, object declared "Q7R.ImmutableObject",
+/// output "Q7R.ImmutableType" by dynamic name) bound to
+/// ImmutableObject::getMetaType through the generic invoker.
 void addGetMetaTypeMethod(vplx::PLXClass* cls, vplx::factory::MethodAttributes attributes);
 
 } // namespace bx

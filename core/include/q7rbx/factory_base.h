@@ -32,7 +32,9 @@ using MetaPropertyFunction = ImmutableProperty (*)(unsigned index);
 bool isImmutableClassName(const char* name) noexcept;
 
 // ---------------------------------------------------------------------------
-// Adapters (the host calls invoke; only the destructor and invoke are theirs)
+// Adapters (the host calls invoke; only the destructor and invoke are theirs).
+// Each invoke runs inside the call boundary (hostCall), which checks the
+// input count and translates what the library or a dependency throws.
 
 /// Common frame of the property-accessor adapters: the table and the index.
 class Q7rbxAccessor : public vplx::factory::VplxMethod {
@@ -42,12 +44,12 @@ public:
     ~Q7rbxAccessor() override;
 
 protected:
-    /// Input 0 as a class object; refuses fewer than `needed` inputs and an
-    /// empty or unbound object before the table is called.
-    ClassObject takeObject(std::uint32_t inputCount, const vplx::Slot* inputs, std::uint32_t needed) const;
+    /// Input 0 as a class object (the call boundary has checked the count);
+    /// refuses an empty or unbound object before the table is called.
+    ClassObject takeObject(const vplx::Slot* inputs) const;
     /// takeObject for the accessors that change the object: an immutable
     /// host object is refused with the read-only message.
-    ClassObject takeChangeableObject(std::uint32_t inputCount, const vplx::Slot* inputs, std::uint32_t needed) const;
+    ClassObject takeChangeableObject(const vplx::Slot* inputs) const;
 
     const IntrospectiveMethods* methods_;
     std::uint32_t propertyIndex_;

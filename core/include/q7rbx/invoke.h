@@ -2,7 +2,8 @@
 // a typed C++ callable (a library function, a member function of a reference
 // class, a captureless lambda) into a host method or package function.
 //
-// Per call: the input count is checked first, then each argument is taken
+// Per call, inside the call boundary (q7rbx/call_boundary.h): the input
+// count is checked first, then each argument is taken
 // from its slot by ArgTraits<T>::fromHost (false: a clear host error naming
 // the argument), then the callable runs, then ResultTraits<R>::toHost stores
 // the result in output 0 and an output count of 0 becomes 1 (a void callable
@@ -13,6 +14,7 @@
 // addFunction; a value type joins by specialising ArgTraits / ResultTraits.
 #pragma once
 
+#include <q7rbx/call_boundary.h>
 #include <q7rbx/convert.h>
 #include <q7rbx/messages.h>
 
@@ -302,18 +304,20 @@ void genericInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::P
     using Shape = CallShape<Body>;
     using Args = typename Shape::Args;
     using R = typename Shape::Result;
-    if (inputCount < Shape::kArity) raiseInputCount(method.getName(), Shape::kArity, inputCount);
-    Args args{};
-    takeArguments(method.getName(), args, inputs, std::make_index_sequence<std::tuple_size<Args>::value>());
-    const Body body = method.body<Body>();
-    constexpr std::size_t kCallArgs = std::is_member_function_pointer<Body>::value ? Shape::kArity - 1 : Shape::kArity;
-    if constexpr (std::is_void<R>::value) {
-        Shape::call(body, args, std::make_index_sequence<kCallArgs>());
-    } else {
-        ResultTraits<std::decay_t<R>>::toHost(Shape::call(body, args, std::make_index_sequence<kCallArgs>()),
-                                              outputs[0]);
-        markResult(outputCount);
-    }
+    hostCall(method.getName(), Shape::kArity, inputCount, [&] {
+        Args args{};
+        takeArguments(method.getName(), args, inputs, std::make_index_sequence<std::tuple_size<Args>::value>());
+        const Body body = method.body<Body>();
+        constexpr std::size_t kCallArgs =
+            std::is_member_function_pointer<Body>::value ? Shape::kArity - 1 : Shape::kArity;
+        if constexpr (std::is_void<R>::value) {
+            Shape::call(body, args, std::make_index_sequence<kCallArgs>());
+        } else {
+            ResultTraits<std::decay_t<R>>::toHost(Shape::call(body, args, std::make_index_sequence<kCallArgs>()),
+                                                  outputs[0]);
+            markResult(outputCount);
+        }
+    });
 }
 
 template <class R>

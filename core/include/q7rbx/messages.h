@@ -1,46 +1,45 @@
-// core/include/q7rbx/messages.h - every host error text the module raises of
-// its own, with its id, in one list; and the one place each is raised.
+// core/include/q7rbx/messages.h - the ids of the module's own host error
+// texts (one row each in messages.def) and the one place each is raised.
 //
 // Adapters, invokers and bindings never spell a message: they name its id.
-// The texts are the ones a host script sees, exactly.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace Q7R {
 namespace bx {
 
-// Q7RBX_MESSAGE(Id, "text")
-#define Q7RBX_MESSAGES(X)                                                                        \
-    X(NullRef, "Cannot access NULL ref. Use isValid() before calling methods")                   \
-    X(SetMultiValued, "You cannot set a multi-valued property")                                  \
-    X(SetReadOnly, "You cannot set a read-only property")                                        \
-    X(HasOneToOne, "Cannot invoke has on a 1..1 property!")                                      \
-    X(RemoveOneToOne, "Cannot invoke remove on a 1..1 property!")                                \
-    X(Redefined, "This method cannot be invoked because it has been redefined!")                 \
-    X(NotEnoughInputs, "Not enough input arguments")                                             \
-    X(LogMissingArguments, "Missing arguments in call to Q7R.Logger.log")
-
 enum class Msg : unsigned {
-#define Q7RBX_MESSAGE_ID(Id, Text) Id,
-    Q7RBX_MESSAGES(Q7RBX_MESSAGE_ID)
-#undef Q7RBX_MESSAGE_ID
-        Count
+#define Q7RBX_MESSAGE(Id, Text) Id,
+#include <q7rbx/messages.def>
+    Count
 };
 
-/// The text of a message id.
+/// How a property write names itself where an argument is refused
+/// ("Argument 1 of property set must be ...").
+inline constexpr const char* kPropertySetName = "property set";
+
+/// The text of a message id, holes ("%s") unfilled.
 const char* messageText(Msg id) noexcept;
+
+/// The text of `id` with its holes filled by `args`, in order (a hole
+/// without an argument stays empty; arguments beyond the holes are dropped).
+std::string formatMessage(Msg id, std::initializer_list<std::string_view> args);
 
 /// Raises the message through q7rAssertAlways; never returns. Cold path of
 /// every refusal of the module.
 [[noreturn]] void raise(Msg id);
+/// The same with the holes filled.
+[[noreturn]] void raise(Msg id, std::initializer_list<std::string_view> args);
 
-/// Raises "Not enough input arguments: <method> takes <expected>, got <given>".
-/// Called by every adapter and invoker that finds fewer inputs than declared.
+/// Msg::NotEnoughInputs for a method that got fewer inputs than declared.
 [[noreturn]] void raiseInputCount(const char* method, std::size_t expected, std::size_t given);
 
-/// Raises "Argument <position> of <method> must be <type>" for an input whose
-/// host value does not convert (positions count from 1).
+/// Msg::ArgumentType for an input whose host value does not convert
+/// (positions count from 1).
 [[noreturn]] void raiseArgumentType(const char* method, std::size_t position, const char* type);
 
 } // namespace bx

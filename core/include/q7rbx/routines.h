@@ -9,7 +9,6 @@
 #include <q7r/q7r.h>
 
 #include <cstdint>
-#include <functional>
 
 namespace Q7R {
 namespace bx {

@@ -13,23 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace q7rbx_fallback {
-/// Stands for an interface the metamodel library does not offer (yet): no
-/// object answers its tag, so a cast to it is null.
-struct ValueObjectIntf {};
-} // namespace q7rbx_fallback
-
 namespace Q7R {
 namespace bx {
-namespace detail {
-namespace probe {
-// The library's interface when it has one (found first, at Q7R scope),
-// else the fallback (found at global scope).
-using namespace ::Q7R::NSInterface;
-using namespace ::q7rbx_fallback;
-using ValueObjectInterface = ValueObjectIntf;
-} // namespace probe
-} // namespace detail
 
 // Q7RBX_TAGGED(Id, interface type) - in the order of computation at load.
 #define Q7RBX_TAGGED_INTERFACES(X)                                                          \
@@ -43,7 +28,7 @@ using ValueObjectInterface = ValueObjectIntf;
     X(Property, ::Q7R::NSInterface::PropertyIntf)                                           \
     X(Association, ::Q7R::NSInterface::AssociationIntf)                                     \
     X(BehavioralFeature, ::Q7R::NSInterface::BehavioralFeatureIntf)                         \
-    X(ValueObject, ::Q7R::bx::detail::probe::ValueObjectInterface)                          \
+    X(ValueObject, ::Q7R::NSInterface::ValueObjectIntf)                                     \
     X(NamedElement, ::Q7R::NSInterface::NamedElementIntf)                                   \
     X(Namespace, ::Q7R::NSInterface::NamespaceIntf)                                         \
     X(Classifier, ::Q7R::NSInterface::ClassifierIntf)                                       \

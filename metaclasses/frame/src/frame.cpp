@@ -9,9 +9,11 @@
 #include <zr/live_counts.h>
 
 #include <array>
-#include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace Q7R::bx::frame {
 
@@ -61,37 +63,41 @@ MetaclassId recordMetaclass(const vplx::factory::impl::MethodImpl& method) {
 /// Invoker of "MetaProperty": a new handle per call, announced under
 /// "Q7R.<X>MetaProperty" into output 0.
 void announceMetaProperty(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
-                          std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t /*inputCount*/,
+                          std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
                           vplx::Slot* /*inputs*/) {
-    const vplx::PLXNameID name(metaPropertyHostName(recordMetaclass(method)));
-    HandleGuard guard{newMetaPropertyHandle(), true};
-    qvArray* host = vplx::factory::basic::BindingRegistry::announce(guard.handle, name);
-    guard.owned = false;
-    outputs[0].setArray(host);
-    markResult(outputCount);
+    hostCall(method.getName(), 0, inputCount, [&] {
+        const vplx::PLXNameID name(metaPropertyHostName(recordMetaclass(method)));
+        HandleGuard guard{newMetaPropertyHandle(), true};
+        qvArray* host = vplx::factory::basic::BindingRegistry::announce(guard.handle, name);
+        guard.owned = false;
+        outputs[0].setArray(host);
+        markResult(outputCount);
+    });
 }
 
 /// Invoker of the meta-property constructor: binds the object under
 /// construction (output 0) to its handle, a new one when it has none.
 void bindMetaPropertyObject(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
-                            std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t /*inputCount*/,
+                            std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
                             vplx::Slot* /*inputs*/) {
-    const char* hostName = metaPropertyHostName(recordMetaclass(method));
-    const vplx::PLXNameID name(hostName);
-    qvArray* underConstruction = outputs[0].array();
-    vplx::PLXInterfacePtr object = objectInput(underConstruction);
-    if (!object) raise(Msg::NullRef);
-    void* existing = object->getHandle(name);
-    HandleGuard guard{existing != nullptr ? existing : newMetaPropertyHandle(), existing == nullptr};
-    vplx::factory::basic::BindingRegistry::announceForConstructor(guard.handle, name, underConstruction, true);
-    guard.owned = false;
-    markResult(outputCount);
+    hostCall(method.getName(), 0, inputCount, [&] {
+        const char* hostName = metaPropertyHostName(recordMetaclass(method));
+        const vplx::PLXNameID name(hostName);
+        qvArray* underConstruction = outputs[0].array();
+        vplx::PLXInterfacePtr object = objectInput(underConstruction);
+        if (!object) raise(Msg::NullRef);
+        void* existing = object->getHandle(name);
+        HandleGuard guard{existing != nullptr ? existing : newMetaPropertyHandle(), existing == nullptr};
+        vplx::factory::basic::BindingRegistry::announceForConstructor(guard.handle, name, underConstruction, true);
+        guard.owned = false;
+        markResult(outputCount);
+    });
 }
 
 #define Q7RBX_METACLASS_OF(Name, IsAbstract, Supers) &metaclassOf<MetaclassId::Name>,
 const MetaclassOfRecord kMetaclassOf[] = {
 #define Q7R_METACLASS Q7RBX_METACLASS_OF
-#include <q7r/../../metaclasses.def>
+#include <q7r/metaclasses.def>
 };
 #undef Q7RBX_METACLASS_OF
 static_assert(sizeof(kMetaclassOf) / sizeof(kMetaclassOf[0]) == kNumMetaclasses, "one entry per metaclass");
@@ -111,12 +117,149 @@ vplx::factory::impl::MethodImpl* metaPropertyRecord(const char* name, MetaclassI
 } // namespace
 
 const char* persistentText(const std::string& text) {
-    // Never shrinks: the host keeps the pointers for the process.
-    static std::deque<std::string> texts;
-    for (const std::string& kept : texts)
-        if (kept == text) return kept.c_str();
-    texts.push_back(text);
-    return texts.back().c_str();
+    // Never shrinks: the host keeps the pointers for the process. The nodes
+    // of the set never move, so a pointer stays valid.
+    static std::unordered_set<std::string> texts;
+    return texts.insert(text).first->c_str();
+}
+
+namespace {
+std::string lowerFirst(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+/// "Precondition" -> "Preconditions", "Body" -> "Bodies".
+std::string plural(const std::string& stem) {
+    const std::size_t n = stem.size();
+    const bool consonantY = n >= 2 && stem[n - 1] == 'y' && std::string("aeiou").find(stem[n - 2]) == std::string::npos;
+    return consonantY ? stem.substr(0, n - 1) + "ies" : stem + "s";
+}
+
+/// The table name without its long-name part: "Q7R_Operation_Type" -> "Type".
+std::string shortName(const PropertyInfo& info) {
+    const std::string name = info.name;
+    const std::string prefix = std::string("Q7R_") + metaclassInfo(info.owner).name + "_";
+    return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+}
+
+/// Per metaclass and side: how often each own property was bound.
+std::map<MetaclassId, std::array<std::vector<int>, 2>>& boundCounts() {
+    static std::map<MetaclassId, std::array<std::vector<int>, 2>> counts;
+    return counts;
+}
+} // namespace
+
+PropertyRow notAnOwnProperty(MetaclassId metaclass, std::string_view name) {
+    raise(Msg::NotAnOwnProperty, {name, metaclassInfo(metaclass).name});
+}
+
+DerivedRow deriveRow(const PropertyRow& row) {
+    const MetaclassInfo& owner = metaclassInfo(row.metaclass);
+    const PropertyInfo& info = *owner.own.at(row.index - 1);
+    DerivedRow d{};
+    d.info = &info;
+    d.property = row.hostName != nullptr ? row.hostName : persistentText(lowerFirst(info.name));
+    d.multiValued = info.isMultiValued();
+    d.readOnly = info.isReadOnly();
+    d.withHas = !d.multiValued && info.lower == 0;
+    const std::string stem = shortName(info);
+    const bool longName = stem.size() != std::char_traits<char>::length(info.name);
+    d.stem = row.accessor != nullptr ? std::string(row.accessor) : d.multiValued ? plural(stem) : stem;
+    d.words = row.hasWords ? row.words : (longName && !d.multiValued ? kLongName : 0u);
+    if (info.isReference()) {
+        if (d.multiValued) {
+            d.immutableType = Q7R::bx::detail::sequenceHostName(info.refType, false, false);
+            d.mutableType = Q7R::bx::detail::sequenceHostName(info.refType, true, !d.readOnly);
+        } else {
+            d.immutableType = hostNameOf(info.refType, false);
+            d.mutableType = hostNameOf(info.refType, true);
+        }
+    }
+    return d;
+}
+
+TableRows::TableRows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool isMutable, const char* selfName,
+                     const IntrospectiveMethods* table) noexcept
+    : factory_(cls, client), isMutable_(isMutable), selfName_(selfName), table_(table) {}
+
+DerivedRow TableRows::bound(const PropertyRow& row) const {
+    noteBound(row.metaclass, isMutable_, row.index);
+    return deriveRow(row);
+}
+
+/// One accessor over the table: 'h'as, 'r'emove, 's'et or 'g'et.
+void TableRows::accessor(char role, const std::string& stem, std::uint32_t index, const char* type,
+                         bool multiValued) {
+    const MethodAttributes defining = methodFlagDefining();
+    switch (role) {
+        case 'h': factory_.addHasMethod(persistentText("has" + stem), selfName_, table_, index, defining); break;
+        case 'r': factory_.addRemoveMethod(persistentText("remove" + stem), selfName_, table_, index, defining); break;
+        case 's':
+            factory_.addSetMethod(persistentText("set" + stem), selfName_, table_, index, type, "value", defining);
+            break;
+        default:
+            factory_.addGetMethod(persistentText("get" + stem), selfName_, table_, index, type, multiValued, defining);
+    }
+}
+
+void TableRows::reference(const PropertyRow& row) {
+    const DerivedRow d = bound(row);
+    const char* type = isMutable_ ? d.mutableType : d.immutableType;
+    const bool settable = isMutable_ && !d.multiValued && !d.readOnly;
+    if (!d.multiValued && d.withHas) accessor('h', d.stem, row.index, type, false);
+    if (settable) {
+        if (d.withHas) accessor('r', d.stem, row.index, type, false);
+        accessor('s', d.stem, row.index, type, false);
+    }
+    accessor('g', d.stem, row.index, type, d.multiValued);
+    factory_.addProperty(d.property, selfName_, table_, row.index, type, d.multiValued, !settable, d.words);
+}
+
+DerivedRow TableRows::valueAccessors(const PropertyRow& row, bool settable) {
+    DerivedRow d = bound(row);
+    if (d.withHas) accessor('h', d.stem, row.index, nullptr, false);
+    if (d.withHas && settable) accessor('r', d.stem, row.index, nullptr, false);
+    return d;
+}
+
+const char* TableRows::getterName(const DerivedRow& d) {
+    const bool isFlag = d.info->kind == ValueKind::Boolean && d.stem.compare(0, 2, "Is") == 0;
+    if (!isFlag) return persistentText("get" + d.stem);
+    std::string name = d.stem;
+    name[0] = 'i';
+    return persistentText(name);
+}
+
+const char* TableRows::setterName(const DerivedRow& d) { return persistentText("set" + d.stem); }
+
+void beginBinding(MetaclassId metaclass, bool mutableSide) {
+    std::vector<int>& counts = boundCounts()[metaclass][mutableSide ? 1 : 0];
+    counts.assign(metaclassInfo(metaclass).own.size() + 1, 0);
+}
+
+void noteBound(MetaclassId metaclass, bool mutableSide, unsigned index) {
+    std::vector<int>& counts = boundCounts()[metaclass][mutableSide ? 1 : 0];
+    if (index >= counts.size()) counts.resize(index + 1, 0);
+    ++counts[index];
+}
+
+std::vector<int> boundProperties(MetaclassId metaclass, bool mutableSide) {
+    const auto found = boundCounts().find(metaclass);
+    return found == boundCounts().end() ? std::vector<int>() : found->second[mutableSide ? 1 : 0];
+}
+
+std::vector<MetaclassId> boundMetaclasses() {
+    std::vector<MetaclassId> ids;
+    for (const auto& entry : boundCounts()) ids.push_back(entry.first);
+    return ids;
+}
+
+std::vector<UnboundProperty> deliberatelyUnbound() {
+    return {
+#define Q7RBX_UNBOUND(Metaclass, Name, Reason) UnboundProperty{MetaclassId::Metaclass, Name, Reason},
+#include <q7r_bx/metaclasses/unbound_properties.def>
+    };
 }
 
 void* newMetaPropertyHandle() {
@@ -146,8 +289,9 @@ void initializeMetaPropertyClass(vplx::PLXClass* cls, const vplx::PLXClient* cli
         metaPropertyRecord(cls->getName(), id, true, &bindMetaPropertyObject));
     cls->addMethod(constructor.release());
     Q7rbxFactoryBase factory(cls, client);
-    for (const meta::ListRow& row : meta::kListRows)
-        if (row.cls == id) factory.addMetaProperty(row.name, lookup, row.index);
+    const std::vector<const PropertyInfo*>& list = metaclassInfo(id).metaProperties;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        factory.addMetaProperty(list[i]->name, lookup, static_cast<std::uint32_t>(i + 1));
 }
 
 void addReferenceSequenceClassInfos(vplx::PLXPackage* package, const char* name) {

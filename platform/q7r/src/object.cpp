@@ -34,7 +34,7 @@ std::array<Tag, kNumMetaclasses> computeTags() {
     std::size_t i = 0;
 #define Q7R_METACLASS(Name, IsAbstract, Supers) \
     tags[i++] = CooperativeVisitor::internal::typeTag<NSInterface::Name##Intf>();
-#include "../metaclasses.def"
+#include <q7r/metaclasses.def>
     return tags;
 }
 
@@ -81,7 +81,7 @@ ObjectBase* make(ModelCore* model, bool permanent) {
 }
 const Factory kFactories[] = {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) &make<MetaclassId::Name>,
-#include "../metaclasses.def"
+#include <q7r/metaclasses.def>
 };
 
 bool kindMatches(const PropertyInfo& p, const Value& v) {
@@ -641,7 +641,7 @@ Sequence<Object> introspectiveSequenceGet(MetaclassId cls, ReferenceCountingIntf
 } // namespace internal
 
 #define Q7R_METACLASS(Name, IsAbstract, Supers) template struct internal::IntrospectiveEntries<MetaclassId::Name>;
-#include "../metaclasses.def"
+#include <q7r/metaclasses.def>
 
 } // namespace Q7R
 

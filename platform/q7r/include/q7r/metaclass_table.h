@@ -28,7 +28,7 @@ namespace Q7R {
 /// One enumerator per metaclass, in table order. Count is the number of them.
 enum class MetaclassId : std::uint16_t {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) Name,
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
     Count
 };
 
@@ -62,13 +62,13 @@ struct ListRow {
 
 inline constexpr MetaclassRow kMetaclassRows[] = {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) {#Name, IsAbstract, Supers},
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 };
 
 inline constexpr OwnRow kOwnRows[] = {
 #define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags) \
     {MetaclassId::Class, Index, MetaName, Type, Lower, Upper, Flags},
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 };
 
 inline constexpr ListRow kListRows[] = {
@@ -76,7 +76,7 @@ inline constexpr ListRow kListRows[] = {
     {MetaclassId::Class, Index, MetaName, MetaclassId::Class},
 #define Q7R_INHERITED(Class, Index, MetaName, DefiningClass) \
     {MetaclassId::Class, Index, MetaName, MetaclassId::DefiningClass},
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 };
 
 inline constexpr std::size_t kNumOwnRows = sizeof(kOwnRows) / sizeof(kOwnRows[0]);

@@ -233,7 +233,7 @@ ObjectBase* createObjectOfClass(MetaclassId cls, ModelCore* model, bool permanen
 
 namespace NSInterface {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) using Name##Intf = internal::IntfT<MetaclassId::Name>;
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 } // namespace NSInterface
 
 /// Reflective access of one interface, indexed by its 1-based property

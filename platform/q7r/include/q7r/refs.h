@@ -27,7 +27,7 @@ namespace Q7R {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) \
     class Immutable##Name;                      \
     class Name;
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 
 class CloneKind;
 
@@ -41,7 +41,7 @@ struct MutableOfT;
     struct MutableOfT<MetaclassId::Name> {      \
         using type = Q7R::Name;                 \
     };
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 
 /// The immutable reference class of metaclass X (Q7R::Immutable<X>).
 template <MetaclassId X>
@@ -51,7 +51,7 @@ struct ImmutableOfT;
     struct ImmutableOfT<MetaclassId::Name> {    \
         using type = Q7R::Immutable##Name;      \
     };
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 
 /// The ancestors of a class and the class itself, each once, itself first.
 struct ClosureList {
@@ -321,7 +321,7 @@ namespace Q7R {
     };                                                                                                    \
     static_assert(sizeof(Immutable##Name) == sizeof(void*) + sizeof(Deviant), "references are two words"); \
     static_assert(sizeof(Name) == sizeof(void*) + sizeof(Deviant), "references are two words");
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 
 /// Object identity across reference types (the deviant is not compared).
 template <class A, class B,
@@ -438,7 +438,7 @@ const IntrospectiveMethods IntfT<X>::sIntrospectiveMethods = {
 } // namespace internal
 
 #define Q7R_METACLASS(Name, IsAbstract, Supers) extern template struct internal::IntrospectiveEntries<MetaclassId::Name>;
-#include "../../metaclasses.def"
+#include <q7r/metaclasses.def>
 
 } // namespace Q7R
 

@@ -9,30 +9,46 @@
 // with rows, top to bottom in registration order; Q7RBX_BINDING declares it:
 //
 //   Q7RBX_BINDING(Operation, true)      // in the group's bindings.h
+//   using P = frame::Own<MetaclassId::Operation>;
 //   void OperationBinding::initializeImmutable(frame::Rows<ImmutableOperation>& rows) {
-//       rows.opening(frame::kWithIsvalid).method(...).reference(...)...casts();
+//       rows.opening(frame::kWithIsvalid).method(...)
+//           .value(P::row("IsQuery"), &ImmutableOperation::isQuery)
+//           .reference(P::row("Class"))...casts();
 //   }
 //   Q7RBX_BINDING_REGISTRATION(Operation)   // create/registerOperationClasses
 //
-// Every generated method runs through the core's generic invoker, so every
-// call checks its input count, raises the null-reference message for a null
-// object of a member call, and converts through the value traits.
-// Superclasses and meta-property lists come from the library's metaclass
-// table; nothing of that is written per metaclass.
+// Every generated method runs through the core's generic invoker and every
+// accessor through the core's call boundary, so every call checks its input
+// count once, raises the null-reference message for a null object of a
+// member call, converts through the value traits and turns whatever a
+// dependency throws into a clear host error. Superclasses, meta-property
+// lists and everything about a property but its quirks (see PropertyRow)
+// come from the library's metaclass table; nothing of that is written per
+// metaclass.
 #pragma once
 
 #include <q7r_bx/metaclasses/kind_traits.h>
 #include <q7r_bx/values/value_traits.h>
 
-#include <q7rbx/core.h>
+#include <q7rbx/attributes.h>
+#include <q7rbx/call_boundary.h>
+#include <q7rbx/class_meta_data.h>
+#include <q7rbx/convert.h>
+#include <q7rbx/factory_base.h>
+#include <q7rbx/invoke.h>
+#include <q7rbx/messages.h>
+#include <q7rbx/routines.h>
+#include <q7rbx/tags.h>
 
 #include <q7r/q7r.h>
 #include <vplx/vplx.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Q7R::bx {
 namespace frame {
@@ -40,14 +56,12 @@ namespace frame {
 using vplx::factory::MethodAttributes;
 using vplx::factory::PropertyAttributes;
 
-/// Method attribute words the tables use (the host's words; see
-/// q7rbx/attributes.h).
-inline constexpr std::uint32_t kSealed = 2u;
-inline constexpr std::uint32_t kDefining = 512u;
-inline constexpr std::uint32_t kHidden = 4096u;
-/// Property word of a property registered under its long, collision-free
-/// name ("q7R_Operation_Lower") and of a derived property.
-inline constexpr PropertyAttributes kLongName = 2048u;
+/// The attribute words the tables use, from the one list
+/// (q7rbx/attribute_words.def).
+inline constexpr std::uint32_t kSealed = kMethodSealed;
+inline constexpr std::uint32_t kDefining = kMethodDefining;
+inline constexpr std::uint32_t kHidden = kMethodHidden;
+inline constexpr PropertyAttributes kLongName = kPropertyLongName;
 
 // ---------------------------------------------------------------------------
 // Meta-property handles and the pieces every metaclass shares
@@ -82,41 +96,108 @@ void addReferenceSequenceClassInfos(vplx::PLXPackage* package, const char* name)
 /// stores by pointer).
 const char* persistentText(const std::string& text);
 
-/// The shape of a reference row, or-ed together (kOne is none of them).
-inline constexpr unsigned kOne = 0u;
-/// Multi-valued: only "get<accessor>" and the property, read-only on both
-/// sides (a set is refused as multi-valued).
-inline constexpr unsigned kMany = 1u;
-/// Single-valued with a "has<accessor>" and, where settable, "remove<accessor>".
-inline constexpr unsigned kHas = 2u;
-/// Single-valued and read-only on both sides: no set or remove accessor.
-inline constexpr unsigned kReadOnly = 4u;
+// ---------------------------------------------------------------------------
+// Property rows: the library's table says the rest
 
-/// One reference property of a registration table. Accessor names follow
-/// from `accessor`: "Class" gives "hasClass", "removeClass", "setClass",
-/// "getClass"; a multi-valued row names its getter's stem as it stands
-/// ("OwnedParameters": "getOwnedParameters"; "Unparented": "getUnparented").
-struct ReferenceRow {
-    const char* property;       ///< host property name ("class", "q7R_Operation_Type")
-    const char* accessor;       ///< capitalised accessor stem ("Class", "Type")
-    std::uint32_t index;        ///< index into the metaclass's introspective table
-    const char* immutableType;  ///< value class on the immutable side
-    const char* mutableType;    ///< value class on the mutable side
-    unsigned shape;             ///< kOne, kMany, kHas, kHas | kReadOnly
-    PropertyAttributes attributes = 0;
+/// A property row: one own property of the library's metaclass table (found
+/// by its table name, so a row never carries a bare or stale index) and only
+/// what the table cannot say. From the table the frame takes the index, the
+/// value type, the multiplicity and whether the property is read-only, and
+/// derives:
+///   host property name  the table name, first letter lowered
+///                       ("RedefinedOperation" -> "redefinedOperation",
+///                       "Q7R_Operation_Type" -> "q7R_Operation_Type")
+///   accessor stem       the name without its "Q7R_<Class>_" part, plural
+///                       for a multi-valued property ("Precondition" ->
+///                       "Preconditions", "Body" -> "Bodies")
+///   property word       LongName for a single-valued property under its
+///                       long name, else none
+///   reference types     "Q7R.Immutable<T>" / "Q7R.<T>"; multi-valued
+///                       "Q7R.ImmutableSequenceOfImmutable<T>" /
+///                       "Q7R.SequenceOf<T>" ("Q7R.ImmutableSequenceOf<T>"
+///                       when read-only)
+///   accessors           multi-valued: get; single: has where the lower
+///                       bound is 0, remove and set where settable, get
+struct PropertyRow {
+    MetaclassId metaclass;
+    unsigned index;                 ///< found in the table by name, never written
+    const char* accessor = nullptr; ///< the stem where the derived one is wrong
+    const char* hostName = nullptr; ///< the host property name where the derived one is wrong
+    bool hasWords = false;          ///< whether `words` replaces the derived word
+    PropertyAttributes words = 0;
+
+    /// The host property name where it is not the derived one.
+    constexpr PropertyRow withHostName(const char* name) const {
+        PropertyRow row = *this;
+        row.hostName = name;
+        return row;
+    }
+    /// The accessor stem where it is not the derived one ("Unparented").
+    constexpr PropertyRow withAccessor(const char* stem) const {
+        PropertyRow row = *this;
+        row.accessor = stem;
+        return row;
+    }
+    /// The property word where it is not the derived one.
+    constexpr PropertyRow withWords(PropertyAttributes word) const {
+        PropertyRow row = *this;
+        row.hasWords = true;
+        row.words = word;
+        return row;
+    }
 };
 
-/// One value property over typed members: the accessors in the frame's
-/// order ([has], [remove, set] on a settable side, the getter), then the
-/// property. Setter, has and remove names follow from `stem` ("Lower":
-/// "setLower", "hasLower", "removeLower").
-struct ValueRow {
-    const char* property;     ///< host property name ("isQuery", "q7R_Operation_Lower")
-    const char* getter;       ///< "isQuery", "getLower"
-    const char* stem;         ///< "IsQuery", "Lower"
-    std::uint32_t hasIndex;   ///< introspective index of has / remove; 0: none
-    PropertyAttributes attributes = 0;
+/// Raises Msg::NotAnOwnProperty: a row names a property its metaclass does
+/// not own.
+[[noreturn]] PropertyRow notAnOwnProperty(MetaclassId metaclass, std::string_view name);
+
+/// The rows of metaclass X: Own<X>::row("IsQuery") is the row of X's own
+/// property "IsQuery". A name X does not own stops the compilation where the
+/// row is a constant (a constexpr table) and raises Msg::NotAnOwnProperty
+/// when the class is filled otherwise (every class is filled by the tests).
+template <MetaclassId X>
+struct Own {
+    static constexpr PropertyRow row(std::string_view name) {
+        for (const meta::OwnRow& own : meta::kOwnRows)
+            if (own.cls == X && name == own.name) return PropertyRow{X, own.index};
+        return notAnOwnProperty(X, name);
+    }
 };
+
+/// What the frame derives for a row (see PropertyRow), texts kept for the
+/// process.
+struct DerivedRow {
+    const PropertyInfo* info;
+    const char* property;       ///< host property name
+    std::string stem;           ///< accessor stem
+    PropertyAttributes words;
+    bool multiValued;
+    bool withHas;               ///< single-valued with lower bound 0
+    bool readOnly;
+    const char* immutableType;  ///< reference rows only
+    const char* mutableType;
+};
+DerivedRow deriveRow(const PropertyRow& row);
+
+/// Records that the class of `metaclass` on one side bound its own property
+/// `index` (the coverage check of the tests reads it).
+void noteBound(MetaclassId metaclass, bool mutableSide, unsigned index);
+/// Forgets what one side of a metaclass bound (its class is filled anew).
+void beginBinding(MetaclassId metaclass, bool mutableSide);
+/// How often one side bound each own property, by 1-based index (entry 0
+/// unused); empty when that class was never filled.
+std::vector<int> boundProperties(MetaclassId metaclass, bool mutableSide);
+/// The metaclasses whose classes were filled, in table order.
+std::vector<MetaclassId> boundMetaclasses();
+
+/// One own property a binding leaves unbound on purpose, with the reason.
+struct UnboundProperty {
+    MetaclassId metaclass;
+    const char* name;
+    const char* reason;
+};
+/// The list of unbound_properties.def.
+std::vector<UnboundProperty> deliberatelyUnbound();
 
 /// Tag of a method row whose object input is declared as another metaclass's
 /// class on the row's side ("getMetaClass" of a model takes a class object).
@@ -222,11 +303,13 @@ template <class Self, class R, class C>
 class MemberGetter<Self, R (C::*)() const> final : public vplx::factory::impl::Getter {
 public:
     using Value = std::decay_t<R>;
-    explicit MemberGetter(R (C::*member)() const) noexcept : member_(member) {}
+    MemberGetter(const char* property, R (C::*member)() const) noexcept : property_(property), member_(member) {}
     void get(vplx::Slot& result, vplx::PLXInterface& object) const override {
         result = vplx::Slot();
-        const Self reference = detail::selfOf<Self>(object);
-        ResultTraits<Value>::toHost((reference.*member_)(), result);
+        hostCall(property_, 0, 0, [&] {
+            const Self reference = detail::selfOf<Self>(object);
+            ResultTraits<Value>::toHost((reference.*member_)(), result);
+        });
     }
     const char* getTypeName() const override { return ResultTraits<Value>::typeName(); }
     void release(vplx::PLXInterface* /*object*/, qvArray* value) const override {
@@ -234,6 +317,7 @@ public:
     }
 
 private:
+    const char* property_;
     R (C::*member_)() const;
 };
 
@@ -242,21 +326,55 @@ class MemberSetter;
 template <class Self, class V, class C>
 class MemberSetter<Self, void (C::*)(const V&) const> final : public vplx::factory::impl::Setter {
 public:
-    explicit MemberSetter(void (C::*member)(const V&) const) noexcept : member_(member) {}
+    MemberSetter(const char* property, void (C::*member)(const V&) const) noexcept
+        : property_(property), member_(member) {}
     void set(vplx::PLXInterface& object, const vplx::Slot& value) const override {
-        const Self reference = detail::selfOf<Self>(object);
-        V converted{};
-        if (!ArgTraits<V>::fromHost(value, converted)) raiseArgumentType("property set", 1, getTypeName());
-        (reference.*member_)(converted);
+        hostCall(property_, 0, 0, [&] {
+            const Self reference = detail::selfOf<Self>(object);
+            V converted{};
+            if (!ArgTraits<V>::fromHost(value, converted)) raiseArgumentType(kPropertySetName, 1, getTypeName());
+            (reference.*member_)(converted);
+        });
     }
     const char* getTypeName() const override { return ArgTraits<V>::typeName(); }
 
 private:
+    const char* property_;
     void (C::*member_)(const V&) const;
 };
 
 // ---------------------------------------------------------------------------
 // The row builder
+
+/// The compiled half of the row builder: what a property row registers that
+/// does not depend on the class's C++ type (the accessors over the
+/// introspective table, the derived names), built once for every class.
+class TableRows {
+public:
+    TableRows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool isMutable, const char* selfName,
+              const IntrospectiveMethods* table) noexcept;
+
+    /// A reference row, in the frame's order: has, remove, set (settable
+    /// side), get, the property.
+    void reference(const PropertyRow& row);
+    /// The accessors of a value row that come before its setter and getter:
+    /// has where the row has one, and remove where it is `settable`.
+    DerivedRow valueAccessors(const PropertyRow& row, bool settable);
+    /// "is<Stem>" for a Boolean whose stem begins with "Is", else "get<Stem>".
+    static const char* getterName(const DerivedRow& d);
+    /// "set<Stem>".
+    static const char* setterName(const DerivedRow& d);
+    Q7rbxFactoryBase& factory() noexcept { return factory_; }
+
+private:
+    DerivedRow bound(const PropertyRow& row) const;
+    void accessor(char role, const std::string& stem, std::uint32_t index, const char* type, bool multiValued);
+
+    Q7rbxFactoryBase factory_;
+    bool isMutable_;
+    const char* selfName_;
+    const IntrospectiveMethods* table_;
+};
 
 /// Registers the members of one host class in call order. Self is the
 /// class's reference type (ImmutableOperation for "Q7R.ImmutableOperation").
@@ -268,7 +386,9 @@ public:
     /// `hasMetaPropertyClass`: the binding's own flag (whether opening adds
     /// "MetaProperty").
     Rows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool hasMetaPropertyClass)
-        : cls_(cls), factory_(cls, client), hasMetaPropertyClass_(hasMetaPropertyClass) {}
+        : cls_(cls),
+          rows_(cls, client, kMutable, selfName(), &Self::Interface::sIntrospectiveMethods),
+          hasMetaPropertyClass_(hasMetaPropertyClass) {}
 
     vplx::PLXClass* hostClass() const noexcept { return cls_; }
     static const char* selfName() { return ArgTraits<Self>::typeName(); }
@@ -292,7 +412,7 @@ public:
         return *this;
     }
     Rows& constructor() {
-        factory_.addConstructor(selfName());
+        rows_.factory().addConstructor(selfName());
         return *this;
     }
     /// An instance method over a const member function of Self (or a base).
@@ -333,7 +453,7 @@ public:
     // ---- the frame's common rows ----
     Rows& isvalid() { return selfFunction("isvalid", &isValidBody<Self>); }
     /// "MetaClass": the immutable class's static; 512 on the mutable side.
-    Rows& metaClass() { return function("MetaClass", &Self::MetaClass, kMutable ? 512u : 0u); }
+    Rows& metaClass() { return function("MetaClass", &Self::MetaClass, kMutable ? kDefining : 0u); }
     Rows& metaProperty() {
         addMetaPropertyMethod(cls_, Self::kMetaclass);
         return *this;
@@ -350,82 +470,59 @@ public:
         }
         return *this;
     }
+    /// The clone rows of the metaclass, in the order every class registers
+    /// them: "clone" into a model, the same with a clone kind, "cloneTo" an
+    /// object of the metaclass, the same with a clone kind.
+    Rows& clones() {
+        using Imm = typename internal::ImmutableOfT<Self::kMetaclass>::type;
+        using Mut = typename internal::MutableOfT<Self::kMetaclass>::type;
+        using CloneInModel = Mut (Imm::*)(const Model&) const;
+        using CloneInModelKind = Mut (Imm::*)(const Model&, const CloneKind&) const;
+        using CloneTo = void (Imm::*)(const Mut&) const;
+        using CloneToKind = void (Imm::*)(const Mut&, const CloneKind&) const;
+        return method("clone", static_cast<CloneInModel>(&Imm::clone))
+            .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
+            .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
+            .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
+    }
     /// "asImmutable" (hidden, so not static).
     template <class Immutable>
     Rows& asImmutable() {
-        return function("asImmutable", &asImmutableBody<Self, Immutable>, 4096u);
+        return function("asImmutable", &asImmutableBody<Self, Immutable>, kHidden);
     }
 
-    // ---- reference properties over the introspective table ----
-    Rows& has(const char* name, std::uint32_t index) {
-        factory_.addHasMethod(name, selfName(), table(), index, methodFlagDefining());
-        return *this;
-    }
-    Rows& remove(const char* name, std::uint32_t index) {
-        factory_.addRemoveMethod(name, selfName(), table(), index, methodFlagDefining());
-        return *this;
-    }
-    Rows& set(const char* name, std::uint32_t index, const char* valueType) {
-        factory_.addSetMethod(name, selfName(), table(), index, valueType, "value", methodFlagDefining());
-        return *this;
-    }
-    Rows& get(const char* name, std::uint32_t index, const char* valueType, bool multiValued) {
-        factory_.addGetMethod(name, selfName(), table(), index, valueType, multiValued, methodFlagDefining());
-        return *this;
-    }
-    Rows& referenceProperty(const char* name, std::uint32_t index, const char* valueType, bool multiValued,
-                            bool readOnly, PropertyAttributes attributes = 0) {
-        factory_.addProperty(name, selfName(), table(), index, valueType, multiValued, readOnly, attributes);
-        return *this;
-    }
-
+    // ---- properties: rows of the library's table (see PropertyRow) ----
     /// A reference property with its accessors, in the frame's order:
     /// has, remove, set (settable side), get, the property.
-    Rows& reference(const ReferenceRow& row) {
-        const std::string stem = row.accessor;
-        const char* type = kMutable ? row.mutableType : row.immutableType;
-        if ((row.shape & kMany) != 0) {
-            get(persistentText("get" + stem), row.index, type, true);
-            return referenceProperty(row.property, row.index, type, true, true, row.attributes);
-        }
-        const bool settable = kMutable && (row.shape & kReadOnly) == 0;
-        const bool withHas = (row.shape & kHas) != 0;
-        if (withHas) has(persistentText("has" + stem), row.index);
-        if (settable) {
-            if (withHas) remove(persistentText("remove" + stem), row.index);
-            set(persistentText("set" + stem), row.index, type);
-        }
-        get(persistentText("get" + stem), row.index, type, false);
-        return referenceProperty(row.property, row.index, type, false, !settable, row.attributes);
+    Rows& reference(const PropertyRow& row) {
+        rows_.reference(row);
+        return *this;
     }
     template <std::size_t N>
-    Rows& references(const ReferenceRow (&table)[N]) {
-        for (const ReferenceRow& row : table) reference(row);
+    Rows& references(const PropertyRow (&table)[N]) {
+        for (const PropertyRow& row : table) reference(row);
         return *this;
     }
 
-    /// A value property with its accessors (see ValueRow). The setter is
-    /// registered on the mutable side only; a row without one is read-only on
-    /// both sides.
+    /// A value property over typed members: the accessors in the frame's
+    /// order ([has], [remove, set] on a settable side, the getter), then the
+    /// property. The setter is registered on the mutable side only; a row
+    /// without one is read-only on both sides.
     template <class G>
-    Rows& value(const ValueRow& row, G getter) {
-        if (row.hasIndex != 0) has(persistentText(std::string("has") + row.stem), row.hasIndex);
-        method(row.getter, getter, kDefining);
-        return valueProperty(row.property, getter, row.attributes);
+    Rows& value(const PropertyRow& row, G getter) {
+        const DerivedRow d = rows_.valueAccessors(row, false);
+        method(TableRows::getterName(d), getter, kDefining);
+        return valueProperty(d.property, getter, d.words);
     }
     template <class G, class S>
-    Rows& value(const ValueRow& row, G getter, [[maybe_unused]] S setter) {
+    Rows& value(const PropertyRow& row, G getter, [[maybe_unused]] S setter) {
         if constexpr (!kMutable) {
             return value(row, getter);
         } else {
-            const std::string stem = row.stem;
-            if (row.hasIndex != 0) {
-                has(persistentText("has" + stem), row.hasIndex);
-                remove(persistentText("remove" + stem), row.hasIndex);
-            }
-            method(persistentText("set" + stem), setter, kDefining, "value");
-            method(row.getter, getter, kDefining);
-            return valueProperty(row.property, getter, setter, row.attributes);
+            const DerivedRow d = rows_.valueAccessors(row, true);
+            method(TableRows::setterName(d), setter, kDefining, "value");
+            method(TableRows::getterName(d), getter, kDefining);
+            return valueProperty(d.property, getter, setter, d.words);
         }
     }
 
@@ -433,22 +530,20 @@ public:
     /// A host property with a getter and, where given, a setter.
     template <class G>
     Rows& valueProperty(const char* name, G getter, PropertyAttributes attributes = 0) {
-        cls_->addProperty(new vplx::factory::impl::PropertyImpl(name, "", attributes, new MemberGetter<Self, G>(getter),
+        cls_->addProperty(new vplx::factory::impl::PropertyImpl(name, "", attributes, new MemberGetter<Self, G>(name, getter),
                                                                 nullptr));
         return *this;
     }
     template <class G, class S>
     Rows& valueProperty(const char* name, G getter, S setter, PropertyAttributes attributes = 0) {
-        cls_->addProperty(new vplx::factory::impl::PropertyImpl(name, "", attributes, new MemberGetter<Self, G>(getter),
-                                                                new MemberSetter<Self, S>(setter)));
+        cls_->addProperty(new vplx::factory::impl::PropertyImpl(name, "", attributes, new MemberGetter<Self, G>(name, getter),
+                                                                new MemberSetter<Self, S>(name, setter)));
         return *this;
     }
 
 private:
-    static const IntrospectiveMethods* table() { return &Self::Interface::sIntrospectiveMethods; }
-
     vplx::PLXClass* cls_;
-    Q7rbxFactoryBase factory_;
+    TableRows rows_;
     bool hasMetaPropertyClass_;
 };
 
@@ -457,6 +552,7 @@ class ObjectClassInfo final : public ClassMetaData {
 public:
     explicit ObjectClassInfo(const char* name) : ClassMetaData(name, "") {}
     void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override {
+        beginBinding(Binding::kId, Mutable);
         if constexpr (Mutable) {
             Rows<typename Binding::Mutable> rows(cls, client, Binding::kHasMetaPropertyClass);
             Binding::initializeMutable(rows);

@@ -9,7 +9,8 @@
 // fixed host class name "Q7R.<Kind>".
 #pragma once
 
-#include <q7rbx/core.h>
+#include <q7rbx/convert.h>
+#include <q7rbx/invoke.h>
 
 #include <q7r/q7r.h>
 

@@ -1,8 +1,9 @@
-// metaclasses/object_to_packagemerge/object_display.cpp - the display walk
+// metaclasses/frame/src/object_display.cpp - the display walk
 // behind "disp" (see object_display.h).
-#include "object_display.h"
+#include <q7r_bx/metaclasses/object_display.h>
 
-#include <q7rbx/core.h>
+#include <q7rbx/routines.h>
+#include <q7rbx/tags.h>
 
 #include <zr/zr.h>
 

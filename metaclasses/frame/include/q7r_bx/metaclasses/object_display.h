@@ -1,4 +1,4 @@
-// metaclasses/object_to_packagemerge/object_display.h - "disp" of every
+// metaclasses/frame/include/q7r_bx/metaclasses/object_display.h - "disp" of every
 // metaclass host class: the object's host class name, then one aligned line
 // per attribute its metaclass owns, then a blank line, through zrPrintf.
 #pragma once

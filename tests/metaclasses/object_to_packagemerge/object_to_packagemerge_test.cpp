@@ -1,4 +1,4 @@
-// tests/metaclasses/object_to_packagemerge_test.cpp - the bindings of Object,
+// tests/metaclasses/object_to_packagemerge/object_to_packagemerge_test.cpp - the bindings of Object,
 // Operation, OpaqueExpression, PackageImport and PackageMerge driven through
 // the host: root methods, identity, clones, display, value and reference
 // properties, enumeration properties and their refusals.
