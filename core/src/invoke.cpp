@@ -1,6 +1,6 @@
 // core/src/invoke.cpp - the compiled part of the generic invoker: method
 // records and signatures, text and name conversions shared by every trait.
-#include <q7rbx/invoke.h>
+#include <q7r_bx/core/invoke.h>
 
 #include <array>
 #include <map>

@@ -3,7 +3,7 @@
 // sequences.
 #include <q7r_bx/sequences/ref_conversions.h>
 
-#include <q7rbx/tags.h>
+#include <q7r_bx/core/tags.h>
 
 #include <string_view>
 #include <unordered_map>

@@ -3,7 +3,7 @@
 // makeSequenceProxy, and the instances of the reference implementations.
 #include <q7r_bx/sequences/ref_elements.h>
 
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <functional>
 #include <unordered_map>
@@ -50,8 +50,8 @@ ReferenceCountingIntf* counted(const void* handle) noexcept {
 } // namespace
 
 template <class Family>
-const ValueSequenceInternal::ElementRow& refElementRow() {
-    static const ValueSequenceInternal::ElementRow row = {
+const bx::ValueSequenceInternal::ElementRow& refElementRow() {
+    static const bx::ValueSequenceInternal::ElementRow row = {
         [](const Generic::Ref& element) -> void* {
             ReferenceCountingIntf* held = Family::check(static_cast<ReferenceCountingIntf*>(element.value()));
             held->incRef();
@@ -65,7 +65,7 @@ const ValueSequenceInternal::ElementRow& refElementRow() {
         [](const void* handle) { return Generic::Ref(counted(handle), Deviant(), nullptr); },
         [](const void* a, const void* b) { return a == b; },
         [](const void* a, const void* b) { return std::less<const void*>()(a, b); },
-        ValueSequenceInternal::HandleOrder::Identity,
+        bx::ValueSequenceInternal::HandleOrder::Identity,
         nullptr,
         nullptr,
         &liveRefSequences,
@@ -75,7 +75,7 @@ const ValueSequenceInternal::ElementRow& refElementRow() {
 }
 
 #define Q7RBX_REF_FAMILY_ROW(Family, Element, Intf, Name) \
-    template const ValueSequenceInternal::ElementRow& refElementRow<Family>();
+    template const bx::ValueSequenceInternal::ElementRow& refElementRow<Family>();
 Q7RBX_REF_FAMILIES(Q7RBX_REF_FAMILY_ROW)
 #undef Q7RBX_REF_FAMILY_ROW
 

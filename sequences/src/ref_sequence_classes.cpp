@@ -13,13 +13,13 @@
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/sequences/ref_sequence_classes.h>
 
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 #include <q7r_bx/values/sequence_methods.h>
 
-#include <q7rbx/attributes.h>
-#include <q7rbx/convert.h>
-#include <q7rbx/messages.h>
-#include <q7rbx/routines.h>
+#include <q7r_bx/core/attributes.h>
+#include <q7r_bx/core/convert.h>
+#include <q7r_bx/core/messages.h>
+#include <q7r_bx/core/routines.h>
 
 #include <new>
 #include <type_traits>
@@ -140,7 +140,7 @@ template <class T>
 std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element) {
     Generic::SequenceIntf* impl = &detail::sequenceImpl(sequence.getImpl());
     if (auto* proxy = dynamic_cast<GenericReferenceCountingSequenceProxy*>(impl)) impl = proxy->getWrapped();
-    if (auto* multi = dynamic_cast<ValueSequenceInternal::MultiIndexSequence*>(impl)) {
+    if (auto* multi = dynamic_cast<bx::ValueSequenceInternal::MultiIndexSequence*>(impl)) {
         if (element.isNull()) return 0;  // a sequence of references holds no null
         return multi->removeAllEqual(Generic::Ref(element.value(), Deviant(), nullptr));
     }
@@ -169,7 +169,7 @@ HeldSequence make(Deviant deviant, bool unique) {
 void step(const HeldIterator& iterator, bool forward) {
     Generic::IteratorIntf& impl = iterator.impl();
     const Msg refusal = forward ? Msg::StepPastEnd : Msg::StepBeforeFirst;
-    if (auto* checked = dynamic_cast<ValueSequenceInternal::CheckedStepIntf*>(&impl)) {
+    if (auto* checked = dynamic_cast<bx::ValueSequenceInternal::CheckedStepIntf*>(&impl)) {
         if (!checked->stepIfMoves(forward)) raise(refusal);
         return;
     }

@@ -14,7 +14,7 @@
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/sequences/ref_sequence_classes.h>
 
-#include <q7rbx/core.h>
+#include <q7r_bx/core/core.h>
 
 #include <q7r/q7r.h>
 #include <q7r/testing.h>

@@ -55,10 +55,10 @@ using Q7R::Generic::valueOf;
 
 const Deviant kDev;
 
-static_assert(!Q7R::ValueSequenceInternal::kInlineElement<Wide>, "Wide is held as heap copies");
-static_assert(Q7R::ValueSequenceInternal::kInlineElement<Tens>, "Tens sits in its handle");
-static_assert(Q7R::ValueSequenceInternal::plainOrderOf<Tens, Q7R::bx::ElementTraits<Tens>>() ==
-                  Q7R::ValueSequenceInternal::HandleOrder::ByRow,
+static_assert(!Q7R::bx::ValueSequenceInternal::kInlineElement<Wide>, "Wide is held as heap copies");
+static_assert(Q7R::bx::ValueSequenceInternal::kInlineElement<Tens>, "Tens sits in its handle");
+static_assert(Q7R::bx::ValueSequenceInternal::plainOrderOf<Tens, Q7R::bx::ElementTraits<Tens>>() ==
+                  Q7R::bx::ValueSequenceInternal::HandleOrder::ByRow,
               "an order of the row's own is never taken for the raw one");
 
 class ElementRows : public ::testing::Test {

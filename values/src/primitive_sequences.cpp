@@ -18,8 +18,8 @@ namespace Q7R::bx {
 // comparison in the ordered index, removeAll or list membership).
 #define Q7RBX_PRIMITIVE(Type, Name, HostType, FromHost, ToHost, Register)                                      \
     static_assert(std::is_same_v<Q7R::Type, Q7R::String> ||                                                    \
-                      ValueSequenceInternal::plainOrderOf<Q7R::Type, ElementTraits<Q7R::Type>>() !=            \
-                          ValueSequenceInternal::HandleOrder::ByRow,                                           \
+                      bx::ValueSequenceInternal::plainOrderOf<Q7R::Type, ElementTraits<Q7R::Type>>() !=            \
+                          bx::ValueSequenceInternal::HandleOrder::ByRow,                                           \
                   Name " elements compare through the row");
 #include <q7r_bx/values/primitive_rows.def>
 

@@ -2,7 +2,7 @@
 // between host slots and the library's values.
 #include <q7r_bx/values/primitive_values.h>
 
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <brix/any.h>
 #include <brix/type_info.h>

@@ -7,12 +7,12 @@
 // with the argument kinds (their SequenceClass and SequenceKind).
 #include <q7r_bx/values/sequence_methods.h>
 
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 #include <q7r_bx/values/value_sequence_impl.h>
 #include <q7r_bx/values/value_sequence_kind.h>
 
-#include <q7rbx/convert.h>
-#include <q7rbx/routines.h>
+#include <q7r_bx/core/convert.h>
+#include <q7r_bx/core/routines.h>
 
 #include <array>
 #include <vector>
@@ -281,7 +281,7 @@ std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkR
     Generic::SequenceIntf* impl = sequence.getImpl();
     if (impl == nullptr) bx::raise(bx::Msg::NullRef);
     if (auto* proxy = dynamic_cast<GenericReferenceCountingSequenceProxy*>(impl)) impl = proxy->getWrapped();
-    if (auto* bulk = dynamic_cast<ValueSequenceInternal::BulkRemovalIntf*>(impl))
+    if (auto* bulk = dynamic_cast<bx::ValueSequenceInternal::BulkRemovalIntf*>(impl))
         return bulk->removeAllEqual(std::move(element));
     return walk(sequence, element);
 }

@@ -9,7 +9,7 @@
 
 #include <q7r_bx/values/index_check.h>
 #include <q7r_bx/values/iterator_registry.h>
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <brix/list_data.h>
 
@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace Q7R::ValueSequenceInternal {
+namespace Q7R::bx::ValueSequenceInternal {
 
 namespace {
 
@@ -594,4 +594,4 @@ Generic::SequenceIntf* finishCreation(std::unique_ptr<Generic::SequenceIntf> mad
     return proxy;
 }
 
-} // namespace Q7R::ValueSequenceInternal
+} // namespace Q7R::bx::ValueSequenceInternal

@@ -19,7 +19,7 @@
 #include <q7r_bx/values/sequence_impls.h>
 #include <q7r_bx/values/value_sequence_impl.h>
 
-#include <q7rbx/tags.h>
+#include <q7r_bx/core/tags.h>
 
 #include <q7r/q7r.h>
 
@@ -84,7 +84,7 @@ zr::LiveCounter& liveRefIterators() noexcept;
 /// manager does nothing (the element pointer, borrowed); identity of the
 /// pointer is equality and order. Defined for the three families.
 template <class Family>
-const ValueSequenceInternal::ElementRow& refElementRow();
+const bx::ValueSequenceInternal::ElementRow& refElementRow();
 
 } // namespace bx::RefSequences
 
@@ -105,7 +105,7 @@ public:
 /// The multi-index implementation over references: the value sequences'
 /// implementation over the family's row.
 template <class T, int U, class KeyExtractor>
-class MultiIndexImplBase<T, U, KeyExtractor, FALSE_TYPE> : public ValueSequenceInternal::MultiIndexSequence {
+class MultiIndexImplBase<T, U, KeyExtractor, FALSE_TYPE> : public bx::ValueSequenceInternal::MultiIndexSequence {
 public:
     MultiIndexImplBase()
         : MultiIndexSequence(bx::RefSequences::refElementRow<typename bx::RefSequences::FamilyOf<T>::type>(), U != 0) {}

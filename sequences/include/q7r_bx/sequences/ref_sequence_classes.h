@@ -12,8 +12,8 @@
 
 #include <q7r_bx/values/sequence_kinds.h>
 
-#include <q7rbx/class_meta_data.h>
-#include <q7rbx/invoke.h>
+#include <q7r_bx/core/class_meta_data.h>
+#include <q7r_bx/core/invoke.h>
 
 #include <vplx/vplx.h>
 

@@ -6,7 +6,7 @@
 // for Off, wherever a level is read from the host.
 #pragma once
 
-#include <q7rbx/core.h>
+#include <q7r_bx/core/core.h>
 
 #include <q7r/logger.h>
 

@@ -22,7 +22,7 @@
 #include <functional>
 #include <type_traits>
 
-namespace Q7R::ValueSequenceInternal {
+namespace Q7R::bx::ValueSequenceInternal {
 
 /// Counters of the value sequence implementations and their iterators
 /// ("q7r_bx.valueSequences", "q7r_bx.valueIterators").
@@ -174,4 +174,4 @@ const ElementRow& valueElementRow() {
     return row;
 }
 
-} // namespace Q7R::ValueSequenceInternal
+} // namespace Q7R::bx::ValueSequenceInternal

@@ -5,11 +5,11 @@
 // smallest 32-bit integer included) wraps or overflows on its way in.
 #pragma once
 
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <cstdint>
 
-namespace Q7R::ValueSequenceInternal {
+namespace Q7R::bx::ValueSequenceInternal {
 
 /// Whether an index may designate the end position (insertion) or must
 /// designate an element (read, replace, erase).
@@ -25,4 +25,4 @@ inline std::size_t checkIndex(std::int64_t index, std::int64_t size, IndexUse us
     return static_cast<std::size_t>(index);
 }
 
-} // namespace Q7R::ValueSequenceInternal
+} // namespace Q7R::bx::ValueSequenceInternal

@@ -12,7 +12,7 @@
 #include <q7r_bx/values/element_traits.h>
 #include <q7r_bx/values/value_sequence_kind.h>
 
-#include <q7rbx/class_meta_data.h>
+#include <q7r_bx/core/class_meta_data.h>
 
 namespace Q7R::bx {
 

@@ -13,7 +13,7 @@
 
 #include <q7r_bx/values/element_row.h>
 #include <q7r_bx/values/element_traits.h>
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 #include <q7r_bx/values/value_sequence_impl.h>
 
 #include <q7r/generic_sequence.h>
@@ -37,9 +37,9 @@ struct SequenceElementKey {};
 template <class T, class Kind>
 class ListQImplBase;
 template <class T>
-class ListQImplBase<T, TRUE_TYPE> : public ValueSequenceInternal::ListSequence {
+class ListQImplBase<T, TRUE_TYPE> : public bx::ValueSequenceInternal::ListSequence {
 public:
-    ListQImplBase() : ListSequence(ValueSequenceInternal::valueElementRow<T, bx::ElementTraits<T>>()) {}
+    ListQImplBase() : ListSequence(bx::ValueSequenceInternal::valueElementRow<T, bx::ElementTraits<T>>()) {}
 };
 
 /// The list-backed sequence: every element its own heap copy; never unique.
@@ -49,10 +49,10 @@ class ListQImpl final : public ListQImplBase<T, typename SequenceElementKind<T>:
 template <class T, int U, class KeyExtractor, class Kind>
 class MultiIndexImplBase;
 template <class T, int U, class KeyExtractor>
-class MultiIndexImplBase<T, U, KeyExtractor, TRUE_TYPE> : public ValueSequenceInternal::MultiIndexSequence {
+class MultiIndexImplBase<T, U, KeyExtractor, TRUE_TYPE> : public bx::ValueSequenceInternal::MultiIndexSequence {
 public:
     MultiIndexImplBase()
-        : MultiIndexSequence(ValueSequenceInternal::valueElementRow<T, bx::ElementTraits<T>>(), U != 0) {}
+        : MultiIndexSequence(bx::ValueSequenceInternal::valueElementRow<T, bx::ElementTraits<T>>(), U != 0) {}
 };
 
 /// The multi-index sequence; U = 1 refuses (silently) a value equivalent to
@@ -72,7 +72,7 @@ Sequence<T> wrapInReferenceCountingProxy(std::unique_ptr<Generic::SequenceIntf> 
     return Sequence<T>(proxy, deviant);
 }
 
-namespace ValueSequenceInternal {
+namespace bx::ValueSequenceInternal {
 /// The request checks of every creation, in order: BLIST with aIsUnique
 /// (Msg::BlistUnique), an unknown kind (Msg::UnknownKind).
 void checkCreationRequest(const SequenceCreationRequest& request);
@@ -81,19 +81,19 @@ void checkCreationRequest(const SequenceCreationRequest& request);
 /// behind a new counting proxy (which owns it), else it is answered bare.
 Generic::SequenceIntf* finishCreation(std::unique_ptr<Generic::SequenceIntf> made,
                                       const SequenceCreationRequest& request);
-} // namespace ValueSequenceInternal
+} // namespace bx::ValueSequenceInternal
 
 /// A new, empty sequence as the request says (checks: checkCreationRequest,
 /// finishCreation). Without aIsReferenceCounted the caller owns the bare
 /// implementation (delete result.getImpl() when done; its counts do nothing).
 template <class T>
 Sequence<T> createSequence(const SequenceCreationRequest& request) {
-    ValueSequenceInternal::checkCreationRequest(request);
+    bx::ValueSequenceInternal::checkCreationRequest(request);
     std::unique_ptr<Generic::SequenceIntf> made;
     if (request.kind == BLIST) made.reset(new ListQImpl<T>());
     else if (request.aIsUnique) made.reset(new MultiIndexImpl<T, 1>());
     else made.reset(new MultiIndexImpl<T, 0>());
-    return Sequence<T>(ValueSequenceInternal::finishCreation(std::move(made), request), request.deviant);
+    return Sequence<T>(bx::ValueSequenceInternal::finishCreation(std::move(made), request), request.deviant);
 }
 
 } // namespace Q7R

@@ -13,7 +13,7 @@
 // reference is released by its destructor, also on the way out of a refusal.
 #pragma once
 
-#include <q7rbx/invoke.h>
+#include <q7r_bx/core/invoke.h>
 
 #include <q7r/generic_sequence.h>
 #include <vplx/vplx.h>

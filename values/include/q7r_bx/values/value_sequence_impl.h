@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace Q7R::ValueSequenceInternal {
+namespace Q7R::bx::ValueSequenceInternal {
 
 /// Removal of every element equal to a value in one pass. Offered by every
 /// value sequence implementation; the removeAll of the host classes uses it
@@ -97,4 +97,4 @@ protected:
         : ErasedSequence(row, unique ? Storage::UniqueMultiIndex : Storage::MultiIndex) {}
 };
 
-} // namespace Q7R::ValueSequenceInternal
+} // namespace Q7R::bx::ValueSequenceInternal

@@ -1,7 +1,7 @@
 // values/include/q7r_bx/values/value_traits.h - how the primitive values and
 // the value sequences join the binding core's generic invoker.
 //
-// Any binding that binds a typed function through <q7rbx/invoke.h> gets, from
+// Any binding that binds a typed function through <q7r_bx/core/invoke.h> gets, from
 // this header, the host forms of Boolean, Integer, Double, Real, Single and
 // UnlimitedNatural arguments and results (String is the core's own), and of
 // Sequence<T> / ImmutableSequence<T> over every type with an element row: a
@@ -13,7 +13,7 @@
 #include <q7r_bx/values/primitive_values.h>
 #include <q7r_bx/values/sequence_impls.h>
 
-#include <q7rbx/invoke.h>
+#include <q7r_bx/core/invoke.h>
 
 #include <type_traits>
 

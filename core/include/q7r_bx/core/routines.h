@@ -1,4 +1,4 @@
-// core/include/q7rbx/routines.h - the small routines every binding shares:
+// core/include/q7r_bx/core/routines.h - the small routines every binding shares:
 // sequence and iterator forwarding, the two comparison families, validity,
 // reference release and enumeration value copy.
 //

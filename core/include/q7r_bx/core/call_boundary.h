@@ -1,4 +1,4 @@
-// core/include/q7rbx/call_boundary.h - the one boundary between the host and
+// core/include/q7r_bx/core/call_boundary.h - the one boundary between the host and
 // the module, in both directions.
 //
 // Into the module: every host call of a module method or property passes
@@ -18,7 +18,7 @@
 // error that the caller's boundary lets pass.
 #pragma once
 
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <qv/qv.h>
 

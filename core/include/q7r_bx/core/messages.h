@@ -1,4 +1,4 @@
-// core/include/q7rbx/messages.h - the ids of the module's own host error
+// core/include/q7r_bx/core/messages.h - the ids of the module's own host error
 // texts (one row each in messages.def) and the one place each is raised.
 //
 // Adapters, invokers and bindings never spell a message: they name its id.
@@ -14,7 +14,7 @@ namespace bx {
 
 enum class Msg : unsigned {
 #define Q7RBX_MESSAGE(Id, Text) Id,
-#include <q7rbx/messages.def>
+#include <q7r_bx/core/messages.def>
     Count
 };
 

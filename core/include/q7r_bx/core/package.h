@@ -1,6 +1,6 @@
-// core/include/q7rbx/package.h - the package "Q7R": its package object and
+// core/include/q7r_bx/core/package.h - the package "Q7R": its package object and
 // the module's entry points. The registration rows the package runs are
-// declared apart, in q7rbx/registration.h.
+// declared apart, in q7r_bx/core/registration.h.
 #pragma once
 
 #include <vplx/vplx.h>

@@ -1,4 +1,4 @@
-// core/include/q7rbx/attributes.h - the attribute words of attribute_words.def
+// core/include/q7r_bx/core/attributes.h - the attribute words of attribute_words.def
 // as named constants, and the makers of method attribute records every
 // binding uses. Two records combine by bitwise or.
 #pragma once
@@ -14,7 +14,7 @@ namespace bx {
 #define Q7RBX_METHOD_WORD(Name, Word) inline constexpr std::uint32_t kMethod##Name = Word;
 /// kPropertyListed, kPropertyLongName.
 #define Q7RBX_PROPERTY_WORD(Name, Word) inline constexpr vplx::factory::PropertyAttributes kProperty##Name = Word;
-#include <q7rbx/attribute_words.def>
+#include <q7r_bx/core/attribute_words.def>
 
 /// methodFlagSealed() ... methodFlagHidden(): a new record holding only that
 /// word; methodFlagX(out) fills `out` with it alone and returns it.
@@ -26,7 +26,7 @@ namespace bx {
         out.setWord(kMethod##Name);                                                                    \
         return out;                                                                                    \
     }
-#include <q7rbx/attribute_words.def>
+#include <q7r_bx/core/attribute_words.def>
 
 /// The bitwise or of two records (2 with 512 gives 514).
 inline vplx::factory::MethodAttributes combineMethodAttributes(vplx::factory::MethodAttributes a,

@@ -1,8 +1,8 @@
-// core/include/q7rbx/invoke.h - the generic invoker: one template that turns
+// core/include/q7r_bx/core/invoke.h - the generic invoker: one template that turns
 // a typed C++ callable (a library function, a member function of a reference
 // class, a captureless lambda) into a host method or package function.
 //
-// Per call, inside the call boundary (q7rbx/call_boundary.h): the input
+// Per call, inside the call boundary (q7r_bx/core/call_boundary.h): the input
 // count is checked first, then each argument is taken
 // from its slot by ArgTraits<T>::fromHost (false: a clear host error naming
 // the argument), then the callable runs, then ResultTraits<R>::toHost stores
@@ -14,9 +14,9 @@
 // addFunction; a value type joins by specialising ArgTraits / ResultTraits.
 #pragma once
 
-#include <q7rbx/call_boundary.h>
-#include <q7rbx/convert.h>
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/call_boundary.h>
+#include <q7r_bx/core/convert.h>
+#include <q7r_bx/core/messages.h>
 
 #include <q7r/q7r.h>
 #include <vplx/vplx.h>

@@ -1,4 +1,4 @@
-// core/include/q7rbx/class_meta_data.h - base of the module's class infos.
+// core/include/q7r_bx/core/class_meta_data.h - base of the module's class infos.
 //
 // A class info names its host class (short name, description), fills it when
 // the host first needs it (initializeClass, each derived class's own) and is

@@ -1,4 +1,4 @@
-// core/include/q7rbx/registration.h - the registration rows of the package
+// core/include/q7r_bx/core/registration.h - the registration rows of the package
 // "Q7R": one table of class registrations, "MetaPackage", then the service
 // steps, and the list of rows not built yet.
 //
@@ -20,9 +20,9 @@ using RegistrationFunction = void (*)(vplx::PLXPackage* package);
 
 #define Q7RBX_DECLARE_ROW(Number, Function, Subsystem) void Function(vplx::PLXPackage* package);
 #define Q7RBX_REGISTRATION Q7RBX_DECLARE_ROW
-#include <q7rbx/registration_rows.def>
+#include <q7r_bx/core/registration_rows.def>
 #define Q7RBX_SERVICE_STEP Q7RBX_DECLARE_ROW
-#include <q7rbx/service_rows.def>
+#include <q7r_bx/core/service_rows.def>
 #undef Q7RBX_DECLARE_ROW
 
 /// One entry of a registration sequence.

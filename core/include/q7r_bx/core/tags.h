@@ -1,4 +1,4 @@
-// core/include/q7rbx/tags.h - the module's visitor type tags and the
+// core/include/q7r_bx/core/tags.h - the module's visitor type tags and the
 // narrowing casts built on them.
 //
 // One module-wide static per tag: the domain tag, then one per interface of

@@ -1,4 +1,4 @@
-// core/include/q7rbx/convert.h - the two directions between host objects and
+// core/include/q7r_bx/core/convert.h - the two directions between host objects and
 // metamodel references, which every adapter, invoker and binding uses.
 //
 // From the host: a host object's handle under one fixed host class name, the
@@ -13,7 +13,7 @@
 // the host deletes the host object.
 #pragma once
 
-#include <q7rbx/tags.h>
+#include <q7r_bx/core/tags.h>
 
 #include <vplx/vplx.h>
 

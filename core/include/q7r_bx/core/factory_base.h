@@ -1,4 +1,4 @@
-// core/include/q7rbx/factory_base.h - the factory base with which a class
+// core/include/q7r_bx/core/factory_base.h - the factory base with which a class
 // info's initializeClass adds a constructor, reference-property accessors,
 // static meta-property accessors and host properties, and the adapters those
 // members run.
@@ -9,9 +9,9 @@
 // that outlive the class.
 #pragma once
 
-#include <q7rbx/attributes.h>
-#include <q7rbx/class_meta_data.h>
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/attributes.h>
+#include <q7r_bx/core/class_meta_data.h>
+#include <q7r_bx/core/messages.h>
 
 #include <q7r/q7r.h>
 #include <vplx/vplx.h>
