@@ -11,7 +11,7 @@
 // - the from-host handle lookup under a class name interned once, against
 //   interning the name's text on every call.
 // Prints the ratio of each pair per size.
-#include <q7rbx/core.h>
+#include <q7r_bx/core/core.h>
 
 #include <vplx/host_api.h>
 

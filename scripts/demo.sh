@@ -21,4 +21,4 @@ echo
 # ...then what a user's host script does with it.
 echo "== examples/demo.vplx"
 exec "$root/build/release/bin/vplx-run" --module "$root/build/release/lib/q7r_bx.so" \
-  --check-balance "$root/examples/demo.vplx"
+  --check-balance --transcript "$root/examples/demo.vplx"

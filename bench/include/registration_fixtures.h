@@ -5,7 +5,7 @@
 // without the host).
 #pragma once
 
-#include <q7rbx/core.h>
+#include <q7r_bx/core/core.h>
 
 #include <vplx/vplx.h>
 

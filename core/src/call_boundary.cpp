@@ -1,6 +1,6 @@
 // core/src/call_boundary.cpp - the translation table of the call boundary and
 // the one routine that calls out to host functions.
-#include <q7rbx/call_boundary.h>
+#include <q7r_bx/core/call_boundary.h>
 
 #include <q7r/exception.h>
 

@@ -1,6 +1,6 @@
 // core/src/class_meta_data.cpp - the class-info base: names and the release
 // of the metamodel object behind a deleted host object.
-#include <q7rbx/class_meta_data.h>
+#include <q7r_bx/core/class_meta_data.h>
 
 namespace Q7R {
 namespace bx {

@@ -1,8 +1,8 @@
 // core/src/convert.cpp - host object <-> metamodel reference conversions and
 // the shared "cast" / "getMetaType" rows.
-#include <q7rbx/convert.h>
-#include <q7rbx/invoke.h>
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/convert.h>
+#include <q7r_bx/core/invoke.h>
+#include <q7r_bx/core/messages.h>
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 // core/src/factory_base.cpp - the factory base's add operations and the
 // adapters they make (getter, setter, has, remove, meta-property,
 // constructor, property).
-#include <q7rbx/factory_base.h>
+#include <q7r_bx/core/factory_base.h>
 
-#include <q7rbx/call_boundary.h>
-#include <q7rbx/convert.h>
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/call_boundary.h>
+#include <q7r_bx/core/convert.h>
+#include <q7r_bx/core/messages.h>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // core/src/invoke.cpp - the compiled part of the generic invoker: method
 // records and signatures, text and name conversions shared by every trait.
-#include <q7rbx/invoke.h>
+#include <q7r_bx/core/invoke.h>
 
 #include <array>
 #include <map>
@@ -29,14 +29,13 @@ vplx::factory::impl::MethodImpl* makeMethodRecord(const char* name, vplx::factor
 }
 
 bool textFromHost(const vplx::Slot& in, std::string& out) {
-    char* text = qvArray2String(in.array());
-    if (text == nullptr) return false;
-    out.assign(text);
-    qvFree(text);
+    // By length: a text may hold NUL bytes, and they belong to it.
+    if (!qvIsText(in.array())) return false;
+    out.assign(qvGetTextData(in.array()), qvGetNumberOfElements(in.array()));
     return true;
 }
 
-void textToHost(const std::string& text, vplx::Slot& out) { out.setArray(qvCreateString(text.c_str())); }
+void textToHost(const std::string& text, vplx::Slot& out) { out.setArray(qvCreateStringN(text.data(), text.size())); }
 
 const char* referenceHostName(MetaclassId metaclass, bool isMutable) {
     const MetaclassInfo& info = metaclassInfo(metaclass);

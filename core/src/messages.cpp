@@ -1,6 +1,6 @@
 // core/src/messages.cpp - the texts of the module's own host errors and the
 // one place each refusal is raised.
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <q7r/exception.h>
 
@@ -12,7 +12,7 @@ namespace bx {
 namespace {
 constexpr const char* kTexts[] = {
 #define Q7RBX_MESSAGE(Id, Text) Text,
-#include <q7rbx/messages.def>
+#include <q7r_bx/core/messages.def>
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<std::size_t>(Msg::Count),
               "one text per message id");

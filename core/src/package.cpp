@@ -1,9 +1,9 @@
 // core/src/package.cpp - the module entry points, the package object and the
 // package's static initialisation over the two registration tables.
-#include <q7rbx/package.h>
+#include <q7r_bx/core/package.h>
 
-#include <q7rbx/invoke.h>
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/invoke.h>
+#include <q7r_bx/core/registration.h>
 
 #include <set>
 #include <string_view>
@@ -16,9 +16,9 @@ namespace bx {
 #define Q7RBX_WEAK_ROW(Number, Function, Subsystem) \
     __attribute__((weak)) void Function(vplx::PLXPackage* package);
 #define Q7RBX_REGISTRATION Q7RBX_WEAK_ROW
-#include <q7rbx/registration_rows.def>
+#include <q7r_bx/core/registration_rows.def>
 #define Q7RBX_SERVICE_STEP Q7RBX_WEAK_ROW
-#include <q7rbx/service_rows.def>
+#include <q7r_bx/core/service_rows.def>
 #undef Q7RBX_WEAK_ROW
 
 namespace {
@@ -26,11 +26,11 @@ namespace {
 #define Q7RBX_ROW(Number, Function, Subsystem) {Number, #Function, Subsystem, &Function},
 const RegistrationRow kClassRegistrations[] = {
 #define Q7RBX_REGISTRATION Q7RBX_ROW
-#include <q7rbx/registration_rows.def>
+#include <q7r_bx/core/registration_rows.def>
 };
 const RegistrationRow kServiceSteps[] = {
 #define Q7RBX_SERVICE_STEP Q7RBX_ROW
-#include <q7rbx/service_rows.def>
+#include <q7r_bx/core/service_rows.def>
 };
 #undef Q7RBX_ROW
 
@@ -73,7 +73,7 @@ void registerServiceClasses(vplx::PLXPackage* package) { runAll(serviceSteps(), 
 bool rowNotBuiltYet(const char* function) noexcept {
     static const std::set<std::string_view> kNotBuilt = {
 #define Q7RBX_NOT_BUILT(Function) #Function,
-#include <q7rbx/rows_not_built.def>
+#include <q7r_bx/core/rows_not_built.def>
     };
     return function != nullptr && kNotBuilt.count(function) != 0;
 }

@@ -1,8 +1,8 @@
 // core/src/package_functions.cpp - the package functions of "Q7R" (stack
 // trace, class queries, random models, process memory). The change-listener
 // functions are the service classes' (services/).
-#include <q7rbx/invoke.h>
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/invoke.h>
+#include <q7r_bx/core/registration.h>
 
 #include <brix/process_memory.h>
 

@@ -1,7 +1,7 @@
 // core/src/routines.cpp - compiled parts of the shared small routines.
-#include <q7rbx/routines.h>
+#include <q7r_bx/core/routines.h>
 
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // core/src/tags.cpp - the tag statics, their eager computation while the
 // module loads, and the shared narrowing casts.
-#include <q7rbx/tags.h>
+#include <q7r_bx/core/tags.h>
 
 #include <typeinfo>
 

@@ -10,7 +10,7 @@
 // URI is not set from the host.
 #include "bindings.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 

@@ -9,7 +9,7 @@
 // class's only.
 #include "bindings.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 

@@ -8,7 +8,7 @@
 // package imports, owned rules) and unchangeable ones for the derived.
 #include "bindings.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 

@@ -4,7 +4,7 @@
 #include "bindings.h"
 #include <q7r_bx/metaclasses/object_display.h>
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 

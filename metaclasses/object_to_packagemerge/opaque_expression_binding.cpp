@@ -5,7 +5,7 @@
 // properties and no own operations.
 #include "bindings.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 

@@ -7,7 +7,7 @@
 // introspective table; everything else about them is the library's table.
 #include "bindings.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 

@@ -4,7 +4,7 @@
 // remove), told once over each metaclass's rows.
 #include "bindings.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 

@@ -3,7 +3,7 @@
 // sequences.
 #include <q7r_bx/sequences/ref_conversions.h>
 
-#include <q7rbx/tags.h>
+#include <q7r_bx/core/tags.h>
 
 #include <string_view>
 #include <unordered_map>
@@ -62,18 +62,42 @@ const RefClassKind& refClassKind(vplx::PLXNameID className) {
     return found->second;
 }
 
+namespace {
+
+/// Whether a sequence of host class `objectClass` may stand for the wanted
+/// one (see ref_conversions.h). The last answer is kept: a loop over one
+/// sequence class asks the same question on every call.
+bool fitsClass(vplx::PLXNameID objectClass, MetaclassId element, bool readOnly, bool immutableElements) {
+    struct Answer {
+        vplx::PLXNameID objectClass;
+        MetaclassId element = MetaclassId::Count;
+        bool readOnly = false;
+        bool immutableElements = false;
+        bool fits = false;
+    };
+    static Answer last;
+    if (last.objectClass == objectClass && !objectClass.empty() && last.element == element &&
+        last.readOnly == readOnly && last.immutableElements == immutableElements)
+        return last.fits;
+    const RefClassKind& kind = refClassKind(objectClass);
+    const bool fits = kind.sequence && (readOnly || !kind.readOnly) &&
+                      (kind.immutableElements ? immutableElements : !immutableElements || readOnly) &&
+                      metaclassInfo(kind.element).conformsTo(element);
+    last = Answer{objectClass, element, readOnly, immutableElements, fits};
+    return fits;
+}
+
+} // namespace
+
 std::pair<Generic::SequenceIntf*, Deviant> referenceSequenceFromHost(const vplx::PLXInterface& object,
                                                                      const vplx::PLXNameID& className,
                                                                      MetaclassId element,
                                                                      bool readOnly, bool immutableElements) {
     void* handle = object.getHandle(className);
     if (handle == nullptr) {
-        const RefClassKind& kind = refClassKind(object.getClassName());
-        const bool fits = kind.sequence && (readOnly || !kind.readOnly) &&
-                          (kind.immutableElements ? immutableElements : !immutableElements || readOnly) &&
-                          metaclassInfo(kind.element).conformsTo(element);
-        if (!fits) return {nullptr, Deviant()};
-        handle = object.getHandle(object.getClassName());
+        const vplx::PLXNameID objectClass = object.getClassName();
+        if (!fitsClass(objectClass, element, readOnly, immutableElements)) return {nullptr, Deviant()};
+        handle = object.getHandle(objectClass);
     }
     if (!readOnly && DeviantRegistry::isImmutableHandle(handle)) return {nullptr, Deviant()};
     const auto found = DeviantRegistry::getVariantInfo(handle);

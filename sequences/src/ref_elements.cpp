@@ -3,9 +3,9 @@
 // makeSequenceProxy, and the instances of the reference implementations.
 #include <q7r_bx/sequences/ref_elements.h>
 
-#include <q7rbx/messages.h>
+#include <q7r_bx/core/messages.h>
 
-#include <string>
+#include <functional>
 #include <unordered_map>
 
 namespace Q7R {
@@ -32,8 +32,7 @@ zr::LiveCounter& liveRefIterators() noexcept {
 }
 
 [[gnu::noinline, gnu::cold]] void raiseNullElement(const char* sequenceName) {
-    const std::string message = std::string("null object while inserting into ") + sequenceName;
-    q7rAssertAlways(message.c_str());
+    raise(Msg::NullElement, {sequenceName});
 }
 
 #define Q7RBX_REF_FAMILY_CHECK(Family, Element, Intf, Name)                          \
@@ -43,6 +42,42 @@ zr::LiveCounter& liveRefIterators() noexcept {
     }
 Q7RBX_REF_FAMILIES(Q7RBX_REF_FAMILY_CHECK)
 #undef Q7RBX_REF_FAMILY_CHECK
+
+namespace {
+ReferenceCountingIntf* counted(const void* handle) noexcept {
+    return static_cast<ReferenceCountingIntf*>(const_cast<void*>(handle));
+}
+} // namespace
+
+template <class Family>
+const bx::ValueSequenceInternal::ElementRow& refElementRow() {
+    static const bx::ValueSequenceInternal::ElementRow row = {
+        [](const Generic::Ref& element) -> void* {
+            ReferenceCountingIntf* held = Family::check(static_cast<ReferenceCountingIntf*>(element.value()));
+            held->incRef();
+            return held;
+        },
+        [](const void* handle) -> void* {
+            counted(handle)->incRef();
+            return counted(handle);
+        },
+        [](void* handle) { counted(handle)->decRef(); },
+        [](const void* handle) { return Generic::Ref(counted(handle), Deviant(), nullptr); },
+        [](const void* a, const void* b) { return a == b; },
+        [](const void* a, const void* b) { return std::less<const void*>()(a, b); },
+        bx::ValueSequenceInternal::HandleOrder::Identity,
+        nullptr,
+        nullptr,
+        &liveRefSequences,
+        &liveRefIterators,
+    };
+    return row;
+}
+
+#define Q7RBX_REF_FAMILY_ROW(Family, Element, Intf, Name) \
+    template const bx::ValueSequenceInternal::ElementRow& refElementRow<Family>();
+Q7RBX_REF_FAMILIES(Q7RBX_REF_FAMILY_ROW)
+#undef Q7RBX_REF_FAMILY_ROW
 
 } // namespace RefSequences
 

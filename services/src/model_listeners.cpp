@@ -2,8 +2,8 @@
 // and the service step that registers the three listener functions.
 #include <q7r_bx/services/model_listeners.h>
 
-#include <q7rbx/invoke.h>
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/invoke.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R {
 namespace bx {

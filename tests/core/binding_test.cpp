@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace q7rbx_test;
+using namespace q7r_bx_test;
 using Q7R::bx::ClassMetaData;
 using Q7R::bx::Q7rbxFactoryBase;
 using vplx::host::Value;

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-using namespace q7rbx_test;
+using namespace q7r_bx_test;
 using vplx::host::Value;
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using namespace q7rbx_test;
+using namespace q7r_bx_test;
 using Q7R::bx::ModelListenerKind;
 using vplx::host::Value;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using namespace q7rbx_test;
+using namespace q7r_bx_test;
 using vplx::host::Value;
 
 namespace Q7R {

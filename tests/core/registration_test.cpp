@@ -1,6 +1,6 @@
 // tests/core/registration_test.cpp - the registration rows against what is
 // linked: exactly the rows listed in rows_not_built.def register nothing.
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 const char* const kNotBuilt[] = {
 #define Q7RBX_NOT_BUILT(Function) #Function,
-#include <q7rbx/rows_not_built.def>
+#include <q7r_bx/core/rows_not_built.def>
 };
 
 std::set<std::string> allRowNames() {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-using namespace q7rbx_test;
+using namespace q7r_bx_test;
 
 namespace {
 

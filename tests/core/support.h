@@ -3,7 +3,7 @@
 // small host helpers.
 #pragma once
 
-#include <q7rbx/core.h>
+#include <q7r_bx/core/core.h>
 
 #include <vplx/host_api.h>
 #include <zr/live_counts.h>
@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-namespace q7rbx_test {
+namespace q7r_bx_test {
 
 /// Snapshots the live counters before a test and requires them unchanged
 /// afterwards (failing calls included).
@@ -56,4 +56,4 @@ inline void releaseUnregistered(const vplx::host::Value& v) {
     Release().releaseInstance(nullptr, object->getHandle("Q7R.Object"));
 }
 
-} // namespace q7rbx_test
+} // namespace q7r_bx_test

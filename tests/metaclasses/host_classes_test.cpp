@@ -4,7 +4,7 @@
 // that hands each class over.
 #include "metaclass_session.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 #include <fstream>
 #include <map>

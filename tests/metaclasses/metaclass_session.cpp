@@ -2,7 +2,7 @@
 // metaclass binding tests (see metaclass_session.h).
 #include "metaclass_session.h"
 
-#include <q7rbx/core.h>
+#include <q7r_bx/core/core.h>
 
 #include <cstdint>
 #include <exception>

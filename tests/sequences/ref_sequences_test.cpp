@@ -14,7 +14,7 @@
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/sequences/ref_sequence_classes.h>
 
-#include <q7rbx/core.h>
+#include <q7r_bx/core/core.h>
 
 #include <q7r/q7r.h>
 #include <q7r/testing.h>
@@ -959,6 +959,71 @@ TEST_F(RefSequences, ListIteratorsOutliveTheirSequenceSafely) {
     EXPECT_EQ(errorOf(call(it, "item")), gone);
     EXPECT_EQ(errorOf(call(it, "getNext")), gone);
     EXPECT_EQ(errorOf(call(it, "getPrev")), gone);
+}
+
+// Steps at the ends are refused with the same messages whichever
+// implementation holds the elements (the module's multi-index iterators tell
+// it themselves, the library's list is probed on a copy), and a refused step
+// leaves the iterator where it was.
+TEST_F(RefSequences, StepsAtTheEndsAreRefusedForEveryImplementation) {
+    const std::string pastEnd = "iterator is at the end of its sequence: it cannot advance";
+    const std::string beforeFirst = "iterator is at the first element of its sequence: it cannot go back";
+    for (Q7R::SequenceImplKind kind : {Q7R::BLIST, Q7R::bx::MULTIINDEX}) {
+        SCOPED_TRACE(kind == Q7R::BLIST ? "list" : "multi-index");
+        Q7R::Sequence<Q7R::Object> seq;
+        Q7R::bx::createSequenceImpl(request(kind, false, true, session().model.getDeviant()), seq);
+        seq.push_back(a);
+        seq.push_back(b);
+        vplx::Slot slot;
+        Q7R::bx::sequenceToHost(seq, slot, vplx::PLXNameID("Q7R.SequenceOfObject"));
+        Value s(slot.array());
+        Value it = out(call(s, "begin"));
+        Value end = out(call(s, "end"));
+        EXPECT_EQ(errorOf(call(it, "getPrev")), beforeFirst);
+        EXPECT_EQ(boundObject(out(call(it, "item"))), rc(a));
+        ASSERT_TRUE(call(it, "getNext").ok);
+        EXPECT_EQ(boundObject(out(call(it, "item"))), rc(b));
+        ASSERT_TRUE(call(it, "getNext").ok);
+        EXPECT_EQ(out(call(it, "eq", {end.get()})).number(), 1.0);
+        EXPECT_EQ(errorOf(call(it, "getNext")), pastEnd);
+        EXPECT_EQ(out(call(it, "eq", {end.get()})).number(), 1.0);
+        ASSERT_TRUE(call(it, "getPrev").ok);
+        EXPECT_EQ(boundObject(out(call(it, "item"))), rc(b));
+        EXPECT_EQ(errorOf(call(end, "getNext")), pastEnd);
+    }
+}
+
+// A module iterator whose element was erased refuses to step, forward and
+// back, before anything else is said about its position.
+TEST_F(RefSequences, StaleIteratorsRefuseToStep) {
+    Value s = sequenceOf({&hostA, &hostB});
+    Value it = out(call(s, "begin"));
+    Value one = Value::int32(1);
+    ASSERT_TRUE(call(s, "erase", {one.get()}, {2, -1}).ok) << vplx::host::lastError();
+    const std::string stale = "iterator is no longer valid: its sequence has changed or is gone";
+    EXPECT_EQ(errorOf(call(it, "getNext")), stale);
+    EXPECT_EQ(errorOf(call(it, "getPrev")), stale);
+}
+
+// Value and reference sequence classes are made from one method table: the
+// same names, words and order; their read-only sets differ only where
+// "isEmpty" and "front" change places.
+TEST_F(RefSequences, ValueAndReferenceClassesShareOneMethodTable) {
+    auto listing = [](const char* cls) {
+        vplx::host::ClassDesc desc;
+        EXPECT_TRUE(vplx::host::describeClass(cls, &desc)) << vplx::host::lastError();
+        std::vector<std::pair<std::string, std::uint32_t>> methods;
+        for (const auto& m : desc.methods) methods.emplace_back(m.name, m.attributes);
+        return methods;
+    };
+    EXPECT_EQ(listing("Q7R.SequenceOfInteger"), listing("Q7R.SequenceOfModel"));
+    EXPECT_EQ(listing("Q7R.SequenceOfString").size(), 24u);
+    auto values = listing("Q7R.ImmutableSequenceOfInteger");
+    const auto references = listing("Q7R.ImmutableSequenceOfModel");
+    ASSERT_EQ(values.size(), 7u);
+    EXPECT_EQ(values[3].first, "isEmpty");
+    std::swap(values[3], values[4]);
+    EXPECT_EQ(values, references);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ const std::vector<Case>& cases() {
          "", {}},
         {"removeAll three times", {7, 1, 7, 2, 7, 3},
          [](SequenceIntf& s) {
-             auto& bulk = dynamic_cast<Q7R::ValueSequenceInternal::BulkRemovalIntf&>(s);
+             auto& bulk = dynamic_cast<Q7R::bx::ValueSequenceInternal::BulkRemovalIntf&>(s);
              if (bulk.removeAllEqual(makeValueRef(Integer(7))) != 3) throw std::runtime_error("count");
          },
          "", {1, 2, 3}},

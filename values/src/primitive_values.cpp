@@ -2,7 +2,7 @@
 // between host slots and the library's values.
 #include <q7r_bx/values/primitive_values.h>
 
-#include <q7r_bx/values/sequence_messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <brix/any.h>
 #include <brix/type_info.h>
@@ -15,8 +15,6 @@
 
 namespace Q7R::bx {
 
-using ValueSequenceInternal::raiseSequenceError;
-using ValueSequenceInternal::SeqMessage;
 
 Q7R::Boolean booleanFromHost(vplx::Slot slot) noexcept { return Q7R::Boolean(slot.word() != 0); }
 void booleanToHost(const Q7R::Boolean& value, vplx::Slot& out) noexcept { out.setLogical(value.value()); }
@@ -62,7 +60,7 @@ struct HostText {
 
 Q7R::String stringFromHost(vplx::Slot slot) {
     HostText text(slot);
-    if (text.text == nullptr) raiseSequenceError(SeqMessage::NotText);
+    if (text.text == nullptr) bx::raise(bx::Msg::NotText);
     return Q7R::String(text.text);
 }
 
@@ -72,10 +70,10 @@ Q7R::UnlimitedNatural unlimitedNaturalFromText(vplx::Slot slot) {
     BRIX::any parsed;
     {
         HostText text(slot);
-        if (text.text == nullptr) raiseSequenceError(SeqMessage::BadUnlimitedNatural);
+        if (text.text == nullptr) bx::raise(bx::Msg::BadUnlimitedNatural);
         BRIX::ErrorHolder errors;
         parsed = Q7R::UnlimitedNatural::getTypeInfo().convertFromString(std::string(text.text), errors);
-        if (errors.hasError()) raiseSequenceError(SeqMessage::BadUnlimitedNatural);
+        if (errors.hasError()) bx::raise(bx::Msg::BadUnlimitedNatural);
     }
     return BRIX::any_cast<Q7R::UnlimitedNatural>(parsed);
 }

@@ -2,7 +2,7 @@
 // sequence implementations and their iterators.
 #include <q7r_bx/values/value_sequence_impl.h>
 
-namespace Q7R::ValueSequenceInternal {
+namespace Q7R::bx::ValueSequenceInternal {
 
 zr::LiveCounter& liveValueSequences() noexcept {
     static zr::LiveCounter counter("q7r_bx.valueSequences");
@@ -14,4 +14,4 @@ zr::LiveCounter& liveValueIterators() noexcept {
     return counter;
 }
 
-} // namespace Q7R::ValueSequenceInternal
+} // namespace Q7R::bx::ValueSequenceInternal

@@ -2,8 +2,8 @@
 // behind "disp" (see object_display.h).
 #include <q7r_bx/metaclasses/object_display.h>
 
-#include <q7rbx/routines.h>
-#include <q7rbx/tags.h>
+#include <q7r_bx/core/routines.h>
+#include <q7r_bx/core/tags.h>
 
 #include <zr/zr.h>
 

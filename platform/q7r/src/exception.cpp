@@ -9,31 +9,61 @@
 
 namespace Q7R {
 namespace {
-std::string& lastTrace() {
-    static std::string trace;
+// The last error's message and raw frames. Frames are named only when the
+// trace is asked for: naming them costs far more than raising, and most
+// errors are never traced.
+struct LastTrace {
+    std::string message;
+    void* frames[32];
+    int count = 0;
+    bool any = false;
+};
+LastTrace& lastTrace() {
+    static LastTrace trace;
     return trace;
 }
 
 void recordTrace(const char* message) {
-    std::string text = message;
+    LastTrace& t = lastTrace();
+    t.message = message;
+    t.count = ::backtrace(t.frames, 32);
+    t.any = true;
+}
+} // namespace
+
+std::string messageText(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u == 0) out += "\\0";
+        else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else out += c;
+    }
+    return out;
+}
+
+void throwNullRef() { q7rAssertAlways(kNullRefMessage); }
+
+std::string getLastExceptionStackTrace() {
+    const LastTrace& t = lastTrace();
+    if (!t.any) return std::string();
+    std::string text = t.message;
     text += '\n';
-    void* frames[32];
-    int n = ::backtrace(frames, 32);
-    char** names = ::backtrace_symbols(frames, n);
+    char** names = ::backtrace_symbols(t.frames, t.count);
     if (names != nullptr) {
-        for (int i = 1; i < n; ++i) {  // frame 0 is recordTrace itself
+        for (int i = 1; i < t.count; ++i) {  // frame 0 is recordTrace itself
             text += names[i];
             text += '\n';
         }
         std::free(names);
     }
-    lastTrace() = std::move(text);
+    return text;
 }
-} // namespace
-
-void throwNullRef() { q7rAssertAlways(kNullRefMessage); }
-
-std::string getLastExceptionStackTrace() { return lastTrace(); }
 
 } // namespace Q7R
 

@@ -137,7 +137,7 @@ Deviant ModelCore::createDeviant(const std::string& name) {
 void ModelCore::removeDeviant(const std::string& name) {
     auto it = std::find_if(deviants_.begin(), deviants_.end(),
                            [&](const DeviantSlot& s) { return s.deviant != root_ && s.name == name; });
-    if (it == deviants_.end()) raise("No deviant named '" + name + "' in this model");
+    if (it == deviants_.end()) raise("No deviant named '" + messageText(name) + "' in this model");
     if (inTransaction()) raise("Cannot remove a deviant while a transaction is open");
     Deviant d = it->deviant;
     for (auto& kind : it->listeners)

@@ -679,6 +679,36 @@ ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectB
     }
     std::vector<const ObjectBase*> originals;
     collectSubtree(source, sourceDeviant, originals);
+    // Refuse before anything is made or written: a clone that fails half way
+    // would leave new objects and a half-overwritten target behind. Copies
+    // have their original's metaclass, so the one check a copy can fail is a
+    // reference that lands on the target (which stands for the source) or
+    // on a copy, in a slot whose type it does not conform to - the target
+    // may be of another metaclass than the source.
+    if (target != nullptr) {
+        for (const ObjectBase* o : originals) {
+            const ObjectBase& copy = o == &source ? *target : *o;
+            const MetaclassInfo& from = o->metaclass();
+            const MetaclassInfo& to = copy.metaclass();
+            for (std::size_t s = 0; s < from.slots.size(); ++s) {
+                const PropertyInfo* p = from.slots[s];
+                if (p->isDerived()) continue;
+                int dst = to.slotOfGlobal[p->globalId];
+                if (dst < 0) continue;
+                const PropertyInfo& q = *to.slots[static_cast<std::size_t>(dst)];
+                for (const Value& v : o->values(sourceDeviant, static_cast<int>(s))) {
+                    const auto* r = std::get_if<SlotRef>(&v);
+                    if (r == nullptr || r->get() == nullptr) continue;
+                    const ObjectBase* lands = r->get() == &source ? target : r->get();
+                    bool copied = std::find(originals.begin(), originals.end(), r->get()) != originals.end();
+                    if (!copied && !lands->existsIn(targetDeviant)) continue;  // left out below
+                    if (!lands->metaclass().conformsTo(q.refType))
+                        raise(std::string("A ") + lands->metaclass().name + " is not a " + q.typeName + " (property " +
+                              describe(copy, q) + ")");
+                }
+            }
+        }
+    }
     std::map<const ObjectBase*, ObjectBase*> copies;
     for (const ObjectBase* o : originals)
         copies[o] = (o == &source && target != nullptr) ? target : core->createObject(o->metaclassId(), targetDeviant);

@@ -91,7 +91,7 @@ ValueObject valueObjectOf(const PropertyInfo& p, const Value& v, Deviant d) {
 
 Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text) {
     auto bad = [&]() -> Value {
-        raise("Cannot read '" + text + "' as a " + p.typeName + " for the property " + p.name + " of " +
+        raise("Cannot read '" + messageText(text) + "' as a " + p.typeName + " for the property " + p.name + " of " +
               o.metaclass().name);
     };
     switch (p.kind) {
@@ -341,7 +341,7 @@ std::vector<ObjectBase*> ownedMembersOf(const ObjectBase& ns, Deviant deviant) {
 }
 
 void checkObjectText(const ObjectBase& object, Deviant deviant, const std::string& text) {
-    if (objectToString(object, deviant) != text) raise("fromString: no object for the text '" + text + "'");
+    if (objectToString(object, deviant) != text) raise("fromString: no object for the text '" + messageText(text) + "'");
 }
 
 namespace {

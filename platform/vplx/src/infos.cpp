@@ -44,7 +44,7 @@ struct NameTable {
         auto it = names.find(text);
         if (it != names.end()) return it->second;
         char* copy = new char[text.size() + 1];
-        std::memcpy(copy, text.data(), text.size());
+        if (!text.empty()) std::memcpy(copy, text.data(), text.size());  // an empty view may have no data
         copy[text.size()] = '\0';
         names.emplace(std::string_view(copy, text.size()), copy);
         return copy;

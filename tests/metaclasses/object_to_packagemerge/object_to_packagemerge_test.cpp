@@ -4,7 +4,7 @@
 // properties, enumeration properties and their refusals.
 #include "metaclass_session.h"
 
-#include <q7rbx/core.h>
+#include <q7r_bx/core/core.h>
 
 #include <zr/zr.h>
 

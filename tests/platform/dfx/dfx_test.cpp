@@ -79,6 +79,29 @@ TEST_F(DfxTest, BuiltinSprintfFormatsAndReportsInOutputOne) {
         {{qvCreateString("%c"), qvCreateDoubleScalar(INFINITY)}, 1, "", "sprintf: %c needs a number in the integer range"},
         {{qvCreateString("%x|%u|%d"), qvCreateDoubleScalar(-1), qvCreateDoubleScalar(1.8e19), qvCreateDoubleScalar(-9.2e18)},
          0, "ffffffffffffffff|18000000000000000000|-9200000000000000000", ""},
+        // "*" takes the width or precision from the next input, as printf does.
+        {{qvCreateString("[%*d|%-*s|%.*f]"), qvCreateInt32Scalar(4), qvCreateInt32Scalar(7), qvCreateDoubleScalar(3),
+          qvCreateString("ab"), qvCreateInt32Scalar(2), qvCreateDoubleScalar(3.14159)},
+         0, "[   7|ab |3.14]", ""},
+        {{qvCreateString("[%*d|%.*f|%*.*s]"), qvCreateInt32Scalar(-4), qvCreateInt32Scalar(7), qvCreateInt32Scalar(-1),
+          qvCreateDoubleScalar(0.5), qvCreateDoubleScalar(5), qvCreateUInt32Scalar(2), qvCreateString("wxyz")},
+         0, "[7   |0.500000|   wx]", ""},
+        {{qvCreateString("%.f|%08.3f|%4096d"), qvCreateDoubleScalar(2.5), qvCreateDoubleScalar(-1.5), qvCreateInt32Scalar(1)},
+         0, "2|-001.500|" + std::string(4095, ' ') + "1", ""},
+        {{qvCreateString("%*d"), qvCreateInt32Scalar(1)}, 1, "", "sprintf: not enough input arguments for the format"},
+        {{qvCreateString("%*d"), qvCreateString("4"), qvCreateInt32Scalar(1)}, 1, "", "sprintf: * needs a whole number for the width"},
+        {{qvCreateString("%.*f"), qvCreateDoubleScalar(1.5), qvCreateDoubleScalar(1)}, 1, "", "sprintf: * needs a whole number for the precision"},
+        {{qvCreateString("%*d"), qvCreateDoubleScalar(NAN), qvCreateInt32Scalar(1)}, 1, "", "sprintf: * needs a whole number for the width"},
+        {{qvCreateString("%*d"), qvCreateDoubleScalar(3e9), qvCreateInt32Scalar(1)}, 1, "", "sprintf: * needs a whole number for the width"},
+        {{qvCreateString("%*d"), qvCreateEmptyArray(), qvCreateInt32Scalar(1)}, 1, "", "sprintf: * needs a whole number for the width"},
+        // Width and precision are bounded: no format builds a huge text.
+        {{qvCreateString("%4097d"), qvCreateInt32Scalar(1)}, 1, "", "sprintf: the width 4097 is larger than 4096"},
+        {{qvCreateString("%1000000000d"), qvCreateInt32Scalar(1)}, 1, "", "sprintf: the width 1000000000 is larger than 4096"},
+        {{qvCreateString("%.99999999999999999999999999f"), qvCreateDoubleScalar(1)}, 1, "",
+         "sprintf: the precision 99999999999999999999... is larger than 4096"},
+        {{qvCreateString("%*d"), qvCreateInt32Scalar(-5000), qvCreateInt32Scalar(1)}, 1, "", "sprintf: the width 5000 is larger than 4096"},
+        {{qvCreateString("%.*s"), qvCreateInt32Scalar(2147483647), qvCreateString("x")}, 1, "", "sprintf: the precision 2147483647 is larger than 4096"},
+        {{qvCreateString("%*d"), qvCreateInt32Scalar(-2147483647 - 1), qvCreateInt32Scalar(1)}, 1, "", "sprintf: the width 2147483648 is larger than 4096"},
     };
     for (SprintfRow& row : rows) {
         qvArray* out[2] = {};

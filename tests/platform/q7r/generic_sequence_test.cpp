@@ -312,7 +312,8 @@ TEST_F(GenericSequenceTest, ReferenceCopiesCountAndSamePointerAssignmentChangesN
         EXPECT_EQ(proxy->numRef(), 2);
         b = a;  // same pointer
         EXPECT_EQ(proxy->numRef(), 2);
-        a = a;  // self
+        const Q7R::Sequence<Q7R::Integer>& self = a;
+        a = self;  // self
         EXPECT_EQ(proxy->numRef(), 2);
         Q7R::ImmutableSequence<Q7R::Integer> view(a);  // mutable -> immutable
         EXPECT_EQ(view.getImpl(), proxy);

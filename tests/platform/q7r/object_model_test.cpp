@@ -20,7 +20,8 @@ TEST_F(ObjectModelTest, ReferencesCountAndConvert) {
         Q7R::ImmutableMultiplicityElement multi = op;     // second superclass line
         EXPECT_EQ(base + 6, op.getImpl()->numRef());
         EXPECT_TRUE(io == op && o == op && named == op && multi == op);
-        copy = copy;                                      // self-assignment changes nothing
+        const Q7R::Operation& same = copy;
+        copy = same;                                      // self-assignment changes nothing
         copy = Q7R::Operation(op.getImpl(), model.createDeviantWithName("d").getDeviant());
         EXPECT_EQ(base + 6, op.getImpl()->numRef());      // same object: only the deviant changed
         EXPECT_NE(op.getDeviant(), copy.getDeviant());
@@ -170,6 +171,32 @@ TEST_F(ObjectModelTest, CloneCopiesValuesAndContentIntoAnotherModel) {
     EXPECT_Q7R_ERROR(cls.clone(Q7R::Model()), Q7R::kNullRefMessage);
 }
 
+TEST_F(ObjectModelTest, CloneToAnotherMetaclassIsRefusedBeforeAnythingChanges) {
+    // The owned attribute's Class points at the source; onto an Operation it
+    // would point at the target, which is no Class. The refusal comes before
+    // the copy starts: no new objects in the target's model, the target keeps
+    // its values.
+    Q7R::Model source = Q7R::createModel();
+    Q7R::Model target = Q7R::createModel();
+    Q7R::Class cls = source.create<Q7R::Class>();
+    cls.setName("Shape");
+    Q7R::Property attr = source.create<Q7R::Property>();
+    cls.setOrAdd("OwnedAttribute", attr);
+    attr.setOrAdd("Class", cls);
+    Q7R::Operation op = target.create<Q7R::Operation>();
+    op.setName("keep");
+    const std::size_t before = target.allObjects().size();
+    EXPECT_Q7R_ERROR(Q7R::ImmutableObject(cls).cloneTo(Q7R::Object(op)),
+                     "A Operation is not a Class (property Class of Property)");
+    EXPECT_EQ(before, target.allObjects().size());
+    EXPECT_EQ("keep", std::string(op.getName()));
+    // Onto an object of the source's own metaclass the same clone goes through.
+    Q7R::Class other = target.create<Q7R::Class>();
+    cls.cloneTo(other);
+    EXPECT_EQ("Shape", std::string(other.getName()));
+    EXPECT_EQ(before + 2, target.allObjects().size());  // other and the copied attribute
+}
+
 TEST_F(ObjectModelTest, ValueObjectsAreCountedObjectsOfADataType) {
     // The type of the meta-property IsReadOnly is the primitive type Boolean.
     Q7R::ImmutableTypedElement isReadOnly = Q7R::ImmutableProperty::MetaProperty::internalGetMetaProperty(1);
@@ -207,7 +234,7 @@ TEST_F(ObjectModelTest, KindsCrossAsLiteralObjects) {
     EXPECT_EQ("Exdend", std::string(Q7R::PackageMergeKind(0).toString()));
     EXPECT_EQ("Extension", std::string(Q7R::PersistenceKind(2).toString()));
     EXPECT_EQ("ExcludeBidirectionalExternalAssociations", std::string(Q7R::CloneKind(2).toString()));
-    EXPECT_Q7R_ERROR(Q7R::Object(Q7R::VisibilityKind(7)), "No literal 7 in VisibilityKind");
+    EXPECT_Q7R_ERROR(static_cast<void>(Q7R::Object(Q7R::VisibilityKind(7))), "No literal 7 in VisibilityKind");
     EXPECT_Q7R_ERROR(Q7R::CloneKind(Q7R::Object(Q7R::VisibilityKind(0))), "The object is not a literal of CloneKind");
 }
 

@@ -28,6 +28,15 @@ using dfxHostFunction =
 /// Builtin: "sprintf" (format text, then one array per conversion of
 /// %d %i %u %x %X %o %f %F %e %E %g %G %c %s, with flags, width and
 /// precision; %% prints %): output 0 the text, output 1 "" or the error.
+/// A width or precision "*" takes the next input (a whole number; a negative
+/// width left-aligns, a negative precision counts as none); either one past
+/// 4096 is refused, and so is a result longer than 2^20 characters. Each
+/// conversion is checked against its input: integer conversions take a whole
+/// number in range, floating ones any number, %s a text (NUL bytes kept) or
+/// a number, %c one character or a code 0..255. A missing or extra input, a
+/// value of the wrong kind, an unknown conversion, %n, and a flag or
+/// precision C leaves undefined for the conversion ('#' on %d, '0' on %s,
+/// a precision on %c) fail with status 1 and the message.
 int dfxCallVELQOR(int outputCount, qvArray* outputs[], int inputCount, qvArray* inputs[],
                   const char* functionName);
 

@@ -23,6 +23,11 @@ public:
 inline constexpr const char* kNullRefMessage =
     "Cannot access NULL ref. Use isValid() before calling methods";
 
+/// A caller's text as it appears quoted inside a message: NUL as \0 and
+/// other control bytes as \xNN, so a message shows the whole text (messages
+/// travel as C strings and would stop at the first NUL).
+std::string messageText(const std::string& text);
+
 /// Throws Q7R::Exception(kNullRefMessage). Cold path of every reference class.
 [[noreturn]] void throwNullRef();
 

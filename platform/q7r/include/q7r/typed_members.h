@@ -145,9 +145,15 @@ template <class T, class R>
 Sequence<T> referenceSequence(const R& ref, const char* metaName, bool readOnly);
 
 /// T, made dependent on Self so that a member naming a reference class
-/// defined later in the table is checked only where it is used.
+/// defined later in the table is checked only where it is used. Through a
+/// class member: an alias that ignores a parameter is not dependent on it
+/// for every compiler.
 template <class T, class Self>
-using Later = T;
+struct LaterType {
+    using type = T;
+};
+template <class T, class Self>
+using Later = typename LaterType<T, Self>::type;
 
 #define Q7R_DECLARE_REF_GETTER(IT, MT, getter, setter, name) \
     Later<IT, Self> getter() const { return readReference<Later<IT, Self>>(static_cast<const Self&>(*this), name); }

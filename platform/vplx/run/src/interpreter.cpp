@@ -69,8 +69,20 @@ struct Interpreter::Impl {
     // Variable names, least recently assigned first: the clean-up deletes in
     // reverse, so what was made last (parts) goes before what it belongs to.
     std::vector<std::string> assigned;
+    bool transcript = false;
 
     Impl(std::ostream& o, std::ostream& e) : out(o), err(e) {}
+
+    /// Transcript mode: each statement echoed as "> statement" before what
+    /// it prints, comments and blank lines as they are, so a reader sees
+    /// which line printed what.
+    void echo(const std::string& line) {
+        std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) out << '\n';
+        else if (line[first] == '#') out << line.substr(first) << '\n';
+        else out << "> " << line.substr(first, line.find_last_not_of(" \t\r") - first + 1) << '\n';
+        out.flush();  // before a failure report on err
+    }
 
     // --- values coming from the host ---------------------------------------
 
@@ -198,6 +210,9 @@ struct Interpreter::Impl {
         if (object.isVoid()) throw ScriptError("'." + seg.name + "(...)' on no value");
         if (object.isLiteral()) throw ScriptError("'." + seg.name + "(...)' needs a host object, got " + describeValue(object));
         if (!isObjectArray(object)) return untypedCall(object, seg.name, args);
+        // A deleted receiver: the host refuses the call, static methods
+        // included (they would otherwise run without the object).
+        if (objectOf(object)->isDeleted()) return untypedCall(object, seg.name, args);
         std::string cls = objectOf(object)->getClassName().c_str();
         if (!lookup.describe(cls)) return untypedCall(object, seg.name, args);
         std::vector<ChosenMethod> cands = lookup.candidates(cls, seg.name);
@@ -480,6 +495,7 @@ struct Interpreter::Impl {
         while (ok && std::getline(in, line)) {
             ++lineNo;
             std::string where = file + ":" + std::to_string(lineNo) + ": ";
+            if (transcript) echo(line);
             try {
                 execute(parseLine(line));
             } catch (ScriptError& e) {
@@ -528,6 +544,8 @@ bool Interpreter::prepare() {
     }
     return true;
 }
+
+void Interpreter::setTranscript(bool on) { impl_->transcript = on; }
 
 bool Interpreter::runScript(std::istream& in, const std::string& fileName, bool checkBalance) {
     return impl_->run(in, fileName, checkBalance);

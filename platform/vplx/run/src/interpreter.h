@@ -31,6 +31,10 @@ public:
     /// balance. False (reported on err) when a package fails.
     bool prepare();
 
+    /// Transcript mode: every statement is echoed on out ("> statement")
+    /// before what it prints; comments and blank lines are copied.
+    void setTranscript(bool on);
+
     /// Runs one script. With checkBalance the live counters must be back at
     /// their values from before the script once every host object the script
     /// held is deleted. True when the script ran through.

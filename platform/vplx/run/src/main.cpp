@@ -1,7 +1,7 @@
 // platform/vplx/run/src/main.cpp - the vplx-run command: loads a module as
 // the host does and runs host scripts against it.
 //
-//   vplx-run [--module PATH] [--check-balance] SCRIPT...
+//   vplx-run [--module PATH] [--check-balance] [--transcript] SCRIPT...
 //
 // PATH defaults to the q7r_bx module built next to this program
 // (<build>/lib/q7r_bx.so for <build>/bin/vplx-run). "-" reads a script from
@@ -20,7 +20,8 @@
 
 namespace {
 
-const char* kUsage = "usage: vplx-run [--module PATH] [--check-balance] SCRIPT...   (SCRIPT '-' reads stdin)\n";
+const char* kUsage =
+    "usage: vplx-run [--module PATH] [--check-balance] [--transcript] SCRIPT...   (SCRIPT '-' reads stdin)\n";
 
 std::string defaultModule() {
     std::vector<char> buffer(4096);
@@ -36,6 +37,7 @@ std::string defaultModule() {
 int main(int argc, char** argv) {
     std::string module;
     bool checkBalance = false;
+    bool transcript = false;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
             module = argv[i];
         } else if (a == "--check-balance") {
             checkBalance = true;
+        } else if (a == "--transcript") {
+            transcript = true;
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
     }
     vplx::run::Interpreter interpreter(std::cout, std::cerr);
     if (!interpreter.prepare()) return 1;
+    interpreter.setTranscript(transcript);
     for (const std::string& path : scripts) {
         bool ok;
         if (path == "-") {

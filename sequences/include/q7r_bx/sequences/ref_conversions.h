@@ -11,7 +11,7 @@
 // Everything else - value sequences, iterators, other objects, an empty
 // input - gives a null reference; nothing is raised here.
 // To the host, sequences go with sequenceToHost / immutableSequenceToHost
-// of <q7rbx/convert.h>.
+// of <q7r_bx/core/convert.h>.
 #pragma once
 
 #include <q7r/q7r.h>

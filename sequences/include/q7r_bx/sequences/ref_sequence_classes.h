@@ -10,8 +10,10 @@
 // class infos keep their own copies of every name they are given.
 #pragma once
 
-#include <q7rbx/class_meta_data.h>
-#include <q7rbx/invoke.h>
+#include <q7r_bx/values/sequence_kinds.h>
+
+#include <q7r_bx/core/class_meta_data.h>
+#include <q7r_bx/core/invoke.h>
 
 #include <vplx/vplx.h>
 
@@ -23,12 +25,13 @@ namespace Q7R {
 namespace bx {
 
 /// The method record of the reference sequence and iterator classes: a
-/// GenericMethod that keeps every signature it is given, in order. The host
+/// SequenceMethod that keeps every signature it is given, in order. The host
 /// reads the first (the record's own signature); the others are kept for
 /// describing the record (the generic names of the Object family).
-class GenericRefMethod final : public GenericMethod {
+class GenericRefMethod final : public SequenceMethod {
 public:
-    GenericRefMethod(const char* name, vplx::factory::MethodAttributes attributes, const char* description);
+    GenericRefMethod(const char* name, vplx::factory::MethodAttributes attributes, const char* description,
+                     const SequenceClass& cls);
     ~GenericRefMethod() override;
 
     /// The signature to fill next: the record's own one first, then new ones.
@@ -58,6 +61,7 @@ protected:
     ~GenericRefClassWrapper() override;
 
     bool immutable_;  ///< the sequence's or the iterator's own flag
+    SequenceClass context_;  ///< what the calls read, set when the class is initialised
 
 private:
     std::string hostName_;

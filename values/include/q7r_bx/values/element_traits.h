@@ -1,14 +1,16 @@
 // values/include/q7r_bx/values/element_traits.h - the one row per element
-// type that the value sequence templates are instanced over.
+// type that the value sequences are made over.
 //
 // A row says everything that differs between element types: host class names
 // and descriptions, the host type of an element in signatures, conversion of
 // an element from and to its host slot, equality (removeAll, list
 // membership) and order (multi-index), whether the family registers iterator
 // host classes, and the immutable flag under which iterators are announced.
-// The list, multi-index, creation, typed-operation, host-class and iterator
-// templates read nothing else of T. Primitive rows come from
-// primitive_rows.def; structured values and enumerations add their own rows.
+// The compiled sequence implementations and host classes read it through two
+// runtime rows made from it (element_row.h: storage; value_sequence_kind.h:
+// host crossing), so a new row instances no sequence code. Primitive rows
+// come from primitive_rows.def; structured values and enumerations add their
+// own rows.
 #pragma once
 
 #include <vplx/plx.h>

@@ -5,24 +5,24 @@
 // smallest 32-bit integer included) wraps or overflows on its way in.
 #pragma once
 
-#include <q7r_bx/values/sequence_messages.h>
+#include <q7r_bx/core/messages.h>
 
 #include <cstdint>
 
-namespace Q7R::ValueSequenceInternal {
+namespace Q7R::bx::ValueSequenceInternal {
 
 /// Whether an index may designate the end position (insertion) or must
 /// designate an element (read, replace, erase).
 enum class IndexUse { Element, Insertion };
 
-/// Checks a 0-based index against the element count; raises "sequence index
-/// must be positive" below 0 and "sequence index out of bounds" at or past the
+/// Checks a 0-based index against the element count; raises
+/// Msg::IndexNotPositive below 0 and Msg::IndexOutOfBounds at or past the
 /// size (past the size for insertion). Returns the index as a size.
 inline std::size_t checkIndex(std::int64_t index, std::int64_t size, IndexUse use) {
-    if (index < 0) raiseSequenceError(SeqMessage::IndexNotPositive);
+    if (index < 0) bx::raise(bx::Msg::IndexNotPositive);
     if (use == IndexUse::Element ? index >= size : index > size)
-        raiseSequenceError(SeqMessage::IndexOutOfBounds);
+        bx::raise(bx::Msg::IndexOutOfBounds);
     return static_cast<std::size_t>(index);
 }
 
-} // namespace Q7R::ValueSequenceInternal
+} // namespace Q7R::bx::ValueSequenceInternal

@@ -10,7 +10,7 @@
 // invalidated is refused instead of dereferenced. Host thread only.
 #pragma once
 
-namespace Q7R::ValueSequenceInternal {
+namespace Q7R::bx::ValueSequenceInternal {
 
 class IteratorRegistry;
 
@@ -102,4 +102,4 @@ inline void IteratorRegistry::invalidateAll() noexcept {
     for (TrackedPosition* p = head_; p != nullptr; p = p->next_) p->current_ = false;
 }
 
-} // namespace Q7R::ValueSequenceInternal
+} // namespace Q7R::bx::ValueSequenceInternal

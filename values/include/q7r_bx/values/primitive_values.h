@@ -29,13 +29,12 @@ void realToHost(const Q7R::Real& value, vplx::Slot& out) noexcept;
 /// too large becomes the infinity of its sign, a NaN stays a NaN.
 Q7R::Single singleFromHost(vplx::Slot slot) noexcept;
 void singleToHost(const Q7R::Single& value, vplx::Slot& out) noexcept;
-/// Refuses a slot without text with "expected a text (char vector) for a
-/// String value"; an embedded NUL ends the text.
+/// Refuses a slot without text with Msg::NotText; an embedded NUL ends the text.
 Q7R::String stringFromHost(vplx::Slot slot);
 /// A new "char vector" (owned by the host once stored) up to the first NUL.
 void stringToHost(const Q7R::String& value, vplx::Slot& out);
 /// "*" or a decimal number; anything else, a slot without text included, is
-/// refused with "unexpected format for UnlimitedNatural, expected a number or *".
+/// refused with Msg::BadUnlimitedNatural.
 Q7R::UnlimitedNatural unlimitedNaturalFromText(vplx::Slot slot);
 /// The text the library writes for the value, as a new "char vector".
 void unlimitedNaturalToText(const Q7R::UnlimitedNatural& value, vplx::Slot& out);

@@ -2,17 +2,18 @@
 // implementations and createSequence (over the library's request record).
 //
 // ListQImpl<T> (list-backed, never unique) and MultiIndexImpl<T, U> (random
-// access plus an ordered index, unique when U is 1) are the one adapter of
-// value_sequence_impl.h over the two stores. createSequence picks one from a
-// SequenceCreationRequest and, on request, puts it behind the library's
-// counting proxy, which then owns it. Every element family (primitives,
-// structured values, enumerations) creates its sequences through here.
+// access plus an order, unique when U is 1) are the one compiled
+// implementation of value_sequence_impl.h over T's element row; each adds
+// nothing but the row, so a new element type instances no sequence code.
+// createSequence picks one from a SequenceCreationRequest and, on request,
+// puts it behind the library's counting proxy, which then owns it. Every
+// element family (primitives, structured values, enumerations) creates its
+// sequences through here.
 #pragma once
 
+#include <q7r_bx/values/element_row.h>
 #include <q7r_bx/values/element_traits.h>
-#include <q7r_bx/values/list_store.h>
-#include <q7r_bx/values/multi_index_store.h>
-#include <q7r_bx/values/sequence_messages.h>
+#include <q7r_bx/core/messages.h>
 #include <q7r_bx/values/value_sequence_impl.h>
 
 #include <q7r/generic_sequence.h>
@@ -30,36 +31,33 @@ struct SequenceElementKind {
     using type = TRUE_TYPE;
 };
 
-namespace ListQImplInternal {
-template <class T, class Traits = bx::ElementTraits<T>>
-using ListQImplForPrimitives =
-    ValueSequenceInternal::ValueSequenceImpl<T, ValueSequenceInternal::ListStore<T, Traits>, Traits>;
-} // namespace ListQImplInternal
+/// The key of a multi-index sequence: the element itself (the only one).
+struct SequenceElementKey {};
 
 template <class T, class Kind>
 class ListQImplBase;
 template <class T>
-class ListQImplBase<T, TRUE_TYPE> : public ListQImplInternal::ListQImplForPrimitives<T> {};
+class ListQImplBase<T, TRUE_TYPE> : public bx::ValueSequenceInternal::ListSequence {
+public:
+    ListQImplBase() : ListSequence(bx::ValueSequenceInternal::valueElementRow<T, bx::ElementTraits<T>>()) {}
+};
 
 /// The list-backed sequence: every element its own heap copy; never unique.
 template <class T>
 class ListQImpl final : public ListQImplBase<T, typename SequenceElementKind<T>::type> {};
 
-namespace MultiIndexImplInternal {
-template <class T, int U, class KeyExtractor = boost::multi_index::identity<T>, class Traits = bx::ElementTraits<T>>
-using MultiIndexImplForPrimitives = ValueSequenceInternal::ValueSequenceImpl<
-    T, ValueSequenceInternal::MultiIndexStore<T, Traits, U != 0, KeyExtractor>, Traits>;
-} // namespace MultiIndexImplInternal
-
 template <class T, int U, class KeyExtractor, class Kind>
 class MultiIndexImplBase;
 template <class T, int U, class KeyExtractor>
-class MultiIndexImplBase<T, U, KeyExtractor, TRUE_TYPE>
-    : public MultiIndexImplInternal::MultiIndexImplForPrimitives<T, U, KeyExtractor> {};
+class MultiIndexImplBase<T, U, KeyExtractor, TRUE_TYPE> : public bx::ValueSequenceInternal::MultiIndexSequence {
+public:
+    MultiIndexImplBase()
+        : MultiIndexSequence(bx::ValueSequenceInternal::valueElementRow<T, bx::ElementTraits<T>>(), U != 0) {}
+};
 
 /// The multi-index sequence; U = 1 refuses (silently) a value equivalent to
 /// one it holds.
-template <class T, int U, class KeyExtractor = boost::multi_index::identity<T>>
+template <class T, int U, class KeyExtractor = SequenceElementKey>
 class MultiIndexImpl final
     : public MultiIndexImplBase<T, U, KeyExtractor, typename SequenceElementKind<T>::type> {};
 
@@ -68,37 +66,34 @@ class MultiIndexImpl final
 /// access NULL ref. Use isValid() before calling methods".
 template <class T>
 Sequence<T> wrapInReferenceCountingProxy(std::unique_ptr<Generic::SequenceIntf> implementation, Deviant deviant) {
-    if (implementation == nullptr) ValueSequenceInternal::raiseSequenceError(ValueSequenceInternal::SeqMessage::NullRef);
+    if (implementation == nullptr) bx::raise(bx::Msg::NullRef);
     auto* proxy = new GenericReferenceCountingSequenceProxy(implementation.get());
     implementation.release();
     return Sequence<T>(proxy, deviant);
 }
 
-/// A new, empty sequence as the request says. Checks, in order: BLIST with
-/// aIsUnique ("cannot use BLIST and aIsUnique together"), an unknown kind
-/// ("unknown sequence implementation requested"), nothing made ("sequence not
-/// created"). Without aIsReferenceCounted the caller owns the bare
+namespace bx::ValueSequenceInternal {
+/// The request checks of every creation, in order: BLIST with aIsUnique
+/// (Msg::BlistUnique), an unknown kind (Msg::UnknownKind).
+void checkCreationRequest(const SequenceCreationRequest& request);
+/// The reference to hand out for a new implementation: null raises
+/// Msg::NotCreated; with aIsReferenceCounted the implementation goes
+/// behind a new counting proxy (which owns it), else it is answered bare.
+Generic::SequenceIntf* finishCreation(std::unique_ptr<Generic::SequenceIntf> made,
+                                      const SequenceCreationRequest& request);
+} // namespace bx::ValueSequenceInternal
+
+/// A new, empty sequence as the request says (checks: checkCreationRequest,
+/// finishCreation). Without aIsReferenceCounted the caller owns the bare
 /// implementation (delete result.getImpl() when done; its counts do nothing).
 template <class T>
 Sequence<T> createSequence(const SequenceCreationRequest& request) {
-    using ValueSequenceInternal::raiseSequenceError;
-    using ValueSequenceInternal::SeqMessage;
+    bx::ValueSequenceInternal::checkCreationRequest(request);
     std::unique_ptr<Generic::SequenceIntf> made;
-    switch (request.kind) {
-    case BLIST:
-        if (request.aIsUnique) raiseSequenceError(SeqMessage::BlistUnique);
-        made.reset(new ListQImpl<T>());
-        break;
-    case MULTI_INDEX:
-        if (request.aIsUnique) made.reset(new MultiIndexImpl<T, 1>());
-        else made.reset(new MultiIndexImpl<T, 0>());
-        break;
-    default:
-        raiseSequenceError(SeqMessage::UnknownKind);
-    }
-    if (made == nullptr) raiseSequenceError(SeqMessage::NotCreated);
-    if (!request.aIsReferenceCounted) return Sequence<T>(made.release(), request.deviant);
-    return wrapInReferenceCountingProxy<T>(std::move(made), request.deviant);
+    if (request.kind == BLIST) made.reset(new ListQImpl<T>());
+    else if (request.aIsUnique) made.reset(new MultiIndexImpl<T, 1>());
+    else made.reset(new MultiIndexImpl<T, 0>());
+    return Sequence<T>(bx::ValueSequenceInternal::finishCreation(std::move(made), request), request.deviant);
 }
 
 } // namespace Q7R

@@ -1,7 +1,7 @@
 // values/include/q7r_bx/values/value_traits.h - how the primitive values and
 // the value sequences join the binding core's generic invoker.
 //
-// Any binding that binds a typed function through <q7rbx/invoke.h> gets, from
+// Any binding that binds a typed function through <q7r_bx/core/invoke.h> gets, from
 // this header, the host forms of Boolean, Integer, Double, Real, Single and
 // UnlimitedNatural arguments and results (String is the core's own), and of
 // Sequence<T> / ImmutableSequence<T> over every type with an element row: a
@@ -11,9 +11,9 @@
 #pragma once
 
 #include <q7r_bx/values/primitive_values.h>
-#include <q7r_bx/values/sequence_binding.h>
+#include <q7r_bx/values/sequence_impls.h>
 
-#include <q7rbx/invoke.h>
+#include <q7r_bx/core/invoke.h>
 
 #include <type_traits>
 
@@ -71,7 +71,13 @@ struct ArgTraits<S, std::enable_if_t<detail::IsValueSequence<S>::value>> {
         qvArray* array = in.array();
         if (qvGetNumberOfElements(array) == 0) return true;
         if (qvGetKind(array) != qvKindObject) return false;
-        out = ValueSequenceBinding::sequenceFromHost<S>(in, hostName());
+        vplx::PLXInterfacePtr object = objectInput(array);
+        if (!object) {
+            out = S();
+            return true;
+        }
+        const auto found = detail::sequenceFromHostObject(*object, hostName());
+        out = S(found.first, found.second);
         return true;
     }
 };

@@ -31,15 +31,15 @@
 #include <q7r_bx/metaclasses/kind_traits.h>
 #include <q7r_bx/values/value_traits.h>
 
-#include <q7rbx/attributes.h>
-#include <q7rbx/call_boundary.h>
-#include <q7rbx/class_meta_data.h>
-#include <q7rbx/convert.h>
-#include <q7rbx/factory_base.h>
-#include <q7rbx/invoke.h>
-#include <q7rbx/messages.h>
-#include <q7rbx/routines.h>
-#include <q7rbx/tags.h>
+#include <q7r_bx/core/attributes.h>
+#include <q7r_bx/core/call_boundary.h>
+#include <q7r_bx/core/class_meta_data.h>
+#include <q7r_bx/core/convert.h>
+#include <q7r_bx/core/factory_base.h>
+#include <q7r_bx/core/invoke.h>
+#include <q7r_bx/core/messages.h>
+#include <q7r_bx/core/routines.h>
+#include <q7r_bx/core/tags.h>
 
 #include <q7r/q7r.h>
 #include <vplx/vplx.h>
@@ -58,7 +58,7 @@ using vplx::factory::MethodAttributes;
 using vplx::factory::PropertyAttributes;
 
 /// The attribute words the tables use, from the one list
-/// (q7rbx/attribute_words.def).
+/// (q7r_bx/core/attribute_words.def).
 inline constexpr std::uint32_t kSealed = kMethodSealed;
 inline constexpr std::uint32_t kDefining = kMethodDefining;
 inline constexpr std::uint32_t kHidden = kMethodHidden;

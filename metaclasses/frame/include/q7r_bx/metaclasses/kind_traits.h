@@ -9,8 +9,8 @@
 // fixed host class name "Q7R.<Kind>".
 #pragma once
 
-#include <q7rbx/convert.h>
-#include <q7rbx/invoke.h>
+#include <q7r_bx/core/convert.h>
+#include <q7r_bx/core/invoke.h>
 
 #include <q7r/q7r.h>
 

@@ -1,0 +1,267 @@
+// core/include/q7r_bx/core/convert.h - the two directions between host objects and
+// metamodel references, which every adapter, invoker and binding uses.
+//
+// From the host: a host object's handle under one fixed host class name, the
+// deviant registry's (object, deviant) for it, the object narrowed by tag to
+// the wanted interface, assigned into the caller's reference. A host object
+// without a handle, an unknown handle or a refused cast give a null reference
+// silently; the operation that needs the object refuses it later.
+//
+// To the host: one host object per (object, deviant, immutable flag). The
+// first announcement of a handle takes one reference of the object for the
+// host object; later ones take none. The class metadata gives it back when
+// the host deletes the host object.
+#pragma once
+
+#include <q7r_bx/core/tags.h>
+
+#include <vplx/vplx.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace Q7R {
+namespace bx {
+
+// ---------------------------------------------------------------------------
+// Host array ownership
+
+/// One owned reference of a host array, given back on destruction; passes to
+/// the host only through release(), so early returns stay balanced.
+class HostObj {
+public:
+    HostObj() noexcept = default;
+    static HostObj steal(qvArray* owned) noexcept { return HostObj(owned); }
+    static HostObj borrow(qvArray* borrowed) noexcept { return HostObj(qvShareArray(borrowed)); }
+    HostObj(HostObj&& other) noexcept : array_(other.release()) {}
+    HostObj& operator=(HostObj&& other) noexcept {
+        HostObj(std::move(other)).swap(*this);
+        return *this;
+    }
+    HostObj(const HostObj&) = delete;
+    HostObj& operator=(const HostObj&) = delete;
+    ~HostObj() { qvDestroyArray(array_); }
+
+    qvArray* get() const noexcept { return array_; }
+    qvArray* release() noexcept { return std::exchange(array_, nullptr); }
+    void swap(HostObj& other) noexcept { std::swap(array_, other.array_); }
+
+private:
+    explicit HostObj(qvArray* owned) noexcept : array_(owned) {}
+    qvArray* array_ = nullptr;
+};
+
+/// A borrowed host array (an input of a call): never given back here.
+using HostRef = const qvArray*;
+
+/// The host object in element 0 of an input array, or null when the array is
+/// empty (the callers' rule: an empty object input is a null reference).
+vplx::PLXInterfacePtr objectInput(HostRef input);
+
+// ---------------------------------------------------------------------------
+// From the host
+
+namespace detail {
+/// Handle lookup and registry step shared by every from-host conversion:
+/// the registered object and deviant of the host object's handle under
+/// className (null object for none). The name is taken interned: callers on
+/// a hot path keep one (see hostName) instead of interning the text per call.
+std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
+                                                            const vplx::PLXNameID& className);
+
+/// The interned name of the package root "Q7R.Object", under which every
+/// host object of the package answers its handle; interned once.
+const vplx::PLXNameID& rootClassName();
+} // namespace detail
+
+/// Assigns to `destination` the reference of type Ref bound to `object` under
+/// `className`. Assigning the pointer the destination already holds copies
+/// only the deviant. A text converts to its interned name on each call.
+template <class Ref>
+void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
+    auto found = detail::registeredObject(object, className);
+    using Interface = typename Ref::Interface;
+    Ref converted(interfaceCast<Interface>(found.first), found.second);
+    destination = converted;
+}
+
+// Q7RBX_FROM_HOST(function, "host class name", reference type)
+#define Q7RBX_FROM_HOST_CONVERSIONS(X)                                                         \
+    X(objectFromHost, "Q7R.Object", Object)                                                    \
+    X(immutableObjectFromHost, "Q7R.ImmutableObject", ImmutableObject)                         \
+    X(modelFromHost, "Q7R.Model", Model)                                                       \
+    X(immutableModelFromHost, "Q7R.ImmutableModel", ImmutableModel)                            \
+    X(classObjectFromHost, "Q7R.ClassObject", ClassObject)                                     \
+    X(immutableClassObjectFromHost, "Q7R.ImmutableClassObject", ImmutableClassObject)          \
+    X(immutableClassFromHost, "Q7R.ImmutableClass", ImmutableClass)                            \
+    X(immutablePropertyFromHost, "Q7R.ImmutableProperty", ImmutableProperty)                   \
+    X(immutableNamedElementFromHost, "Q7R.ImmutableNamedElement", ImmutableNamedElement)       \
+    X(immutableNamespaceFromHost, "Q7R.ImmutableNamespace", ImmutableNamespace)                \
+    X(namespaceFromHost, "Q7R.Namespace", Namespace)                                           \
+    X(valueSpecificationFromHost, "Q7R.ValueSpecification", ValueSpecification)                \
+    X(packageableElementFromHost, "Q7R.PackageableElement", PackageableElement)                \
+    X(stereotypeFromHost, "Q7R.Stereotype", Stereotype)                                        \
+    X(immutableRedefinableElementFromHost, "Q7R.ImmutableRedefinableElement", ImmutableRedefinableElement)
+
+#define Q7RBX_DECLARE_FROM_HOST(function, hostName, Ref) \
+    void function(Ref& destination, const vplx::PLXInterface& object);
+Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DECLARE_FROM_HOST)
+#undef Q7RBX_DECLARE_FROM_HOST
+
+/// Refuses with "You cannot set a read-only property" when `object`'s handle
+/// under className is a read-only view (an immutable host object, which the
+/// root lookup "Q7R.Object" also answers); a host object without a handle
+/// passes. Every path that changes the object it is given goes through here
+/// first.
+void refuseReadOnlyView(const vplx::PLXInterface& object, const vplx::PLXNameID& className);
+
+/// A counted iterator reference taken from a host array: the iterator
+/// interface (one reference held, given back on destruction) and the deviant.
+class HostIterator {
+public:
+    HostIterator() noexcept = default;
+    HostIterator(Generic::IteratorIntf* adopted, Deviant deviant) noexcept : impl_(adopted), deviant_(deviant) {}
+    HostIterator(HostIterator&& other) noexcept : impl_(std::exchange(other.impl_, nullptr)), deviant_(other.deviant_) {}
+    HostIterator& operator=(HostIterator&& other) noexcept {
+        HostIterator(std::move(other)).swap(*this);
+        return *this;
+    }
+    HostIterator(const HostIterator&) = delete;
+    HostIterator& operator=(const HostIterator&) = delete;
+    ~HostIterator() {
+        if (impl_ != nullptr) impl_->decRef();
+    }
+    Generic::IteratorIntf* getImpl() const noexcept { return impl_; }
+    Deviant getDeviant() const noexcept { return deviant_; }
+    void swap(HostIterator& other) noexcept {
+        std::swap(impl_, other.impl_);
+        std::swap(deviant_, other.deviant_);
+    }
+
+private:
+    Generic::IteratorIntf* impl_ = nullptr;
+    Deviant deviant_;
+};
+
+/// The iterator bound to element 0 of `input`, looked up under "Q7R.Object"
+/// whatever the iterator class; an empty array or an object that is no
+/// iterator gives a null iterator.
+HostIterator iteratorFromHost(HostRef input);
+
+// ---------------------------------------------------------------------------
+// To the host
+
+/// The one step behind every to-host conversion: narrows `object` to its
+/// counted interface, gets the handle of (object, deviant, immutable),
+/// announces it under className into `out` and takes one reference when the
+/// binding is new. A null object is announced like any other.
+void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutable, vplx::Slot& out,
+                    const vplx::PLXNameID& className);
+/// The same for an object known to be its own counted interface (a
+/// metamodel object: its cast to the counted interface answers itself).
+void announceCountedToHost(ReferenceCountingIntf* counted, Deviant deviant, bool immutable, vplx::Slot& out,
+                           const vplx::PLXNameID& className);
+
+namespace detail {
+/// The announcement of a reference given up: `immutable` follows the
+/// reference itself (for a sequence, the sequence, not its elements).
+template <bool Immutable, class Ref>
+void referenceToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& className) {
+    if constexpr (internal::IsRef<Ref>::value)
+        announceCountedToHost(reference.getImpl(), reference.getDeviant(), Immutable, out, className);
+    else
+        announceToHost(reference.getImpl(), reference.getDeviant(), Immutable, out, className);
+}
+/// The interned host class name of an object's dynamic class (of
+/// staticClass for null), in its mutable or immutable form, from a table by
+/// metaclass id built once; value objects by their flag.
+const vplx::PLXNameID& dynamicHostName(const internal::ObjectBase* object, MetaclassId staticClass,
+                                       bool immutable);
+
+/// The same under the reference's own dynamic class name (the form follows
+/// the reference type, as getFullyQualifiedVplxTypeName does).
+template <bool Immutable, class Ref>
+void referenceToHostByDynamicName(Ref reference, vplx::Slot& out) {
+    if constexpr (internal::IsRef<Ref>::value) {
+        const internal::ObjectBase* base = reference.getImpl();
+        const vplx::PLXNameID& name = dynamicHostName(base, Ref::kMetaclass, !Ref::kIsMutable);
+        referenceToHost<Immutable>(std::move(reference), out, name);
+    } else {
+        const std::string name = reference.getFullyQualifiedVplxTypeName();
+        referenceToHost<Immutable>(std::move(reference), out, vplx::PLXNameID(name));
+    }
+}
+} // namespace detail
+
+/// A mutable object reference (Object, ClassObject, Class, ...), given up.
+template <class Ref>
+void objectToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& className) {
+    detail::referenceToHost<false>(std::move(reference), out, className);
+}
+/// An immutable object reference, given up.
+template <class Ref>
+void immutableObjectToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& className) {
+    detail::referenceToHost<true>(std::move(reference), out, className);
+}
+/// A Sequence<T>, given up (the flag follows the sequence, not its elements).
+template <class Seq>
+void sequenceToHost(Seq sequence, vplx::Slot& out, const vplx::PLXNameID& className) {
+    detail::referenceToHost<false>(std::move(sequence), out, className);
+}
+/// An ImmutableSequence<T>, given up.
+template <class Seq>
+void immutableSequenceToHost(Seq sequence, vplx::Slot& out, const vplx::PLXNameID& className) {
+    detail::referenceToHost<true>(std::move(sequence), out, className);
+}
+
+/// Announces a mutable object reference under its own dynamic class name.
+template <class Ref>
+void objectToHostByDynamicName(Ref reference, vplx::Slot& out) {
+    detail::referenceToHostByDynamicName<false>(std::move(reference), out);
+}
+/// The same for an immutable reference.
+template <class Ref>
+void immutableObjectToHostByDynamicName(Ref reference, vplx::Slot& out) {
+    detail::referenceToHostByDynamicName<true>(std::move(reference), out);
+}
+
+/// The output rule of every invoker: after storing a result, an output count
+/// of 0 becomes 1; any other value stays.
+inline void markResult(std::uint32_t* outputCount) noexcept {
+    if (*outputCount == 0) *outputCount = 1;
+}
+
+// ---------------------------------------------------------------------------
+// The shared "cast" and "getMetaType" rows (generic methods, see invoke.h)
+
+using CastTarget = Object (*)(Object);
+using ImmutableCastTarget = ImmutableObject (*)(Object);
+using MetaTypeTarget = ImmutableType (ImmutableObject::*)() const;
+
+/// Adds "cast" of a mutable metaclass class: output "Q7R.Object", input
+/// "Q7R.Object", no object input; attributes get the static flag unless they
+/// hold 4096.
+void addCastMethod(vplx::PLXClass* cls, const char* methodName, CastTarget target,
+                   vplx::factory::MethodAttributes attributes);
+/// Adds "cast" of an immutable metaclass class: output "Q7R.ImmutableObject".
+void addImmutableCastMethod(vplx::PLXClass* cls, const char* methodName, ImmutableCastTarget target,
+                            vplx::factory::MethodAttributes attributes);
+
+/// The same two under the names the metaclass bindings use for them.
+inline void addCastFromObject(vplx::PLXClass* cls, const char* methodName, CastTarget target,
+                              vplx::factory::MethodAttributes attributes) {
+    addCastMethod(cls, methodName, target, attributes);
+}
+inline void addCastFromObjectToImmutable(vplx::PLXClass* cls, const char* methodName, ImmutableCastTarget target,
+                                         vplx::factory::MethodAttributes attributes) {
+    addImmutableCastMethod(cls, methodName, target, attributes);
+}
+
+/// Adds "getMetaType" (instance method, object declared "Q7R.ImmutableObject",
+/// output "Q7R.ImmutableType" by dynamic name) bound to
+/// ImmutableObject::getMetaType through the generic invoker.
+void addGetMetaTypeMethod(vplx::PLXClass* cls, vplx::factory::MethodAttributes attributes);
+
+} // namespace bx
+} // namespace Q7R

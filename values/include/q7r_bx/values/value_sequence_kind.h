@@ -1,0 +1,63 @@
+// values/include/q7r_bx/values/value_sequence_kind.h - the SequenceKind of a
+// value element type: its elements cross by its element row (ElementTraits),
+// its sequences and iterators as every value sequence's do.
+//
+// The family's part is compiled once (sequence_methods.cpp); a value type adds
+// only the few functions below that name T.
+#pragma once
+
+#include <q7r_bx/values/element_traits.h>
+#include <q7r_bx/values/sequence_impls.h>
+#include <q7r_bx/values/sequence_kinds.h>
+
+namespace Q7R::bx {
+
+namespace ValueFamily {
+/// The sequence bound to the host object of an input under the class's own
+/// name; an empty or unresolved input gives a null sequence, which every
+/// operation then refuses with the null-reference message.
+HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bool read);
+/// The iterator bound to the host object of an input (shared: stepping it
+/// moves the host object); an empty array or an object that is no iterator is
+/// refused with the null-reference message.
+HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use);
+/// Steps stay in place at the ends (the implementation's rule).
+void step(const HeldIterator& iterator, bool forward);
+/// removeAll of a sequence that is not one of the module's value sequences:
+/// the library's iterator walk over the element type.
+using WalkRemoval = std::int32_t (*)(const HeldSequence& sequence, const Generic::Ref& element);
+/// Removes every element equal to `element` in one pass when the sequence is
+/// one of the module's value sequences (reached through the counting proxy),
+/// else by `walk`. Answers the number removed.
+std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk);
+} // namespace ValueFamily
+
+template <class T, class Traits = ElementTraits<T>>
+const SequenceKind& valueSequenceKind() {
+    static const SequenceKind kind = {
+        [](const vplx::Slot& in) { return Generic::makeValueRef<T>(Traits::fromHost(in)); },
+        [](const Generic::Ref& element, Deviant, vplx::Slot& out) { Traits::toHost(Generic::valueOf<T>(element), out); },
+        &ValueFamily::sequenceFromHost,
+        &ValueFamily::iteratorFromHost,
+        [](const HeldSequence& sequence, Generic::Ref element) {
+            return ValueFamily::removeAll(sequence, std::move(element),
+                                          [](const HeldSequence& s, const Generic::Ref& e) {
+                                              Sequence<T> walked(s.getImpl(), s.getDeviant());
+                                              return walked.removeAll(Generic::valueOf<T>(e));
+                                          });
+        },
+        [](Deviant deviant, bool unique) {
+            SequenceCreationRequest request;
+            request.deviant = deviant;
+            request.kind = MULTI_INDEX;
+            request.aIsUnique = unique;
+            request.aIsReferenceCounted = true;
+            const Sequence<T> made = createSequence<T>(request);
+            return HeldSequence(made.getImpl(), made.getDeviant());
+        },
+        &ValueFamily::step,
+    };
+    return kind;
+}
+
+} // namespace Q7R::bx
