@@ -11,7 +11,7 @@
 // "Q7R.ClassObject" only; the six properties are read-only on both classes.
 #include "bindings.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 

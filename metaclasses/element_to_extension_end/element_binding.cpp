@@ -9,7 +9,7 @@
 // sequence. The immutable class has no set or remove method.
 #include "bindings.h"
 
-#include <q7rbx/registration.h>
+#include <q7r_bx/core/registration.h>
 
 namespace Q7R::bx {
 
