@@ -71,6 +71,12 @@ bool consistentOperations(const ObjectBase& operation, Deviant deviant, const Ob
                           Deviant redefineeDeviant);
 std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant deviant);
 std::vector<ObjectBase*> allOwnedElementsOf(const ObjectBase& element, Deviant deviant);
+std::vector<ObjectBase*> generalsOf(const ObjectBase& classifier, Deviant deviant);
+std::vector<ObjectBase*> allGeneralsOf(const ObjectBase& classifier, Deviant deviant);
+std::vector<ObjectBase*> allFeaturesOf(const ObjectBase& classifier, Deviant deviant);
+std::vector<ObjectBase*> inheritableMembersOf(const ObjectBase& classifier, Deviant deviant, const ObjectBase& heir);
+bool visibleFrom(const ObjectBase& classifier, Deviant deviant, const ObjectBase& element);
+std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
 
@@ -246,6 +252,11 @@ ImmutableProperty ImmutableMembers<MetaclassId::Class, Self, Next>::getProperty(
     return findAttribute(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
 }
 template <class Self, class Next>
+Later<Property, Self> MutableMembers<MetaclassId::Class, Self, Next>::getProperty(const String& name) const {
+    const ImmutableProperty found = findAttribute(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+    return Property(found.getImpl(), found.getDeviant());
+}
+template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::Class, Self, Next>::isSpecializationOf(const ImmutableClass& other) const {
     return Boolean(specialises(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
 }
@@ -257,6 +268,56 @@ template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::Type, Self, Next>::isInstance(const ImmutableObject& object) const {
     const ObjectBase* meta = metaClassObjectOf(object.base());
     return Boolean(meta != nullptr && specialises(*meta, Q7R_SELF.base(), Q7R_SELF.getDeviant()));
+}
+
+// ---- Classifier and DataType queries ----
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Classifier, Self, Next>::conformsTo(const ImmutableClassifier& other) const {
+    return Boolean(specialises(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableClassifier> ImmutableMembers<MetaclassId::Classifier, Self, Next>::general() const {
+    return listOf<ImmutableClassifier>(generalsOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableClassifier> ImmutableMembers<MetaclassId::Classifier, Self, Next>::parents() const {
+    return general();
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableClassifier> ImmutableMembers<MetaclassId::Classifier, Self, Next>::allParents() const {
+    return listOf<ImmutableClassifier>(allGeneralsOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableFeature> ImmutableMembers<MetaclassId::Classifier, Self, Next>::allFeatures() const {
+    return listOf<ImmutableFeature>(allFeaturesOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableNamedElement> ImmutableMembers<MetaclassId::Classifier, Self, Next>::inheritableMembers(
+    const ImmutableClassifier& c) const {
+    return listOf<ImmutableNamedElement>(inheritableMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), c.base()),
+                                         Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Classifier, Self, Next>::hasVisibilityOf(const ImmutableNamedElement& n) const {
+    return Boolean(visibleFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), n.base()));
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableNamedElement> ImmutableMembers<MetaclassId::Classifier, Self, Next>::inherit(
+    const ImmutableSequence<ImmutableNamedElement>& inhs) const {
+    Q7R_SELF.base();
+    if (!inhs.isValid()) return ImmutableSequence<ImmutableNamedElement>();
+    return listOf<ImmutableNamedElement>(objectsOf(inhs), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Classifier, Self, Next>::maySpecializeType(const ImmutableClassifier& c) const {
+    return Boolean(Q7R_SELF.base().metaclass().conformsTo(c.base().metaclassId()));
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableNamedElement> ImmutableMembers<MetaclassId::DataType, Self, Next>::inherit(
+    const ImmutableSequence<ImmutableNamedElement>& inhs) const {
+    const ObjectBase& self = Q7R_SELF.base();
+    if (!inhs.isValid()) return ImmutableSequence<ImmutableNamedElement>();
+    return listOf<ImmutableNamedElement>(notHiddenBy(self, Q7R_SELF.getDeviant(), objectsOf(inhs)), Q7R_SELF.getDeviant());
 }
 
 // ---- NamedElement queries ----
