@@ -376,7 +376,8 @@ struct ImmutableMembers<MetaclassId::NamedElement, Self, Next> : Next {
     static String separator() { return String("::"); }
     /// The enclosing namespaces, nearest first.
     ImmutableSequence<ImmutableNamespace> allNamespaces() const;
-    /// Different kinds (neither conforms to the other) or different names.
+    /// Different kinds (neither conforms to the other) or different names;
+    /// true for a null `other`.
     Boolean isDistinguishableFrom(const ImmutableNamedElement& other, const ImmutableNamespace& ns) const;
 };
 

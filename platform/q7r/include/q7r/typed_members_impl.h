@@ -328,7 +328,9 @@ ImmutableSequence<ImmutableNamespace> ImmutableMembers<MetaclassId::NamedElement
 template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::NamedElement, Self, Next>::isDistinguishableFrom(const ImmutableNamedElement& other,
                                                                                       const ImmutableNamespace&) const {
-    return Boolean(distinguishable(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
+    // Nothing cannot be confused with an element.
+    const ObjectBase& self = Q7R_SELF.base();
+    return Boolean(other.isNull() || distinguishable(self, other.base(), Q7R_SELF.getDeviant()));
 }
 
 // ---- Model, read side ----
