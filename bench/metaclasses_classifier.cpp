@@ -5,6 +5,7 @@
 // The direct side looks its objects up by handle and announces its result
 // the way the frame does, so the ratio is the frame's own share ("ratio
 // Frame_X / Direct_X").
+#include "host_timing.h"
 #include "ratio_reporter.h"
 
 #include <q7r/deviant_registry.h>
@@ -59,12 +60,9 @@ Q7R::ImmutableClassifier classifierOf(const Value& hostObject) {
     return Q7R::ImmutableClassifier(static_cast<Interface*>(p), found.second);
 }
 
-void runFrameCall(benchmark::State& state, const char* method, Args inputs) {
-    MethodHandle m = findMethod("Q7R.DataType", method, inputs.size());
-    for (auto _ : state) {
-        CallResult r = invoke(m, inputs);
-        benchmark::DoNotOptimize(r.ok);
-    }
+/// The frame side: a resolved host call of Q7R.DataType.<method>.
+void runFrameCall(benchmark::State& state, const char* method, const Args& inputs) {
+    q7rbench::timeResolvedCall(state, "Q7R.DataType", method, inputs);
 }
 
 void BM_Direct_AllParents(benchmark::State& state) {

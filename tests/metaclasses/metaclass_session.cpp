@@ -121,4 +121,19 @@ void MetaclassTest::TearDown() {
     EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), "") << "live objects left behind";
 }
 
+void MetaclassModelTest::SetUp() {
+    MetaclassTest::SetUp();
+    model = Q7R::testing::makeModel();
+    modelHost = host(model);
+    immutableModelHost = host(model, true);
+}
+
+void MetaclassModelTest::TearDown() {
+    // The host objects and the model go before the counters are compared.
+    modelHost = Value();
+    immutableModelHost = Value();
+    model = Q7R::Model();
+    MetaclassTest::TearDown();
+}
+
 } // namespace metaclass_test

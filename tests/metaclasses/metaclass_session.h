@@ -94,4 +94,19 @@ private:
     std::map<std::string, long> before_;
 };
 
+/// MetaclassTest with a model of its own per test, its mutable and
+/// immutable host objects, and objects made in it.
+class MetaclassModelTest : public MetaclassTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Q7R::Object make(const char* metaclass, const Q7R::testing::Values& values = {}) {
+        return Q7R::testing::makeObject(model, metaclass, values);
+    }
+
+    Q7R::Model model;
+    Value modelHost;
+    Value immutableModelHost;
+};
+
 } // namespace metaclass_test

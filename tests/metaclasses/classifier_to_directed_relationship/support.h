@@ -1,7 +1,7 @@
 // tests/metaclasses/classifier_to_directed_relationship/support.h - what the
-// classifier family's tests add to the shared session: a model per test,
-// objects made in it and announced to the host, short forms of inputs and
-// results, and the library's view of a host object.
+// classifier family's tests add to the shared session: short forms of
+// results, the library's view of a host object and of a host sequence, and
+// a class's own method names.
 #pragma once
 
 #include "metaclass_session.h"
@@ -43,28 +43,7 @@ inline std::vector<std::string> methodNames(const std::string& className) {
     return names;
 }
 
-/// A fixture with a model of its own and objects made in it.
-class FamilyTest : public MetaclassTest {
-protected:
-    void SetUp() override {
-        MetaclassTest::SetUp();
-        model = Q7R::testing::makeModel();
-        modelHost = host(model);
-        immutableModelHost = host(model, true);
-    }
-    void TearDown() override {
-        modelHost = Value();
-        immutableModelHost = Value();
-        model = Q7R::Model();
-        MetaclassTest::TearDown();
-    }
-    Q7R::Object make(const char* metaclass, const Q7R::testing::Values& values = {}) {
-        return Q7R::testing::makeObject(model, metaclass, values);
-    }
-
-    Q7R::Model model;
-    Value modelHost;
-    Value immutableModelHost;
-};
+/// The family's tests: a model of their own per test.
+using FamilyTest = MetaclassModelTest;
 
 } // namespace metaclass_test
