@@ -4,6 +4,8 @@
 
 #include <q7r_bx/core/core.h>
 
+#include <q7r/deviant_registry.h>
+
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -54,6 +56,10 @@ Value hostAs(const Q7R::ImmutableObject& object, bool immutable, const char* cla
 void* handleOf(const Value& hostObject) {
     vplx::PLXInterface* object = hostObject.object(0);
     return object == nullptr ? nullptr : object->getHandle(object->getClassName());
+}
+
+std::pair<Q7R::ReferenceCountingIntf*, Q7R::Deviant> boundTo(const Value& hostObject) {
+    return Q7R::DeviantRegistry::getVariantInfo(handleOf(hostObject));
 }
 
 vplx::host::ClassDesc describe(const std::string& className) {

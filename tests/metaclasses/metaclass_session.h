@@ -41,6 +41,15 @@ Value host(const Q7R::ImmutableObject& object, bool immutable = false);
 Value hostAs(const Q7R::ImmutableObject& object, bool immutable, const char* className);
 /// The handle a host object holds under its own class name.
 void* handleOf(const Value& hostObject);
+/// The (object, deviant) a host object stands for.
+std::pair<Q7R::ReferenceCountingIntf*, Q7R::Deviant> boundTo(const Value& hostObject);
+
+inline Value text(const std::string& s) { return Value::text(s); }
+inline Value int32(std::int32_t v) { return Value::int32(v); }
+/// Output 0 of a call that must succeed, as text, number or truth value.
+inline std::string textOf(CallResult r) { return result(std::move(r)).text(); }
+inline double numberOf(CallResult r) { return result(std::move(r)).number(); }
+inline bool truthOf(CallResult r) { return result(std::move(r)).number() != 0; }
 
 /// The members of a class in registration order: "method NAME" and
 /// "property NAME", each once per registration.
