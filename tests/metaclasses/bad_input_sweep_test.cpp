@@ -51,7 +51,8 @@ protected:
         if (type == "char vector") return text(firstProperty(x));
         if (type == "logical scalar") return Value::logical(true);
         if (type == "int32 scalar") return int32(0);
-        if (type == "Q7R.ImmutableProperty") return result(callClass("Q7R." + x + "MetaProperty", firstProperty(x).c_str()));
+        if (type == "Q7R.ImmutableProperty")
+            return result(callClass("Q7R." + x + "MetaProperty", firstProperty(x).c_str()));
 #define Q7RBX_KIND_VALUE(Kind, ...) \
     if (type == "Q7R." #Kind) return hostAs(Q7R::Object(Q7R::Kind(0)), false, "Q7R." #Kind);
         Q7R_KINDS(Q7RBX_KIND_VALUE)
@@ -116,7 +117,8 @@ TEST_F(BadInputSweepTest, EveryMethodEndsInAnErrorOrAnAnswer) {
                 for (const auto& in : method.inputs) good.push_back(goodValue(in.type, name));
                 auto callWith = [&](std::size_t replaced, const Value* replacement, std::size_t count) {
                     std::vector<qvArray*> args;
-                    for (std::size_t i = 0; i < count; ++i) args.push_back(i == replaced ? replacement->get() : good[i].get());
+                    for (std::size_t i = 0; i < count; ++i)
+                        args.push_back(i == replaced ? replacement->get() : good[i].get());
                     return vplx::host::invoke(cls, method.name, vplx::host::Args(args), options);
                 };
 
@@ -145,8 +147,8 @@ TEST_F(BadInputSweepTest, EveryMethodEndsInAnErrorOrAnAnswer) {
             for (const auto& property : desc.properties) {
                 const std::string where = cls + "." + property.name;
                 expectDefined(vplx::host::getProperty(self.get(), property.name), where + " get", counts);
-                expectDefined(vplx::host::setProperty(self.get(), property.name, Value::empty().get()), where + " set []",
-                              counts);
+                const Value empty = Value::empty();
+                expectDefined(vplx::host::setProperty(self.get(), property.name, empty.get()), where + " set []", counts);
                 CallResult wrong = vplx::host::setProperty(self.get(), property.name, wrongKind(property.type).get());
                 expectDefined(wrong, where + " set wrong kind", counts);
                 EXPECT_FALSE(wrong.ok) << where << " set with a wrong kind";

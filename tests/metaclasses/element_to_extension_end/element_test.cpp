@@ -61,7 +61,8 @@ protected:
     static std::vector<Q7R::ReferenceCountingIntf*> contents(const Value& sequence) {
         std::vector<Q7R::ReferenceCountingIntf*> out;
         const auto n = static_cast<std::int32_t>(numberOf(call(sequence, "size")));
-        for (std::int32_t i = 1; i <= n; ++i) out.push_back(boundTo(result(call(sequence, "at", {int32(i).get()}))).first);
+        for (std::int32_t i = 1; i <= n; ++i)
+            out.push_back(boundTo(result(call(sequence, "at", {int32(i).get()}))).first);
         return out;
     }
 
