@@ -77,6 +77,18 @@ std::vector<std::string> memberRows(const std::string& className) {
     return rows;
 }
 
+std::set<std::string> ancestors(const std::string& className) {
+    std::set<std::string> out;
+    std::vector<std::string> todo{className};
+    while (!todo.empty()) {
+        const std::string next = todo.back();
+        todo.pop_back();
+        for (const auto& s : describe(next).superclasses)
+            if (out.insert(s.name).second) todo.push_back(s.name);
+    }
+    return out;
+}
+
 std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name) {
     std::vector<vplx::host::MethodDesc> found;
     for (const vplx::host::MethodDesc& m : cls.methods)

@@ -14,6 +14,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ inline bool truthOf(CallResult r) { return result(std::move(r)).number() != 0; }
 std::vector<std::string> memberRows(const std::string& className);
 /// The class's description (the test fails for an unknown class).
 vplx::host::ClassDesc describe(const std::string& className);
+/// Every class above `className` in the host's hierarchy, each once.
+std::set<std::string> ancestors(const std::string& className);
 /// The methods of that name in registration order.
 std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name);
 

@@ -24,21 +24,6 @@ std::string p(const char* name) { return std::string("property ") + name; }
 
 constexpr const char* kNullRef = "Cannot access NULL ref. Use isValid() before calling methods";
 
-/// Every class name above `className`, nearest first.
-std::vector<std::string> ancestors(const std::string& className) {
-    std::vector<std::string> out;
-    std::vector<std::string> todo{className};
-    while (!todo.empty()) {
-        const std::string next = todo.back();
-        todo.pop_back();
-        for (const auto& s : describe(next).superclasses) {
-            out.push_back(s.name);
-            todo.push_back(s.name);
-        }
-    }
-    return out;
-}
-
 /// The names of the inputs after the object, joined by ", ".
 std::string argumentNames(const vplx::host::MethodDesc& method) {
     std::string names;
@@ -137,8 +122,7 @@ TEST_F(ClassObjectTest, EachClassHasOneSuperclassOnItsOwnSide) {
         EXPECT_EQ(desc.superclasses[0].name, c.second);
         EXPECT_TRUE(desc.superclasses[0].flags[0] && !desc.superclasses[0].flags[1] && desc.superclasses[0].flags[2]);
     }
-    const std::vector<std::string> above = ancestors("Q7R.ClassObject");
-    EXPECT_EQ(std::set<std::string>(above.begin(), above.end()), std::set<std::string>{"Q7R.Object"});
+    EXPECT_EQ(ancestors("Q7R.ClassObject"), std::set<std::string>{"Q7R.Object"});
     EXPECT_TRUE(describe("Q7R.ClassObjectMetaProperty").superclasses.empty());
 }
 

@@ -21,19 +21,6 @@ using Rows = std::vector<std::string>;
 std::string m(const char* name) { return std::string("method ") + name; }
 std::string p(const char* name) { return std::string("property ") + name; }
 
-/// Every class name above `className`.
-std::set<std::string> ancestors(const std::string& className) {
-    std::set<std::string> out;
-    std::vector<std::string> todo{className};
-    while (!todo.empty()) {
-        const std::string next = todo.back();
-        todo.pop_back();
-        for (const auto& s : describe(next).superclasses)
-            if (out.insert(s.name).second) todo.push_back(s.name);
-    }
-    return out;
-}
-
 /// An operation owning a parameter and a comment; the parameter owns a
 /// comment of its own.
 class ElementTest : public MetaclassTest {
