@@ -3,6 +3,7 @@
 #include "metaclass_session.h"
 
 #include <q7r_bx/core/core.h>
+#include <q7r_bx/core/registration.h>
 
 #include <q7r/deviant_registry.h>
 
@@ -104,6 +105,21 @@ std::vector<std::pair<std::string, std::string>> RecordingPackage::namesAndDescr
     std::vector<std::pair<std::string, std::string>> out;
     for (const vplx::PLXClassInfo* info : infos) out.emplace_back(info->getName(), info->getDescription());
     return out;
+}
+
+std::vector<std::pair<std::string, std::string>> classInfosOfRow(int number, const char* function) {
+    const Q7R::bx::RegistrationTable table = Q7R::bx::classRegistrations();
+    for (std::size_t i = 0; i < table.count; ++i) {
+        const Q7R::bx::RegistrationRow& row = table.rows[i];
+        if (row.number != number) continue;
+        EXPECT_STREQ(row.name, function) << "row " << number;
+        if (row.function == nullptr) break;
+        RecordingPackage package;
+        row.function(&package);
+        return package.namesAndDescriptions();
+    }
+    ADD_FAILURE() << "row " << number << " (" << function << ") registers nothing";
+    return {};
 }
 
 RecordingClass::~RecordingClass() {

@@ -74,6 +74,11 @@ public:
     std::vector<vplx::PLXClassInfo*> infos;
 };
 
+/// (name, description) of the class infos that registration row `number`
+/// of the package initialisation hands over; the test fails when the row is
+/// not `function` or registers nothing yet.
+std::vector<std::pair<std::string, std::string>> classInfosOfRow(int number, const char* function);
+
 /// A host class that only records (and owns) the members it is given.
 class RecordingClass final : public vplx::PLXClass {
 public:

@@ -8,8 +8,6 @@
 
 #include "../../../metaclasses/association_to_class_object/bindings.h"
 
-#include <q7r_bx/core/registration.h>
-
 #include <set>
 #include <string>
 #include <utility>
@@ -65,14 +63,6 @@ protected:
 // Registration
 
 TEST_F(ClassObjectTest, RowFourteenHandsOverElevenClassInfosInTheFrameOrder) {
-    const Q7R::bx::RegistrationTable table = Q7R::bx::classRegistrations();
-    ASSERT_GE(table.count, 14u);
-    const Q7R::bx::RegistrationRow& row = table.rows[13];
-    EXPECT_EQ(row.number, 14);
-    EXPECT_STREQ(row.name, "registerClassObjectClasses");
-    ASSERT_NE(row.function, nullptr);
-    RecordingPackage package;
-    row.function(&package);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"ImmutableClassObject", ""},
         {"ClassObject", ""},
@@ -89,7 +79,7 @@ TEST_F(ClassObjectTest, RowFourteenHandsOverElevenClassInfosInTheFrameOrder) {
         {"ImmutableClassObjectImmutableIterator",
          "An iterator for traversing a non-modifiable list of ImmutableClassObject objects"},
     };
-    EXPECT_EQ(package.namesAndDescriptions(), expected);
+    EXPECT_EQ(classInfosOfRow(14, "registerClassObjectClasses"), expected);
     Q7R::bx::createClassObjectClassInfos(nullptr);  // nothing, no crash
 }
 

@@ -7,8 +7,6 @@
 
 #include "../../../metaclasses/element_to_extension_end/bindings.h"
 
-#include <q7r_bx/core/registration.h>
-
 #include <set>
 #include <string>
 #include <utility>
@@ -61,14 +59,6 @@ protected:
 // Registration
 
 TEST_F(ElementTest, RowThirteenHandsOverElevenClassInfosInTheFrameOrder) {
-    const Q7R::bx::RegistrationTable table = Q7R::bx::classRegistrations();
-    ASSERT_GE(table.count, 13u);
-    const Q7R::bx::RegistrationRow& row = table.rows[12];
-    EXPECT_EQ(row.number, 13);
-    EXPECT_STREQ(row.name, "registerElementClasses");
-    ASSERT_NE(row.function, nullptr);
-    RecordingPackage package;
-    row.function(&package);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"ImmutableElement", ""},
         {"Element", ""},
@@ -83,7 +73,7 @@ TEST_F(ElementTest, RowThirteenHandsOverElevenClassInfosInTheFrameOrder) {
         {"ImmutableElementImmutableIterator",
          "An iterator for traversing a non-modifiable list of ImmutableElement objects"},
     };
-    EXPECT_EQ(package.namesAndDescriptions(), expected);
+    EXPECT_EQ(classInfosOfRow(13, "registerElementClasses"), expected);
     Q7R::bx::createElementClassInfos(nullptr);  // nothing, no crash
 }
 
