@@ -253,13 +253,13 @@ void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property
         object.setValues(deviant, slot, {slotValueOf(object, slot, value)});
 }
 
-void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property) {
+void clearValuesOf(ObjectBase& object, Deviant deviant, const std::string& property) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
     object.clearSlot(deviant, slot);
 }
 
-void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
+void removeValueFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
     Value v = slotValueOf(object, slot, value);

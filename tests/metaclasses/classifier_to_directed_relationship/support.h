@@ -1,7 +1,6 @@
 // tests/metaclasses/classifier_to_directed_relationship/support.h - what the
-// classifier family's tests add to the shared session: short forms of
-// results, the library's view of a host object and of a host sequence, and
-// a class's own method names.
+// classifier family's tests add to the shared session: the library's view
+// of a host sequence and a class's own method names.
 #pragma once
 
 #include "metaclass_session.h"
@@ -14,14 +13,6 @@
 #include <vector>
 
 namespace metaclass_test {
-
-inline bool truthOf(CallResult r) { return result(std::move(r)).number() != 0; }
-inline double numberOf(CallResult r) { return result(std::move(r)).number(); }
-
-/// The (object, deviant) a host object stands for.
-inline std::pair<Q7R::ReferenceCountingIntf*, Q7R::Deviant> boundTo(const Value& hostObject) {
-    return Q7R::DeviantRegistry::getVariantInfo(handleOf(hostObject));
-}
 
 /// The elements of a host sequence, read with "size" and "at".
 inline std::vector<Q7R::ReferenceCountingIntf*> elementsOf(const Value& sequence) {

@@ -53,8 +53,8 @@ ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::s
 Sequence<Object> getAllOf(ObjectBase& object, Deviant deviant, const std::string& property, bool readOnly);
 std::vector<String> valuesAsText(const ObjectBase& object, Deviant deviant, const std::string& property);
 void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
-void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property);
-void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
+void clearValuesOf(ObjectBase& object, Deviant deviant, const std::string& property);
+void removeValueFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
 void setFromText(ObjectBase& object, Deviant deviant, const std::string& property, const std::string& text);
 
 std::vector<Value> valuesNamed(const ObjectBase& object, Deviant deviant, const char* property);
@@ -601,20 +601,20 @@ void MutableMembers<MetaclassId::ClassObject, Self, Next>::setOrAdd(const Immuta
 }
 template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const String& name, const Object& value) const {
-    removeOneFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
+    removeValueFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
 }
 template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const ImmutableProperty& property,
                                                                  const Object& value) const {
-    removeOneFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property), value);
+    removeValueFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property), value);
 }
 template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const String& name) const {
-    removeFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+    clearValuesOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
 }
 template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const ImmutableProperty& property) const {
-    removeFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property));
+    clearValuesOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property));
 }
 template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::setValueFromText(const String& name,
