@@ -59,6 +59,15 @@ std::vector<std::string> memberRows(const std::string& className);
 vplx::host::ClassDesc describe(const std::string& className);
 /// Every class above `className` in the host's hierarchy, each once.
 std::set<std::string> ancestors(const std::string& className);
+/// The names of a class's own methods in registration order, its
+/// constructor left out.
+std::vector<std::string> methodNames(const std::string& className);
+/// The meta-property method names of "Q7R.<metaclass>MetaProperty", in
+/// index order.
+std::vector<std::string> metaPropertyNames(const std::string& metaclass);
+/// The objects of a host sequence in order, read through the host with
+/// "size" and "at".
+std::vector<Q7R::ReferenceCountingIntf*> elementsOf(const Value& sequence);
 /// The methods of that name in registration order.
 std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name);
 
