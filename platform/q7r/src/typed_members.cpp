@@ -531,6 +531,18 @@ std::vector<ObjectBase*> inheritableMembersOf(const ObjectBase& classifier, Devi
     return out;
 }
 
+std::vector<ObjectBase*> inheritedMembersOf(const ObjectBase& classifier, Deviant deviant) {
+    // Over all generals, not the direct ones' inherited members: a cycle of
+    // generals cannot recurse, and each member comes once.
+    std::vector<ObjectBase*> out;
+    for (ObjectBase* general : allGeneralsOf(classifier, deviant))
+        for (ObjectBase* m : referencesNamed(*general, readable(*general, deviant), "OwnedMember"))
+            if (visibleFrom(classifier, deviant, *m) && std::find(out.begin(), out.end(), m) == out.end())
+                out.push_back(m);
+    if (classifier.metaclass().conformsTo(MetaclassId::DataType)) return notHiddenBy(classifier, deviant, out);
+    return out;
+}
+
 std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited) {
     const std::vector<ObjectBase*> own = ownedMembersOf(owner, readable(owner, deviant));
     std::vector<ObjectBase*> out;

@@ -161,6 +161,9 @@ TEST_F(ClassifierTest, MaySpecializeTypeAndVisibilityAndInheritableMembers) {
     EXPECT_EQ(elementsOf(inheritable), onlyShown);
     // A classifier that does not specialise the parent inherits nothing.
     EXPECT_TRUE(elementsOf(result(call(p, "inheritableMembers", {dataType.get()}))).empty());
+    // What the child inherits: the parent's members it sees.
+    EXPECT_EQ(elementsOf(result(call(ch, "getInheritedMembers"))), onlyShown);
+    EXPECT_TRUE(elementsOf(result(call(p, "getInheritedMembers"))).empty());
 
     // allFeatures: the own ones, then the parents' that are not private.
     Q7R::Object own = make("Operation", {{"Name", "own"}});
@@ -226,6 +229,8 @@ TEST_F(ClassifierTest, DataTypeInheritIsTheDataTypesOwn) {
     EXPECT_EQ(elementsOf(result(callClass("Q7R.ImmutableDataType", "inherit", {dataTypeHost.get(), inhs.get()}))),
               onlyY);
     EXPECT_EQ(elementsOf(result(callClass("Q7R.Classifier", "inherit", {dataTypeHost.get(), inhs.get()}))).size(), 2u);
+    // Its inherited members follow the same rule.
+    EXPECT_EQ(elementsOf(result(call(dataTypeHost, "getInheritedMembers"))), onlyY);
 
     EXPECT_EQ(metaPropertyNames("DataType").size(), 27u);
 }

@@ -76,6 +76,7 @@ std::vector<ObjectBase*> allGeneralsOf(const ObjectBase& classifier, Deviant dev
 std::vector<ObjectBase*> allFeaturesOf(const ObjectBase& classifier, Deviant deviant);
 std::vector<ObjectBase*> inheritableMembersOf(const ObjectBase& classifier, Deviant deviant, const ObjectBase& heir);
 bool visibleFrom(const ObjectBase& classifier, Deviant deviant, const ObjectBase& element);
+std::vector<ObjectBase*> inheritedMembersOf(const ObjectBase& classifier, Deviant deviant);
 std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
