@@ -3,6 +3,7 @@
 #include <q7r_bx/services/model_listeners.h>
 
 #include <q7r_bx/core/invoke.h>
+#include <q7r_bx/core/messages.h>
 #include <q7r_bx/core/registration.h>
 
 namespace Q7R {
@@ -19,6 +20,8 @@ void makeHolder(void* context, ModelListenerKind kind, const Model& model) {
 
 template <ModelListenerKind Kind>
 void registerListenerTarget(Model model, std::string name) {
+    if (model.getImpl() == nullptr) raise(Msg::NullRef);
+    if (name.empty()) raise(Msg::EmptyFunctionName);
     modelListeners().registerListener(Kind, model, name, &makeHolder, reportOfChangesHooks());
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 zr::LiveCounter gModels("q7r.models");
 zr::LiveCounter gHolders("q7r.listener_holders");
+zr::LiveCounter gTransactions("q7r.transactions");
 
 [[noreturn]] void raise(const std::string& message) { q7rAssertAlways(message.c_str()); }
 
@@ -223,8 +224,14 @@ void ModelCore::syncFromRoot(Deviant deviant) {
 
 // ---- transactions ----
 
+void ModelCore::refuseWhileNotifying(const char* what) const {
+    if (notifying_ > 0)
+        raise(std::string("Cannot ") + what + " a transaction on this model while its listeners are being notified");
+}
+
 void ModelCore::beginTransaction(Deviant deviant, const std::string& name) {
     checkDeviant(deviant);
+    refuseWhileNotifying("begin");
     if (frozen_) raise("The meta model cannot be changed");
     open_.push_back(Frame{name, deviant, {}, {}});
 }
@@ -258,6 +265,7 @@ void ModelCore::restore(const std::vector<Touched>& changes, bool toBefore) {
 
 void ModelCore::cancelTransaction(Deviant deviant) {
     checkDeviant(deviant);
+    refuseWhileNotifying("cancel");
     if (open_.empty()) raise("No transaction is open on this model");
     Frame f = std::move(open_.back());
     open_.pop_back();
@@ -290,6 +298,11 @@ void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
         s.first->states()[guard.snapshot.getId()] = std::move(state);
         guard.objects.push_back(s.first);
     }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(notifying_);
     const std::size_t n = holders.size();
     for (std::size_t i = 0; i < n && i < holders.size(); ++i) {
         ListenerHolderBase* h = holders[i].get();
@@ -312,6 +325,7 @@ void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
 
 void ModelCore::commitTransaction(Deviant deviant) {
     checkDeviant(deviant);
+    refuseWhileNotifying("commit");
     if (open_.empty()) raise("No transaction is open on this model");
     if (open_.size() > 1) {  // nested: the changes join the enclosing transaction
         Frame inner = std::move(open_.back());
@@ -531,14 +545,17 @@ Model internal::createModelOf(MetaclassId cls, const String& uri) {
 Transaction::Transaction(const Model& model) : model_(model), open_(false) {
     model_.beginTransaction();
     open_ = true;
+    internal::gTransactions.inc();
 }
 
 Transaction::Transaction(const Model& model, const std::string& name) : model_(model), open_(false) {
     model_.beginTransaction(String(name));
     open_ = true;
+    internal::gTransactions.inc();
 }
 
 Transaction::~Transaction() {
+    internal::gTransactions.dec();
     if (!open_) return;
     try {
         model_.cancelTransaction();

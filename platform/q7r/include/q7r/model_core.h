@@ -63,6 +63,9 @@ public:
     void syncFromRoot(Deviant deviant);
 
     // ---- transactions and undo ----
+    /// Begin, commit and cancel are refused while the model's listeners are
+    /// being notified: a callback cannot end or open the transaction whose
+    /// commit is calling it.
     void beginTransaction(Deviant deviant, const std::string& name);
     void commitTransaction(Deviant deviant);
     void cancelTransaction(Deviant deviant);
@@ -128,6 +131,7 @@ private:
 
     void restore(const std::vector<Touched>& changes, bool toBefore);
     void notify(ListenerKind kind, const Frame& frame, bool& accepted);
+    void refuseWhileNotifying(const char* what) const;
     DeviantSlot* slotOf(Deviant deviant);
     const DeviantSlot* slotOf(Deviant deviant) const;
     void trimUndo();
@@ -135,6 +139,7 @@ private:
     bool permanent_;
     bool frozen_ = false;
     bool restoring_ = false;
+    int notifying_ = 0;  // depth of listener notifications under way
     ObjectBase* modelObject_ = nullptr;
     Deviant root_;
     std::vector<DeviantSlot> deviants_;  // [0] is the root
