@@ -133,6 +133,8 @@ void ReportOfChangesWrapper::releaseInstance(void* /*unused*/, void* handle) {
     vplx::factory::basic::BindingRegistry::remove(handle);
 }
 
+void ReportOfChangesWrapper::onDeviantDestroyed(Deviant deviant) { modelListeners().forgetDeviant(deviant); }
+
 namespace {
 
 /// Hands a copy of `report` to the host function registered for the

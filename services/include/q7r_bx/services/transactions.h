@@ -76,6 +76,10 @@ public:
     /// The handle is a report the host object does not own: only the binding goes.
     void releaseInstance(void* unused, void* handle) override;
 
+    /// A deviant with holders ends (its model is destroyed, or the deviant
+    /// removed): its names go.
+    void onDeviantDestroyed(Deviant deviant) override;
+
     void modifyOnCommit(const ChangeReport& report);
     /// True unless the host function fails (then its error is raised).
     bool validateOnCommit(const ChangeReport& report);
