@@ -8,7 +8,9 @@
 
 #include <brix/module_object.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Q7R {
 namespace bx {
@@ -18,13 +20,49 @@ namespace bx {
 
 namespace {
 
+/// The counting proxy of a report's list. The report holds one reference;
+/// once that is the only one left (the listener call's copy and every host
+/// object of the sequence are gone), nobody sees the list any more and it
+/// lets go of its objects: a report must not keep its own model alive (the
+/// model's object may be among them, and the model owns the holder that owns
+/// the report). Orphaned (its report gone), it keeps what it holds.
+class ReportList final : public GenericReferenceCountingSequenceProxy {
+public:
+    using GenericReferenceCountingSequenceProxy::GenericReferenceCountingSequenceProxy;
+
+    void decRef() const override {
+        // Taken out first and released last: letting go may end the model,
+        // and with it the report and this proxy.
+        std::vector<Generic::Ref> letGo;
+        if (numRef() == 2 && !orphaned_) {
+            Generic::SequenceIntf* list = getWrapped();
+            const Deviant any;
+            const std::int32_t n = list->generic_size(any);
+            letGo.reserve(static_cast<std::size_t>(n));
+            for (std::int32_t i = 0; i < n; ++i) letGo.push_back(list->generic_at(any, i));
+            list->generic_clear(any);
+        }
+        GenericReferenceCountingSequenceProxy::decRef();
+    }
+    void orphan() noexcept { orphaned_ = true; }
+
+private:
+    bool orphaned_ = false;
+};
+
 Sequence<ClassObject> newClassObjectList() {
     SequenceImplRequest request;
     request.kind = BLIST;
     request.aIsUnique = false;
-    request.aIsReferenceCounted = true;
-    Sequence<ClassObject> list;
-    return createSequenceImpl(request, list);
+    request.aIsReferenceCounted = false;
+    Sequence<ClassObject> bare;
+    createSequenceImpl(request, bare);
+    // The bare list counts nothing: the proxy owns it from here on.
+    std::unique_ptr<Generic::SequenceIntf> owned(bare.getImpl());
+    bare = Sequence<ClassObject>();
+    auto* proxy = new ReportList(owned.get());
+    owned.release();
+    return Sequence<ClassObject>(proxy, Deviant());
 }
 
 /// The same sequence used under `deviant`.
@@ -205,7 +243,11 @@ const HolderTable* holderDispatchTable() {
 ListenerHolder::ListenerHolder(ModelListenerKind kind)
     : ListenerHolderBase(holderDispatchTable()), kind_(kind), report_(newChangeReport()) {}
 
-ListenerHolder::~ListenerHolder() = default;
+ListenerHolder::~ListenerHolder() {
+    // Sequences the host still holds keep what they show.
+    for (const Sequence<ClassObject>* field : {&report_.added, &report_.removed, &report_.changed})
+        if (auto* list = dynamic_cast<ReportList*>(field->getImpl())) list->orphan();
+}
 
 ListenerBase* ListenerHolder::getListener() { return reportOfChangesWrapper(); }
 

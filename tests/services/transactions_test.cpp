@@ -320,6 +320,24 @@ TEST_F(TransactionTest, AnObserverIsCalledWithTheReportOfTheCommit) {
     EXPECT_EQ(oldStateErrors, (std::vector<std::string>{"Report is not compatible with given object", kNullRef}));
 }
 
+TEST_F(TransactionTest, AModelWhoseOwnObjectWasReportedStillGoesWithItsLastReference) {
+    ASSERT_TRUE(registerListener("registerObservingListener", "rec").ok);
+    std::size_t changed = 0;
+    rec.action = [&](qvArray* report) {
+        CallResult r = vplx::host::callMethod(report, "getChanged", {});
+        ASSERT_TRUE(r.ok) << r.error;
+        changed = sequenceContents(r.outputs[0]).size();
+        Value v = r.outputs[0].share();
+        deleteHostObject(v);
+    };
+    Value& t = transaction();
+    model.setUri("renamed");
+    Q7R::Class top = model.create<Q7R::Class>();
+    ASSERT_TRUE(end(t, "commit").ok);
+    EXPECT_EQ(changed, 1u);  // the model object itself
+    // The fixture's counters show a model kept alive by its own report.
+}
+
 TEST_F(TransactionTest, AKeptReportIsRefusedAndAKeptSequenceShowsTheNextReport) {
     Q7R::Class first = model.create<Q7R::Class>();
     Q7R::Class second = model.create<Q7R::Class>();
