@@ -233,17 +233,14 @@ void ModelCore::beginTransaction(Deviant deviant, const std::string& name) {
     checkDeviant(deviant);
     refuseWhileNotifying("begin");
     if (frozen_) raise("The meta model cannot be changed");
-    open_.push_back(Frame{name, deviant, {}, {}});
+    open_.push_back(Frame{name, deviant, {}, {}, {}, {}});
 }
 
 void ModelCore::recordBefore(ObjectBase* object, Deviant deviant) {
     if (restoring_ || open_.empty()) return;
     Frame& f = open_.back();
-    for (const Touched& t : f.touched)
-        if (t.object == object && t.deviant == deviant) return;
-    bool shownKnown = false;
-    for (const auto& s : f.shown) shownKnown = shownKnown || s.first == object;
-    if (!shownKnown) f.shown.emplace_back(object, shownState(object, f.deviant));
+    if (!f.touchedKeys.emplace(object, deviant.getId()).second) return;
+    if (f.shownKeys.insert(object).second) f.shown.emplace_back(object, shownState(object, f.deviant));
     f.touched.push_back(Touched{object, deviant, ownState(object, deviant), std::nullopt});
 }
 
@@ -307,11 +304,9 @@ void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
     for (std::size_t i = 0; i < n && i < holders.size(); ++i) {
         ListenerHolderBase* h = holders[i].get();
         h->startReport(frame.deviant, guard.snapshot);
-        std::vector<ObjectBase*> seen;
+        // `shown` holds each object once.
         for (const auto& s : frame.shown) {
             ObjectBase* o = s.first;
-            if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
-            seen.push_back(o);
             if (void* p = o->castToMetaclass(MetaclassId::ClassObject))
                 h->visit(static_cast<NSInterface::ClassObjectIntf*>(p), frame.deviant);
         }
@@ -331,16 +326,10 @@ void ModelCore::commitTransaction(Deviant deviant) {
         Frame inner = std::move(open_.back());
         open_.pop_back();
         Frame& outer = open_.back();
-        for (Touched& t : inner.touched) {
-            bool known = false;
-            for (const Touched& o : outer.touched) known = known || (o.object == t.object && o.deviant == t.deviant);
-            if (!known) outer.touched.push_back(std::move(t));
-        }
-        for (auto& s : inner.shown) {
-            bool known = false;
-            for (const auto& o : outer.shown) known = known || o.first == s.first;
-            if (!known) outer.shown.push_back(std::move(s));
-        }
+        for (Touched& t : inner.touched)
+            if (outer.touchedKeys.emplace(t.object, t.deviant.getId()).second) outer.touched.push_back(std::move(t));
+        for (auto& s : inner.shown)
+            if (outer.shownKeys.insert(s.first).second) outer.shown.push_back(std::move(s));
         return;
     }
     bool accepted = true;

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,10 @@ private:
         std::vector<Touched> touched;
         /// Per object touched, what it showed in `deviant` before its first change.
         std::vector<std::pair<ObjectBase*, std::optional<ObjectState>>> shown;
+        /// What `touched` and `shown` hold, for lookups in constant time (a
+        /// transaction may touch many objects).
+        std::set<std::pair<const ObjectBase*, Deviant::Id>> touchedKeys;
+        std::set<const ObjectBase*> shownKeys;
     };
     struct Entry {
         std::string name;
