@@ -13,17 +13,16 @@ namespace {
 
 const char* const kVisitorClassName = "Q7R.GenericVisitor";
 
-const vplx::PLXNameID& visitorClassId() {
-    static const vplx::PLXNameID id(kVisitorClassName);
-    return id;
-}
+struct BoundVisitor : BoundHandle<VisitorTable> {
+    static const char* typeName() { return kVisitorClassName; }
+};
 
 /// The table bound to input 0; the null-reference message for none.
 VisitorTable& visitorOf(const vplx::Slot& input) {
-    bool unbound = false;
-    auto* table = static_cast<VisitorTable*>(detail::boundHandle(input, visitorClassId(), unbound));
-    if (table == nullptr) raise(Msg::NullRef);
-    return *table;
+    BoundVisitor bound;
+    ArgTraits<BoundVisitor>::fromHost(input, bound);
+    if (bound.handle == nullptr) raise(Msg::NullRef);
+    return *bound.handle;
 }
 
 /// The constructor's body: a host object that holds a table already gets it

@@ -121,11 +121,6 @@ namespace {
 
 const char* const kReportClassName = "Q7R.ReportOfChanges";
 
-const vplx::PLXNameID& reportClassId() {
-    static const vplx::PLXNameID id(kReportClassName);
-    return id;
-}
-
 /// A report host object, as the methods receive it.
 struct BoundReport : BoundHandle<const ChangeReport> {
     static const char* typeName() { return kReportClassName; }
@@ -188,7 +183,8 @@ void callListener(ModelListenerKind kind, const ChangeReport& report) {
         ~Unbind() { vplx::factory::basic::BindingRegistry::remove(const_cast<ChangeReport*>(report)); }
     } unbind{&copy};
     HostObj reportObject =
-        HostObj::steal(vplx::factory::basic::BindingRegistry::announce(const_cast<ChangeReport*>(&copy), reportClassId()));
+        HostObj::steal(vplx::factory::basic::BindingRegistry::announce(const_cast<ChangeReport*>(&copy),
+                                                                       ArgTraits<BoundReport>::hostName()));
     qvArray* outputs[1] = {nullptr};
     qvArray* inputs[1] = {reportObject.get()};
     callHostFunction(name.c_str(), 0, outputs, 1, inputs);

@@ -5,10 +5,7 @@
 // its baseline).
 #include <q7r_bx/services/generic_visitor.h>
 
-#include <vplx/host_api.h>
-#include <zr/live_counts.h>
-
-#include <gtest/gtest.h>
+#include "support.h"
 
 #include <map>
 #include <string>
@@ -19,22 +16,12 @@ using vplx::host::CallOptions;
 using vplx::host::CallResult;
 using vplx::host::Value;
 
-struct Session {
-    Session() {
-        if (!vplx::host::loadModule(Q7R_BX_MODULE)) ADD_FAILURE() << vplx::host::lastError();
-        vplx::host::PackageDesc package;
-        if (!vplx::host::describePackage("Q7R", &package)) ADD_FAILURE() << vplx::host::lastError();
-    }
-};
-
 long liveFunctionHandles() { return zr::liveCountsSnapshot()["vplx.functionHandles"]; }
 
-class GenericVisitorTest : public ::testing::Test {
+class GenericVisitorTest : public q7r_bx_services_test::HostTest {
 protected:
     void SetUp() override {
-        static Session* session = new Session();  // once per process, kept
-        (void)session;
-        before_ = zr::liveCountsSnapshot();
+        HostTest::SetUp();
         model = Q7R::createModel();
         CallResult r = vplx::host::construct("Q7R.GenericVisitor", {});
         ASSERT_TRUE(r.ok) << r.error;
@@ -43,13 +30,7 @@ protected:
     void TearDown() override {
         for (Value* v : {&visitor, &fetched}) deleteHostObject(*v);
         model = Q7R::Model();
-        EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), "") << "live objects left behind";
-    }
-    static void deleteHostObject(Value& v) {
-        if (v && v.isObject() && !v.object(0)->isDeleted()) {
-            EXPECT_TRUE(vplx::host::deleteObject(v.get()));
-        }
-        v = Value();
+        checkBalance();
     }
     const Q7R::bx::VisitorTable::Table& table() const {
         return static_cast<Q7R::bx::VisitorTable*>(visitor.object(0)->getHandle("Q7R.GenericVisitor"))->table();
@@ -66,19 +47,10 @@ protected:
         if (r.ok && r.outputs.size() > 1) fetched = r.outputs[1].share();
         return r;
     }
-    template <class Ref>
-    static Value announce(const Ref& ref) {
-        vplx::Slot slot;
-        Q7R::bx::objectToHostByDynamicName(ref, slot);
-        return Value(slot.array());
-    }
 
     Q7R::Model model;
     Value visitor;
     Value fetched;
-
-private:
-    std::map<std::string, long> before_;
 };
 
 TEST_F(GenericVisitorTest, EntriesGrowOncePerMetaclassAndRebindingReplaces) {

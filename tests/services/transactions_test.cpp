@@ -11,10 +11,7 @@
 #include <q7r/model_core.h>
 
 #include <dfx/dfx.h>
-#include <vplx/host_api.h>
-#include <zr/live_counts.h>
-
-#include <gtest/gtest.h>
+#include "support.h"
 
 #include <functional>
 #include <map>
@@ -29,14 +26,6 @@ using vplx::host::CallResult;
 using vplx::host::Value;
 
 constexpr const char* kNullRef = "Cannot access NULL ref. Use isValid() before calling methods";
-
-struct Session {
-    Session() {
-        if (!vplx::host::loadModule(Q7R_BX_MODULE)) ADD_FAILURE() << vplx::host::lastError();
-        vplx::host::PackageDesc package;
-        if (!vplx::host::describePackage("Q7R", &package)) ADD_FAILURE() << vplx::host::lastError();
-    }
-};
 
 /// A host function registered by name: counts its calls, keeps what each
 /// call was given, and runs the test's action inside the call.
@@ -85,12 +74,10 @@ Value asClassObject(const Ref& object) {
     return Value(slot.array());
 }
 
-class TransactionTest : public ::testing::Test {
+class TransactionTest : public q7r_bx_services_test::HostTest {
 protected:
     void SetUp() override {
-        static Session* session = new Session();  // once per process, kept
-        (void)session;
-        before_ = zr::liveCountsSnapshot();
+        HostTest::SetUp();
         model = Q7R::createModel();
         hostModel = announce(model);
         rec.install("rec");
@@ -106,21 +93,9 @@ protected:
         model = Q7R::Model();
         other = Q7R::Model();
         EXPECT_EQ(Q7R::bx::modelListeners().size(Q7R::bx::ModelListenerKind::Observer), 0u);
-        EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), "") << "live objects left behind";
+        checkBalance();
     }
 
-    static void deleteHostObject(Value& v) {
-        if (v && v.isObject() && !v.object(0)->isDeleted()) {
-            EXPECT_TRUE(vplx::host::deleteObject(v.get()));
-        }
-        v = Value();
-    }
-    template <class Ref>
-    static Value announce(const Ref& ref) {
-        vplx::Slot slot;
-        Q7R::bx::objectToHostByDynamicName(ref, slot);
-        return Value(slot.array());
-    }
     /// Keeps `v` for deletion at the end of the test.
     Value& keep(Value v) {
         owned.push_back(new Value(std::move(v)));
@@ -159,9 +134,6 @@ protected:
     Value hostModel;
     std::vector<Value*> owned;
     HostFunction rec, rec2, val;
-
-private:
-    std::map<std::string, long> before_;
 };
 
 // ---------------------------------------------------------------------------
