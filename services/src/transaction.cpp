@@ -22,15 +22,17 @@ struct BoundTransaction : BoundHandle<Transaction> {
 };
 
 /// The constructors' bodies. A host object that holds a transaction already
-/// gets a new one; the old one goes once the new one is bound (destroying
-/// an open transaction cancels it).
-Transaction* beginTransaction(Transaction* /*existing*/, Model model) {
+/// gets a new one; the old one goes first (destroying it open cancels it,
+/// before the new one begins).
+Transaction* beginTransaction(Transaction* existing, Model model) {
     if (model.getImpl() == nullptr) raise(Msg::NullRef);
+    letGoOfHandle(existing);
     return new Transaction(model);
 }
 
-Transaction* beginNamedTransaction(Transaction* /*existing*/, Model model, std::string name) {
+Transaction* beginNamedTransaction(Transaction* existing, Model model, std::string name) {
     if (model.getImpl() == nullptr) raise(Msg::NullRef);
+    letGoOfHandle(existing);
     return new Transaction(model, name);
 }
 

@@ -157,6 +157,26 @@ TEST_F(GenericVisitorTest, AnEmptyObjectIsRefusedAndShortCallsDoNothing) {
     EXPECT_EQ(table().numEntries(), 1u);
 }
 
+TEST_F(GenericVisitorTest, ConstructingOnABoundObjectEmptiesItsTable) {
+    const long handlesBefore = liveFunctionHandles();
+    {
+        Value f(qvCreateFunctionHandle("onClass"));
+        ASSERT_TRUE(bind("Q7R.Class", f).ok);
+        ASSERT_TRUE(bind("Q7R.Object", f).ok);
+    }
+    const Q7R::bx::VisitorTable::Table* before = &table();
+    q7r_bx_services_test::CapturingClass cls;
+    Q7R::bx::GenericVisitorWrapper info;
+    info.initializeClass(&cls, nullptr);
+    vplx::PLXMethodInfo* constructor = cls.find("Q7R.GenericVisitor", 0);
+    ASSERT_NE(constructor, nullptr);
+    EXPECT_EQ(q7r_bx_services_test::constructInPlace(constructor, visitor, {}), "");
+    EXPECT_EQ(&table(), before);  // the same table, reset in place
+    EXPECT_EQ(table().numEntries(), 1u);
+    EXPECT_EQ(table().numRows(), 0u);
+    EXPECT_EQ(liveFunctionHandles(), handlesBefore);
+}
+
 TEST_F(GenericVisitorTest, ConstructionSetsTheOutputCount) {
     CallOptions none;
     none.outputCount = 0;

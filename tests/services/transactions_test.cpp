@@ -218,6 +218,27 @@ TEST_F(TransactionTest, ConstructionSetsTheOutputCountAndRefusesEmptyModels) {
     EXPECT_FALSE(model.isInTransaction().value());
 }
 
+TEST_F(TransactionTest, ConstructingOnABoundObjectEndsItsTransactionFirst) {
+    Q7R::Class e = model.create<Q7R::Class>();
+    e.setName("kept");
+    Value& t = transaction();
+    e.setName("dropped");
+    q7r_bx_services_test::CapturingClass cls;
+    Q7R::bx::TransactionWrapper info;
+    info.initializeClass(&cls, nullptr);
+    vplx::PLXMethodInfo* constructor = cls.find("Q7R.Transaction", 1);
+    ASSERT_NE(constructor, nullptr);
+    EXPECT_EQ(q7r_bx_services_test::constructInPlace(constructor, t, {hostModel.get()}), "");
+    // The old one was cancelled before the new one began; the object now
+    // holds the new one.
+    EXPECT_EQ(std::string(e.getName()), "kept");
+    EXPECT_TRUE(model.isInTransaction().value());
+    e.setName("renamed");
+    ASSERT_TRUE(end(t, "commit").ok);
+    EXPECT_FALSE(model.isInTransaction().value());
+    EXPECT_EQ(model.getUndoStackLength().value(), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Reports of changes
 

@@ -70,9 +70,9 @@ struct ArgTraits<S, std::enable_if_t<detail::IsBoundHandle<S>::value>> {
 namespace detail {
 
 /// The body of a constructor: given the handle the host object under
-/// construction holds already (or null), the handle to bind - that same one
-/// reset in place, or a new one (the old one is then deleted once the new
-/// one is bound).
+/// construction holds already (or null), the handle to bind: that same one
+/// reset in place, or a new one, the body having let the old one go first
+/// (letGoOfHandle).
 template <class Handle, class... A>
 using ConstructorBody = Handle* (*)(Handle* existing, A... args);
 
@@ -95,12 +95,21 @@ void handleConstructorInvoker(const vplx::factory::impl::MethodImpl& method, con
         std::unique_ptr<Handle> fresh(made != existing ? made : nullptr);
         vplx::factory::basic::BindingRegistry::announceForConstructor(made, className, outputs[0].array(), true);
         fresh.release();
-        if (existing != nullptr && made != existing) delete existing;
         markResult(outputCount);
     });
 }
 
 } // namespace detail
+
+/// What a constructor body does with a handle it replaces: the binding goes
+/// first (so a body that then fails leaves the host object bound to
+/// nothing), then the handle.
+template <class Handle>
+void letGoOfHandle(Handle* existing) {
+    if (existing == nullptr) return;
+    vplx::factory::basic::BindingRegistry::remove(existing);
+    delete existing;
+}
 
 /// Adds the constructor of the host class `className` ("Q7R.Transaction"):
 /// a constructor record named by the class, attribute word 0, empty
