@@ -236,8 +236,7 @@ const HolderTable* holderDispatchTable() {
     return table;
 }
 
-ListenerHolder::ListenerHolder(ModelListenerKind kind)
-    : ListenerHolderBase(holderDispatchTable()), kind_(kind), report_(newChangeReport()) {}
+ListenerHolder::ListenerHolder() : ListenerHolderBase(holderDispatchTable()), report_(newChangeReport()) {}
 
 ListenerHolder::~ListenerHolder() {
     // Sequences the host still holds keep what they show.
@@ -277,7 +276,7 @@ public:
     }
     void registerHolder(ModelListenerKind kind, const Model& model) override {
         // The deviant takes the holder over, also when it refuses it.
-        auto* holder = new ReportHolders::ListenerHolder(kind);
+        auto* holder = new ReportHolders::ListenerHolder();
         const Deviant deviant = model.getDeviant();
         switch (kind) {
         case ModelListenerKind::Observer: deviant.registerObservingListener(holder); break;

@@ -98,11 +98,12 @@ using HolderTable = CooperativeVisitor::internal::DispatchTable<
 /// both record the visited object. Made on first use, kept until unload.
 const HolderTable* holderDispatchTable();
 
-/// A listener holder of one kind, registered with a model's deviant (which
-/// owns it). Its listener is the module's wrapper while the host keeps it.
+/// A listener holder, registered with a model's deviant (which owns it) as
+/// one kind of listener: the library calls only that kind's notify
+/// operation. Its listener is the module's wrapper while the host keeps it.
 class ListenerHolder final : public internal::ListenerHolderBase {
 public:
-    explicit ListenerHolder(ModelListenerKind kind);
+    ListenerHolder();
     ~ListenerHolder() override;
 
     ListenerBase* getListener() override;
@@ -114,7 +115,6 @@ public:
     ChangeReport& report() noexcept { return report_; }
 
 private:
-    ModelListenerKind kind_;
     ChangeReport report_;
 };
 
