@@ -265,9 +265,15 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
     return HeldSequence(found.first, found.second);
 }
 
-HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse) {
+HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse use) {
+    if (qvGetNumberOfElements(in.array()) == 0) bx::raise(bx::Msg::NullRef);
     HostIterator found = bx::iteratorFromHost(in.array());
-    if (found.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);
+    if (found.getImpl() == nullptr) {
+        // The second input of "eq" / "ne" may be any object: it is then at
+        // no position of any sequence.
+        if (use == IteratorUse::Other) return HeldIterator();
+        bx::raise(bx::Msg::NullRef);
+    }
     return HeldIterator(found.getImpl(), found.getDeviant());
 }
 

@@ -18,8 +18,9 @@ namespace ValueFamily {
 /// operation then refuses with the null-reference message.
 HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bool read);
 /// The iterator bound to the host object of an input (shared: stepping it
-/// moves the host object); an empty array or an object that is no iterator is
-/// refused with the null-reference message.
+/// moves the host object); an empty array, or an object that is no iterator
+/// where the method needs one, is refused with the null-reference message.
+/// The other input of "eq" / "ne" that is no iterator gives a null iterator.
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use);
 /// Steps stay in place at the ends (the implementation's rule).
 void step(const HeldIterator& iterator, bool forward);
