@@ -447,8 +447,12 @@ TEST_F(Kinds, IteratorsOfKindSequences) {
     // "eq" with something that is no iterator is false, "ne" true.
     EXPECT_EQ(result(call(a, "eq", {s.get()})).number(), 0);
     EXPECT_EQ(result(call(a, "ne", {privateKind.get()})).number(), 1);
-    // "item" at the end, an empty iterator input to "erase".
+    // "item" and "getNext" at the end, "getPrev" at the first element, an
+    // empty iterator input to "erase".
     EXPECT_EQ(call(end, "item").error, "sequence index out of bounds");
+    EXPECT_EQ(call(end, "getNext").error, "iterator is at the end of its sequence: it cannot advance");
+    EXPECT_EQ(call(a, "getPrev").error, "iterator is at the first element of its sequence: it cannot go back");
+    EXPECT_EQ(result(call(a, "item")).object(), item.object());
     Value empty = Value::empty();
     EXPECT_EQ(call(s, "erase", {empty.get()}).error, kNullRef);
     EXPECT_EQ(sizeOf(s), 2);

@@ -32,6 +32,22 @@ HeldIterator cloneOf(const HeldIterator& iterator) {
 
 SequenceMethod::~SequenceMethod() = default;
 
+void checkedStep(const HeldIterator& iterator, bool forward) {
+    Generic::IteratorIntf& impl = iterator.impl();
+    const Msg refusal = forward ? Msg::StepPastEnd : Msg::StepBeforeFirst;
+    if (auto* checked = dynamic_cast<ValueSequenceInternal::CheckedStepIntf*>(&impl)) {
+        if (!checked->stepIfMoves(forward)) raise(refusal);
+        return;
+    }
+    Generic::IteratorPtr probe = impl.generic_clone();
+    if (probe == nullptr) raise(Msg::NullRef);
+    if (forward) probe->generic_getNext(iterator.getDeviant());
+    else probe->generic_getPrev(iterator.getDeviant());
+    if (probe->generic_eq(&impl)) raise(refusal);
+    if (forward) impl.generic_getNext(iterator.getDeviant());
+    else impl.generic_getPrev(iterator.getDeviant());
+}
+
 namespace detail {
 
 Deviant modelDeviantFromHost(const vplx::Slot& in, bool immutable) {
@@ -275,12 +291,6 @@ HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, Iterat
         bx::raise(bx::Msg::NullRef);
     }
     return HeldIterator(found.getImpl(), found.getDeviant());
-}
-
-void step(const HeldIterator& iterator, bool forward) {
-    Generic::IteratorIntf& impl = iterator.impl();
-    if (forward) impl.generic_getNext(iterator.getDeviant());
-    else impl.generic_getPrev(iterator.getDeviant());
 }
 
 std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk) {

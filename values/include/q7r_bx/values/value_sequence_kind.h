@@ -22,8 +22,6 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
 /// where the method needs one, is refused with the null-reference message.
 /// The other input of "eq" / "ne" that is no iterator gives a null iterator.
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use);
-/// Steps stay in place at the ends (the implementation's rule).
-void step(const HeldIterator& iterator, bool forward);
 /// removeAll of a sequence that is not one of the module's value sequences:
 /// the library's iterator walk over the element type.
 using WalkRemoval = std::int32_t (*)(const HeldSequence& sequence, const Generic::Ref& element);
@@ -56,7 +54,7 @@ const SequenceKind& valueSequenceKind() {
             const Sequence<T> made = createSequence<T>(request);
             return HeldSequence(made.getImpl(), made.getDeviant());
         },
-        &ValueFamily::step,
+        &checkedStep,
     };
     return kind;
 }
