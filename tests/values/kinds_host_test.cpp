@@ -113,50 +113,23 @@ TEST_F(Kinds, WithoutAPackageTheFamiliesAreGlobalClasses) {
         }
 }
 
-struct Listed {
-    std::string name;
-    std::uint32_t attributes;
-    bool isStatic;
-    std::vector<std::string> outputs;
-    std::vector<std::string> inputs;
-};
-
-void expectListed(const std::string& cls, const std::vector<Listed>& expected) {
-    vplx::host::ClassDesc desc;
-    ASSERT_TRUE(vplx::host::describeClass(cls, &desc)) << vplx::host::lastError();
-    EXPECT_TRUE(desc.properties.empty());
-    EXPECT_TRUE(desc.superclasses.empty());
-    ASSERT_EQ(desc.methods.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(cls + " " + std::to_string(i + 1) + " " + expected[i].name);
-        const vplx::host::MethodDesc& m = desc.methods[i];
-        EXPECT_EQ(m.name, expected[i].name);
-        EXPECT_EQ(m.attributes, expected[i].attributes);
-        EXPECT_EQ(m.isStatic, expected[i].isStatic);
-        EXPECT_EQ(m.outputs, expected[i].outputs);
-        std::vector<std::string> inputs;
-        for (const auto& in : m.inputs) inputs.push_back(in.type);
-        EXPECT_EQ(inputs, expected[i].inputs);
-    }
-}
-
-std::vector<Listed> valueClassMethods(const std::string& kind, const std::vector<const char*>& literals) {
+std::vector<MethodRow> valueClassMethods(const std::string& kind, const std::vector<const char*>& literals) {
     const std::string K = "Q7R." + kind;
-    std::vector<Listed> rows = {{"disp", 4096, false, {}, {K}}};
+    std::vector<MethodRow> rows = {{"disp", 4096, false, {}, {K}}};
     for (const char* l : literals) rows.push_back({l, 8, true, {K}, {}});
     for (const char* c : {"eq", "ne", "gt", "ge", "lt", "le"}) rows.push_back({c, 4096, false, {"logical scalar"}, {K, K}});
     return rows;
 }
 
 TEST_F(Kinds, ValueClassesListDispTheLiteralsAndTheComparisons) {
-    expectListed("Q7R.ParameterDirectionKind", valueClassMethods("ParameterDirectionKind", {"In", "Inout", "Out", "Return"}));
-    expectListed("Q7R.PackageMergeKind", valueClassMethods("PackageMergeKind", {"Exdend", "Define"}));
+    expectMethods("Q7R.ParameterDirectionKind", valueClassMethods("ParameterDirectionKind", {"In", "Inout", "Out", "Return"}));
+    expectMethods("Q7R.PackageMergeKind", valueClassMethods("PackageMergeKind", {"Exdend", "Define"}));
 }
 
 TEST_F(Kinds, SequenceAndIteratorClassesListTheSharedTable) {
     const std::string S = "Q7R.SequenceOfVisibilityKind", I = "Q7R.VisibilityKindIterator",
                       E = "Q7R.VisibilityKind", N = "int32 scalar";
-    expectListed(S, {
+    expectMethods(S, {
         {"append", 0, false, {}, {S, E}},
         {"clear", 0, false, {}, {S}},
         {"pop_back", 0, false, {}, {S}},
@@ -183,7 +156,7 @@ TEST_F(Kinds, SequenceAndIteratorClassesListTheSharedTable) {
         {"makeUnique", 8, true, {S}, {"Q7R.Model"}},
     });
     const std::string R = "Q7R.ImmutableSequenceOfVisibilityKind", J = "Q7R.VisibilityKindImmutableIterator";
-    expectListed(R, {
+    expectMethods(R, {
         {"begin", 0, false, {J}, {R}},
         {"end", 0, false, {J}, {R}},
         {"back", 0, false, {E}, {R}},
@@ -193,19 +166,14 @@ TEST_F(Kinds, SequenceAndIteratorClassesListTheSharedTable) {
         {"at", 4096, false, {E}, {R, N}},
     });
     for (const std::string& it : {I, J}) {
-        expectListed(it, {
-            {"clone", 4096, false, {it}, {it}},
-            {"eq", 0, false, {"logical scalar"}, {it, it}},
-            {"ne", 0, false, {"logical scalar"}, {it, it}},
-            {"getNext", 4096, false, {}, {it}},
-            {"getPrev", 4096, false, {}, {it}},
-            {"item", 0, false, {E}, {it}},
+        expectMethods(it, {
+            {"clone", 4096, false, {it}, {it}, "Creates a new copy of an iterator just like this one"},
+            {"eq", 0, false, {"logical scalar"}, {it, it}, "Are two iterators at the same point in the sequence"},
+            {"ne", 0, false, {"logical scalar"}, {it, it}, "Are two iterators NOT at the same point in the sequence"},
+            {"getNext", 4096, false, {}, {it}, "Advance to the next field in the sequence if possible."},
+            {"getPrev", 4096, false, {}, {it}, "Go to the previous field in the sequence if possible."},
+            {"item", 0, false, {E}, {it}, "Return the element at the current position."},
         });
-        vplx::host::ClassDesc desc;
-        ASSERT_TRUE(vplx::host::describeClass(it, &desc));
-        ASSERT_EQ(desc.methods.size(), 6u);
-        EXPECT_EQ(desc.methods[0].description, "Creates a new copy of an iterator just like this one");
-        EXPECT_EQ(desc.methods[5].description, "Return the element at the current position.");
     }
 }
 
