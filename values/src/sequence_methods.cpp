@@ -257,10 +257,10 @@ void fillSequenceSignature(vplx::PLXMethodSignature* signature, const SequenceMe
 }
 
 void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const SequenceClass& context,
-                             const SignatureNames& names) {
+                             const SignatureNames& names, bool withDescriptions) {
     for (const SequenceMethodRow* row : sequenceMethodRows(set, false)) {
-        auto* method = new SequenceMethod(row->name, vplx::factory::MethodAttributes(row->word), row->description,
-                                          context);
+        auto* method = new SequenceMethod(row->name, vplx::factory::MethodAttributes(row->word),
+                                          withDescriptions ? row->description : "", context);
         const bool member = row->form == SequenceForm::Member;
         if (!member) method->makeStatic();
         fillSequenceSignature(method->signature(), *row, names, !member);
