@@ -152,13 +152,8 @@ std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element) {
 /// in the model's deviant.
 template <class T>
 HeldSequence make(Deviant deviant, bool unique) {
-    SequenceImplRequest request;
-    request.deviant = deviant;
-    request.kind = MULTIINDEX;
-    request.aIsUnique = unique;
-    request.aIsReferenceCounted = true;
     Sequence<T> result;
-    createSequenceImpl<T>(request, result);
+    createSequenceImpl<T>(hostMakeRequest(deviant, unique), result);
     return HeldSequence(result.getImpl(), result.getDeviant());
 }
 

@@ -19,14 +19,6 @@
 #include <utility>
 
 namespace Q7R {
-
-template class ListQImpl<ValueObject>;
-template class ListQImpl<ImmutableValueObject>;
-template class MultiIndexImpl<ValueObject, 0>;
-template class MultiIndexImpl<ValueObject, 1>;
-template class MultiIndexImpl<ImmutableValueObject, 0>;
-template class MultiIndexImpl<ImmutableValueObject, 1>;
-
 namespace bx {
 
 namespace detail {
@@ -100,13 +92,8 @@ const SequenceKind& valueObjectSequenceKind() {
                                           });
         },
         [](Deviant deviant, bool unique) {
-            SequenceImplRequest request;
-            request.deviant = deviant;
-            request.kind = MULTIINDEX;
-            request.aIsUnique = unique;
-            request.aIsReferenceCounted = true;
             Sequence<T> made;
-            createSequenceImpl<T>(request, made);
+            createSequenceImpl<T>(hostMakeRequest(deviant, unique), made);
             return HeldSequence(made.getImpl(), made.getDeviant());
         },
         &checkedStep,

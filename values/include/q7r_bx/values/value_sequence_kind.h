@@ -46,12 +46,7 @@ const SequenceKind& valueSequenceKind() {
                                           });
         },
         [](Deviant deviant, bool unique) {
-            SequenceCreationRequest request;
-            request.deviant = deviant;
-            request.kind = MULTI_INDEX;
-            request.aIsUnique = unique;
-            request.aIsReferenceCounted = true;
-            const Sequence<T> made = createSequence<T>(request);
+            const Sequence<T> made = createSequence<T>(hostMakeRequest(deviant, unique));
             return HeldSequence(made.getImpl(), made.getDeviant());
         },
         &checkedStep,
