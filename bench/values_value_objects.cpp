@@ -13,6 +13,7 @@
 
 #include "host_timing.h"
 #include "ratio_reporter.h"
+#include "sequence_cases.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -47,14 +48,9 @@ struct Host {
             Q7R::DeviantRegistry::getId(counted, Q7R::Deviant(), false), "Q7R.ValueObject", isNew));
         if (isNew) counted->incRef();
     }
-    Value call(vplx::host::MethodHandle m, vplx::host::Args args) const {
-        auto r = vplx::host::invoke(m, args);
-        if (!r.ok) std::abort();
-        return r.outputs.empty() ? Value() : std::move(r.outputs[0]);
-    }
     Value newSequence() const {
         Value model = Value::empty();
-        return call(make, {model.get()});
+        return callOrAbort(make, {model.get()});
     }
     vplx::host::MethodHandle make, pushBack, at, begin, end, item, next, eq;
     Q7R::ValueObject element;
@@ -67,7 +63,7 @@ const Host& host() {
 }
 
 void hostFill(const Value& s, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) host().call(host().pushBack, {s.get(), host().hostElement.get()});
+    for (std::int32_t i = 0; i < n; ++i) callOrAbort(host().pushBack, {s.get(), host().hostElement.get()});
 }
 void rawFill(Raw& s, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i)
@@ -78,72 +74,29 @@ Q7R::ValueObject elementOf(const Q7R::Generic::Ref& ref) {
 }
 
 void BM_ValueObjectPushBack(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    Clock::duration h{}, r{};
-    std::int64_t rounds = 0;
-    for (auto _ : state) {
-        Value s = host().newSequence();
-        Raw raw;
-        h += timed([&] { hostFill(s, n); });
-        r += timed([&] { rawFill(raw, n); });
-        vplx::host::deleteObject(s.get());
-        ++rounds;
-    }
-    reportPerOp(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+    freshCase<Raw>(
+        state, [] { return host().newSequence(); }, [](const Value&, Raw&, std::int32_t) {}, hostFill, rawFill);
 }
 
-/// Both sequences filled with n elements once, then the two passes timed
-/// side by side; each pass makes n operations.
+/// A read case over both sides filled with n elements (n operations a pass).
 template <class HostPass, class RawPass>
 void readCase(benchmark::State& state, HostPass&& hostPass, RawPass&& rawPass) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    Value s = host().newSequence();
-    Raw raw;
-    hostFill(s, n);
-    rawFill(raw, n);
-    Clock::duration h{}, r{};
-    std::int64_t rounds = 0;
-    for (auto _ : state) {
-        h += timed([&] { hostPass(s, n); });
-        r += timed([&] { rawPass(raw, n); });
-        ++rounds;
-    }
-    vplx::host::deleteObject(s.get());
-    reportPerOp(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+    q7rbench::readCase<Raw>(
+        state, state.range(0), [] { return host().newSequence(); }, hostFill, rawFill, hostPass, rawPass);
 }
+
+PassMethods passMethods() { return {host().at, host().begin, host().end, host().item, host().next, host().eq}; }
 
 void BM_ValueObjectAt(benchmark::State& state) {
     readCase(
-        state,
-        [](const Value& s, std::int32_t n) {
-            for (std::int32_t i = 1; i <= n; ++i) {
-                Value index = Value::int32(i);
-                benchmark::DoNotOptimize(host().call(host().at, {s.get(), index.get()}).get());
-            }
-        },
-        [](const Raw& raw, std::int32_t n) {
-            for (std::int32_t i = 0; i < n; ++i)
-                benchmark::DoNotOptimize(elementOf(raw.generic_at(Q7R::Deviant(), i)).getImpl());
-        });
+        state, [](const Value& s, std::int32_t n) { hostAtPass(passMethods(), s, n); },
+        [](const Raw& raw, std::int32_t n) { rawAtPass(raw, n, elementOf); });
 }
 
 void BM_ValueObjectIterate(benchmark::State& state) {
     readCase(
-        state,
-        [](const Value& s, std::int32_t) {
-            Value it = host().call(host().begin, {s.get()});
-            Value end = host().call(host().end, {s.get()});
-            while (host().call(host().eq, {it.get(), end.get()}).number() == 0) {
-                benchmark::DoNotOptimize(host().call(host().item, {it.get()}).get());
-                host().call(host().next, {it.get()});
-            }
-        },
-        [](const Raw& raw, std::int32_t) {
-            Q7R::Generic::IteratorPtr it = raw.generic_begin(Q7R::Deviant());
-            Q7R::Generic::IteratorPtr end = raw.generic_end(Q7R::Deviant());
-            for (; !it->generic_eq(end.get()); it->generic_getNext(Q7R::Deviant()))
-                benchmark::DoNotOptimize(elementOf(it->generic_item(Q7R::Deviant())).getImpl());
-        });
+        state, [](const Value& s, std::int32_t) { hostIteratePass(passMethods(), s); },
+        [](const Raw& raw, std::int32_t) { rawIteratePass(raw, elementOf); });
 }
 
 } // namespace
