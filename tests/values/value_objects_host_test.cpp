@@ -211,6 +211,18 @@ TEST_F(ValueObjects, TableOfCasesOnBothViews) {
     }
 }
 
+TEST_F(ValueObjects, TheImmutableViewsIteratorClassIsAnIteratorClass) {
+    Value s = makeSequence("ImmutableValueObject", false);
+    Value y = hostValueObject(yes_, true);
+    EXPECT_TRUE(call(s, "push_back", {y.get()}).ok);
+    Value it = result(call(s, "begin"));
+    EXPECT_EQ(it.className(), "Q7R.ImmutableValueObjectIterator");
+    EXPECT_FALSE(Q7R::DeviantRegistry::isImmutableHandle(it.object()->getHandle("Q7R.Object")));
+    Value item = result(call(it, "item"));
+    EXPECT_EQ(item.className(), "Q7R.ImmutableValueObject");
+    EXPECT_TRUE(Q7R::DeviantRegistry::isImmutableHandle(item.object()->getHandle("Q7R.ImmutableValueObject")));
+}
+
 TEST_F(ValueObjects, IteratorsGiveTheElementsOwnHostObject) {
     Value s = makeSequence("ValueObject", false);
     Value y = hostValueObject(yes_, false), n = hostValueObject(no_, false);
@@ -242,6 +254,8 @@ TEST_F(ValueObjects, IteratorsGiveTheElementsOwnHostObject) {
     EXPECT_EQ(viewed.className(), "Q7R.ValueObjectImmutableIterator");
     EXPECT_EQ(result(call(viewed, "item")).className(), "Q7R.ValueObject");
     EXPECT_EQ(result(call(view, "front")).object(), first.object());
+    EXPECT_TRUE(Q7R::DeviantRegistry::isImmutableHandle(viewed.object()->getHandle("Q7R.Object")));
+    EXPECT_FALSE(Q7R::DeviantRegistry::isImmutableHandle(it.object()->getHandle("Q7R.Object")));
     // An iterator that outlives its sequence.
     ASSERT_TRUE(vplx::host::deleteObject(view.get()));
     ASSERT_TRUE(vplx::host::deleteObject(s.get()));
