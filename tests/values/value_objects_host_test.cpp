@@ -159,6 +159,7 @@ TEST_F(ValueObjects, TableOfCasesOnBothViews) {
         const std::string cls = immutable ? "Q7R.SequenceOfImmutableValueObject" : "Q7R.SequenceOfValueObject";
         const std::string element = immutable ? "Q7R.ImmutableValueObject" : "Q7R.ValueObject";
         Value y = hostValueObject(yes_, immutable), n = hostValueObject(no_, immutable);
+        Value equalToY = hostValueObject(Q7R::ValueObject::make(booleanType(), "true"), immutable);
         struct Case {
             const char* name;
             std::function<CallResult(const Value&)> action;
@@ -175,6 +176,7 @@ TEST_F(ValueObjects, TableOfCasesOnBothViews) {
             {"replace with []", [&](const Value& s) { return with(s, "replace", {i3.get(), empty.get()}); }, "null object while inserting into " + cls, {"true", "false", "true"}},
             {"removeAll", [&](const Value& s) { return with(s, "removeAll", {y.get()}); }, "", {"false"}},
             {"removeAll []", [&](const Value& s) { return with(s, "removeAll", {empty.get()}); }, "", {"true", "false", "true"}},
+            {"removeAll of an equal value", [&](const Value& s) { return with(s, "removeAll", {equalToY.get()}); }, "", {"false"}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(cls + ": " + c.name);
@@ -189,7 +191,7 @@ TEST_F(ValueObjects, TableOfCasesOnBothViews) {
                 EXPECT_EQ(r.output().className(), element);
                 EXPECT_EQ(r.output().object(), result(call(s, "front")).object());
             }
-            if (std::string(c.name) == "removeAll") {
+            if (std::string(c.name).rfind("removeAll of", 0) == 0 || std::string(c.name) == "removeAll") {
                 EXPECT_EQ(r.output().number(), 2);
             }
             EXPECT_EQ(textsOf(s), c.after);

@@ -79,17 +79,13 @@ const SequenceKind& valueObjectSequenceKind() {
         },
         &ValueFamily::sequenceFromHost,
         &ValueFamily::iteratorFromHost,
+        // "removeAll" compares values (the same data type and text), not
+        // objects: the library's walk with the view's equality.
         [](const HeldSequence& sequence, Generic::Ref element) -> std::int32_t {
-            // A sequence of value objects holds no null element.
-            if (element.isNull()) {
-                detail::sequenceImpl(sequence.getImpl());  // an empty sequence input is still refused
-                return 0;
-            }
-            return ValueFamily::removeAll(sequence, std::move(element),
-                                          [](const HeldSequence& s, const Generic::Ref& e) {
-                                              Sequence<T> walked(s.getImpl(), s.getDeviant());
-                                              return walked.removeAll(Generic::ElementTraits<T>::fromRef(e, e.deviant()));
-                                          });
+            Generic::SequenceIntf& impl = detail::sequenceImpl(sequence.getImpl());
+            if (element.isNull()) return 0;  // a sequence of value objects holds no null element
+            Sequence<T> walked(&impl, sequence.getDeviant());
+            return walked.removeAll(Generic::ElementTraits<T>::fromRef(element, element.deviant()));
         },
         [](Deviant deviant, bool unique) {
             Sequence<T> made;

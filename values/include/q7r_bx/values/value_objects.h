@@ -9,7 +9,8 @@
 // counted references on the reference sequences' implementations, refusing a
 // null element or anything but a value object ("null object while inserting
 // into ..."); an element read back is the element's object in the
-// sequence's deviant.
+// sequence's deviant. "removeAll" removes the elements of an equal value (the
+// same data type and text); a unique sequence holds each object once.
 #pragma once
 
 #include <q7r_bx/core/convert.h>
