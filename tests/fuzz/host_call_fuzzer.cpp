@@ -170,6 +170,8 @@ void Catalogue::build() {
         metaclasses.push_back(n);
         metaclassSet.insert(n);
     }
+    // Value objects, which the test factory makes too.
+    if (metamodelPackage) metaclasses.push_back("ValueObject");
 }
 
 bool Catalogue::fits(const std::string& cls, const std::string& type) const {
