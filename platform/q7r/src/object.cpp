@@ -324,6 +324,10 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
         if (owner != nullptr && owner->metaclass().conformsTo(MetaclassId::Namespace)) out.emplace_back(SlotRef(owner));
         return true;
     }
+    if (nameIs(p, "RedefinitionContext") || nameIs(p, "FeaturingClassifier")) {  // the owning classifier
+        if (owner != nullptr && owner->metaclass().conformsTo(MetaclassId::Classifier)) out.emplace_back(SlotRef(owner));
+        return true;
+    }
     if (nameIs(p, "OwnedElement") || nameIs(p, "ContaineeQ7R")) {
         appendComposites(o, d, out, MetaclassId::Count);
         return true;

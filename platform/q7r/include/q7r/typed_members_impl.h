@@ -73,6 +73,24 @@ std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
 
+// Factories and redefinition (src/factory.cpp).
+MetaModel newMetaModel();
+Factory newFactoryIn(const Model& model);
+/// The model a factory object works on: its Model property, else the model
+/// owning it; raises when it has neither.
+Model workingModelOf(const ObjectBase& factoryObject, Deviant deviant);
+Object createFromText(const ObjectBase& factoryObject, Deviant deviant, const std::string& className);
+Object valueFromText(const std::string& typeName, const std::string& text);
+bool consistentRedefinition(const ObjectBase& element, Deviant deviant, const ObjectBase* redefinee,
+                            Deviant redefineeDeviant);
+bool validRedefinitionContext(const ObjectBase& element, Deviant deviant, const ObjectBase* redefined,
+                              Deviant redefinedDeviant);
+/// The base of a reference, or null for a null reference.
+template <class R>
+const ObjectBase* baseOrNull(const R& reference) {
+    return reference.isNull() ? nullptr : &reference.base();
+}
+
 template <class T>
 struct IsKind : std::false_type {};
 #define Q7R_IS_KIND(Kind, ...) \
@@ -537,6 +555,121 @@ template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::setValueFromText(const String& name,
                                                                            const String& text) const {
     setFromText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, text);
+}
+
+// ---- RedefinableElement ----
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::RedefinableElement, Self, Next>::isConsistentWith(
+    const ImmutableRedefinableElement& redefinee) const {
+    return Boolean(consistentRedefinition(Q7R_SELF.base(), Q7R_SELF.getDeviant(), baseOrNull(redefinee),
+                                          redefinee.getDeviant()));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::RedefinableElement, Self, Next>::isRedefinitionContextValid(
+    const ImmutableRedefinableElement& redefined) const {
+    return Boolean(validRedefinitionContext(Q7R_SELF.base(), Q7R_SELF.getDeviant(), baseOrNull(redefined),
+                                            redefined.getDeviant()));
+}
+
+// ---- FactoryObject ----
+template <class Self, class Next>
+Object MutableMembers<MetaclassId::FactoryObject, Self, Next>::createFromString(const String& className) const {
+    return createFromText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), className);
+}
+template <class Self, class Next>
+Object MutableMembers<MetaclassId::FactoryObject, Self, Next>::createFromString(const String& className,
+                                                                              const String& valueStr) const {
+    Q7R_SELF.base();
+    return valueFromText(className, valueStr);
+}
+
+// ---- Factory ----
+template <class Self, class Next>
+ImmutableMetaModel ImmutableMembers<MetaclassId::Factory, Self, Next>::getMetaModel() const {
+    return narrowCastImpl<ImmutableMetaModel>(readReference<ImmutableModel>(Q7R_SELF, "Model"));
+}
+template <class Self, class Next>
+MetaModel MutableMembers<MetaclassId::Factory, Self, Next>::createNewModel() {
+    return newMetaModel();
+}
+template <class Self, class Next>
+Factory MutableMembers<MetaclassId::Factory, Self, Next>::createNewFactory(const Model& model) {
+    return newFactoryIn(model);
+}
+template <class Self, class Next>
+MetaModel MutableMembers<MetaclassId::Factory, Self, Next>::getMetaModel() const {
+    return narrowCastImpl<MetaModel>(readReference<Model>(Q7R_SELF, "Model"));
+}
+#define Q7R_DEFINE_CREATE(Name)                                                                    \
+    template <class Self, class Next>                                                              \
+    Name MutableMembers<MetaclassId::Factory, Self, Next>::create##Name() const {                  \
+        return workingModelOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()).template create<Name>();     \
+    }
+Q7R_FACTORY_CREATES(Q7R_DEFINE_CREATE)
+#undef Q7R_DEFINE_CREATE
+
+/// Sets a reference property of a new object unless the value is null.
+template <class R, class V>
+void setUnlessNull(const R& created, const char* property, const V& value) {
+    if (!value.isNull()) writeReference(created, property, ImmutableObject(value));
+}
+template <class Self, class Next>
+Constraint MutableMembers<MetaclassId::Factory, Self, Next>::createConstraint(
+    const ValueSpecification& specification) const {
+    Constraint made = createConstraint();
+    setUnlessNull(made, "Specification", specification);
+    return made;
+}
+template <class Self, class Next>
+ElementImport MutableMembers<MetaclassId::Factory, Self, Next>::createElementImport(
+    const PackageableElement& importedElement, const Namespace& importingNamespace) const {
+    ElementImport made = createElementImport();
+    setUnlessNull(made, "ImportedElement", importedElement);
+    setUnlessNull(made, "ImportingNamespace", importingNamespace);
+    return made;
+}
+template <class Self, class Next>
+PackageImport MutableMembers<MetaclassId::Factory, Self, Next>::createPackageImport(
+    const Package& importedPackage, const Namespace& importingNamespace) const {
+    PackageImport made = createPackageImport();
+    setUnlessNull(made, "ImportedPackage", importedPackage);
+    setUnlessNull(made, "ImportingNamespace", importingNamespace);
+    return made;
+}
+template <class Self, class Next>
+PackageMerge MutableMembers<MetaclassId::Factory, Self, Next>::createPackageMerge(
+    const PackageMergeKind& mergeType, const Package& receivingPackage, const Package& mergedPackage) const {
+    PackageMerge made = createPackageMerge();
+    made.setMergeType(mergeType);
+    setUnlessNull(made, "ReceivingPackage", receivingPackage);
+    setUnlessNull(made, "MergedPackage", mergedPackage);
+    return made;
+}
+template <class Self, class Next>
+Property MutableMembers<MetaclassId::Factory, Self, Next>::createProperty(const Boolean& isID) const {
+    Property made = createProperty();
+    made.setIsID(isID);
+    return made;
+}
+template <class Self, class Next>
+Package MutableMembers<MetaclassId::Factory, Self, Next>::createPackage(const String& uri) const {
+    Package made = createPackage();
+    made.setUri(uri);
+    return made;
+}
+template <class Self, class Next>
+ExtensionEnd MutableMembers<MetaclassId::Factory, Self, Next>::createExtensionEnd(const Stereotype& type,
+                                                                                const Boolean& isID) const {
+    ExtensionEnd made = createExtensionEnd();
+    setUnlessNull(made, "Q7R_ExtensionEnd_Type", type);
+    made.setIsID(isID);
+    return made;
+}
+template <class Self, class Next>
+Profile MutableMembers<MetaclassId::Factory, Self, Next>::createProfile(const String& uri) const {
+    Profile made = createProfile();
+    made.setUri(uri);
+    return made;
 }
 
 #undef Q7R_SELF
