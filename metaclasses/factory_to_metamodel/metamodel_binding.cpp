@@ -25,12 +25,11 @@ using P = frame::Own<MetaclassId::MetaModel>;
 constexpr frame::PropertyRow kProperties[] = {P::row("TopPackage").withWords(0),
                                              P::row("Q7R_MetaModel_Factory").withWords(0)};
 
-/// "getMetaClass" (object declared as a class object of the side),
+/// "getMetaClass" (the shared maker),
 /// "getMetaType", the two properties and the closed "getGenerals".
 template <class Self>
 void addDescriptionAndProperties(frame::Rows<Self>& rows) {
-    rows.method(frame::declaredAs<MetaclassId::ClassObject>, "getMetaClass", &ImmutableClassObject::getMetaClass,
-                frame::kSealed)
+    rows.getMetaClass(frame::kSealed)
         .getMetaType()
         .references(kProperties)
         .redefinedAway("getGenerals");
@@ -38,7 +37,7 @@ void addDescriptionAndProperties(frame::Rows<Self>& rows) {
 
 template <class Self>
 void addDeviants(frame::Rows<Self>& rows) {
-    rows.method("asDeviant", &Self::asDeviant, 0, "deviant")
+    rows.asDeviant()
         .method("createDeviantWithName", &Self::createDeviantWithName, 0, "deviantName")
         .method("getRootDeviant", &Self::getRootDeviant);
 }

@@ -11,6 +11,7 @@
 #include <q7r_bx/values/value_sequence_impl.h>
 #include <q7r_bx/values/value_sequence_kind.h>
 
+#include <q7r_bx/core/attributes.h>
 #include <q7r_bx/core/convert.h>
 #include <q7r_bx/core/routines.h>
 
@@ -146,8 +147,8 @@ ElementOutput item(Self& it) {
 namespace {
 
 constexpr std::uint32_t kPlain = 0;
-constexpr std::uint32_t kHidden = vplx::factory::MethodAttributes::Hidden;
-constexpr std::uint32_t kStatic = vplx::factory::MethodAttributes::Static;
+constexpr std::uint32_t kHidden = kMethodHidden;
+constexpr std::uint32_t kStatic = kMethodStatic;
 
 template <auto Body>
 void bindBody(vplx::factory::impl::MethodImpl& record) {

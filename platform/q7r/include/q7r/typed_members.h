@@ -245,6 +245,22 @@ Q7R_ROWS_CLASS(Package,
                Q7R_VALUE_ROWS_Package(Q7R_DECLARE_GETTER) Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_IMMUTABLE),
                Q7R_VALUE_ROWS_Package(Q7R_DECLARE_SETTER) Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_MUTABLE))
 
+// ---- Element: persistence and ownership queries ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Element, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Element(Q7R_DECLARE_GETTER)
+    /// The owned elements and, after them, theirs, transitively (a snapshot;
+    /// each element once).
+    ImmutableSequence<ImmutableElement> allOwnedElements() const;
+    /// Whether an element of this kind needs an owner: true, except for
+    /// packages (which may stand at the top of a model).
+    Boolean mustBeOwned() const;
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Element, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Element(Q7R_DECLARE_SETTER)
+};
+
 // ---- Type queries ----
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
@@ -256,7 +272,6 @@ struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
     Boolean isInstance(const ImmutableObject& object) const;
 };
 
-Q7R_VALUE_CLASS(Element)
 Q7R_VALUE_CLASS(PackageImport)
 Q7R_VALUE_CLASS(PackageMerge)
 Q7R_VALUE_CLASS(ElementImport)
@@ -346,6 +361,9 @@ struct ImmutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
     std::vector<String> getValuesAsText(const String& name) const;
     /// The owning model.
     ImmutableModel getModelOf() const;
+    /// The object's address: its model's URI and its place in the model
+    /// (empty for an object without a model).
+    String getUri() const;
 };
 
 template <class Self, class Next>
@@ -360,10 +378,13 @@ struct MutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
     /// property takes a value object (its text is read as the property's type).
     void setOrAdd(const String& name, const Object& value) const;
     void setOrAdd(const ImmutableProperty& property, const Object& value) const;
-    void remove(const String& name) const;
-    void remove(const ImmutableProperty& property) const;
-    /// Removes one value of a multi-valued reference property.
-    void removeOne(const String& name, const Object& value) const;
+    /// Removes one value (the first equal to `value`) of a property; nothing
+    /// when the property does not hold it.
+    void remove(const String& name, const Object& value) const;
+    void remove(const ImmutableProperty& property, const Object& value) const;
+    /// Removes every value of a property (unsets a single-valued one).
+    void removeOne(const String& name) const;
+    void removeOne(const ImmutableProperty& property) const;
     /// Sets a value property from text ("true", "42", "*", "Public", ...).
     void setValueFromText(const String& name, const String& text) const;
 };

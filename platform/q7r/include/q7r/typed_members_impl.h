@@ -70,6 +70,7 @@ void checkObjectText(const ObjectBase& object, Deviant deviant, const std::strin
 bool consistentOperations(const ObjectBase& operation, Deviant deviant, const ObjectBase& redefinee,
                           Deviant redefineeDeviant);
 std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant deviant);
+std::vector<ObjectBase*> allOwnedElementsOf(const ObjectBase& element, Deviant deviant);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
 
@@ -198,6 +199,16 @@ template <class Self, class Next>
 ImmutableSequence<ImmutableParameter> ImmutableMembers<MetaclassId::Operation, Self, Next>::returnResult() const {
     return listOf<ImmutableParameter>(returnParametersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()),
                                       Q7R_SELF.getDeviant());
+}
+
+// ---- Element queries ----
+template <class Self, class Next>
+ImmutableSequence<ImmutableElement> ImmutableMembers<MetaclassId::Element, Self, Next>::allOwnedElements() const {
+    return listOf<ImmutableElement>(allOwnedElementsOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Element, Self, Next>::mustBeOwned() const {
+    return Boolean(!Q7R_SELF.base().metaclass().conformsTo(MetaclassId::Package));
 }
 
 // ---- MultiplicityElement queries ----
@@ -531,6 +542,10 @@ ImmutableModel ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getModelO
                           Q7R_SELF.getDeviant());
 }
 template <class Self, class Next>
+String ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getUri() const {
+    return readTyped<String>(Q7R_SELF, "Uri");
+}
+template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::setOrAdd(const String& name, const Object& value) const {
     setOrAddTo(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
 }
@@ -540,16 +555,21 @@ void MutableMembers<MetaclassId::ClassObject, Self, Next>::setOrAdd(const Immuta
     setOrAddTo(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property), value);
 }
 template <class Self, class Next>
-void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const String& name) const {
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const String& name, const Object& value) const {
+    removeOneFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const ImmutableProperty& property,
+                                                                 const Object& value) const {
+    removeOneFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property), value);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const String& name) const {
     removeFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
 }
 template <class Self, class Next>
-void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const ImmutableProperty& property) const {
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const ImmutableProperty& property) const {
     removeFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property));
-}
-template <class Self, class Next>
-void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const String& name, const Object& value) const {
-    removeOneFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
 }
 template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::setValueFromText(const String& name,
