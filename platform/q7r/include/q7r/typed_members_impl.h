@@ -6,6 +6,7 @@
 #include <q7r/model_core.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -628,68 +629,62 @@ MetaModel MutableMembers<MetaclassId::Factory, Self, Next>::getMetaModel() const
 Q7R_FACTORY_CREATES(Q7R_DEFINE_CREATE)
 #undef Q7R_DEFINE_CREATE
 
-/// Sets a reference property of a new object unless the value is null.
-template <class R, class V>
-void setUnlessNull(const R& created, const char* property, const V& value) {
-    if (!value.isNull()) writeReference(created, property, ImmutableObject(value));
+/// A new T of a factory's model with reference properties set from
+/// (meta-property name, value) pairs; a null value leaves its property unset.
+template <class T, class Self>
+T createWithReferences(const Self& factory, std::initializer_list<std::pair<const char*, ImmutableObject>> values) {
+    T made = workingModelOf(factory.base(), factory.getDeviant()).template create<T>();
+    for (const auto& value : values)
+        if (!value.second.isNull()) writeReference(made, value.first, value.second);
+    return made;
 }
 template <class Self, class Next>
 Constraint MutableMembers<MetaclassId::Factory, Self, Next>::createConstraint(
     const ValueSpecification& specification) const {
-    Constraint made = createConstraint();
-    setUnlessNull(made, "Specification", specification);
-    return made;
+    return createWithReferences<Constraint>(Q7R_SELF, {{"Specification", specification}});
 }
 template <class Self, class Next>
 ElementImport MutableMembers<MetaclassId::Factory, Self, Next>::createElementImport(
     const PackageableElement& importedElement, const Namespace& importingNamespace) const {
-    ElementImport made = createElementImport();
-    setUnlessNull(made, "ImportedElement", importedElement);
-    setUnlessNull(made, "ImportingNamespace", importingNamespace);
-    return made;
+    return createWithReferences<ElementImport>(
+        Q7R_SELF, {{"ImportedElement", importedElement}, {"ImportingNamespace", importingNamespace}});
 }
 template <class Self, class Next>
 PackageImport MutableMembers<MetaclassId::Factory, Self, Next>::createPackageImport(
     const Package& importedPackage, const Namespace& importingNamespace) const {
-    PackageImport made = createPackageImport();
-    setUnlessNull(made, "ImportedPackage", importedPackage);
-    setUnlessNull(made, "ImportingNamespace", importingNamespace);
+    return createWithReferences<PackageImport>(
+        Q7R_SELF, {{"ImportedPackage", importedPackage}, {"ImportingNamespace", importingNamespace}});
+}
+/// A new object given one value by its setter.
+template <class T, class C, class V>
+T withValue(T made, void (C::*setter)(const V&) const, const V& value) {
+    (made.*setter)(value);
     return made;
 }
 template <class Self, class Next>
 PackageMerge MutableMembers<MetaclassId::Factory, Self, Next>::createPackageMerge(
     const PackageMergeKind& mergeType, const Package& receivingPackage, const Package& mergedPackage) const {
-    PackageMerge made = createPackageMerge();
-    made.setMergeType(mergeType);
-    setUnlessNull(made, "ReceivingPackage", receivingPackage);
-    setUnlessNull(made, "MergedPackage", mergedPackage);
-    return made;
+    return withValue(createWithReferences<PackageMerge>(
+                         Q7R_SELF, {{"ReceivingPackage", receivingPackage}, {"MergedPackage", mergedPackage}}),
+                     &PackageMerge::setMergeType, mergeType);
 }
 template <class Self, class Next>
 Property MutableMembers<MetaclassId::Factory, Self, Next>::createProperty(const Boolean& isID) const {
-    Property made = createProperty();
-    made.setIsID(isID);
-    return made;
+    return withValue(createProperty(), &Property::setIsID, isID);
 }
 template <class Self, class Next>
 Package MutableMembers<MetaclassId::Factory, Self, Next>::createPackage(const String& uri) const {
-    Package made = createPackage();
-    made.setUri(uri);
-    return made;
+    return withValue(createPackage(), &Package::setUri, uri);
 }
 template <class Self, class Next>
 ExtensionEnd MutableMembers<MetaclassId::Factory, Self, Next>::createExtensionEnd(const Stereotype& type,
                                                                                 const Boolean& isID) const {
-    ExtensionEnd made = createExtensionEnd();
-    setUnlessNull(made, "Q7R_ExtensionEnd_Type", type);
-    made.setIsID(isID);
-    return made;
+    return withValue(createWithReferences<ExtensionEnd>(Q7R_SELF, {{"Q7R_ExtensionEnd_Type", type}}),
+                     &ExtensionEnd::setIsID, isID);
 }
 template <class Self, class Next>
 Profile MutableMembers<MetaclassId::Factory, Self, Next>::createProfile(const String& uri) const {
-    Profile made = createProfile();
-    made.setUri(uri);
-    return made;
+    return withValue(createProfile(), &Profile::setUri, uri);
 }
 
 #undef Q7R_SELF
