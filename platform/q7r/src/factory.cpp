@@ -46,6 +46,14 @@ Model workingModelOf(const ObjectBase& factoryObject, Deviant deviant) {
     return model;
 }
 
+void checkStorableIn(const Model& model, MetaclassId cls, const char* property, const ImmutableObject& value) {
+    const MetaclassInfo& info = metaclassInfo(cls);
+    const int slot = info.slotOfName(property);
+    if (slot < 0) q7rAssertAlways((std::string(info.name) + " has no property " + property).c_str());
+    checkStorableReference(&coreOfModel(model.base()), model.getDeviant(), info,
+                           *info.slots[static_cast<std::size_t>(slot)], &value.base());
+}
+
 Object createFromText(const ObjectBase& factoryObject, Deviant deviant, const std::string& className) {
     const MetaclassInfo* c = findMetaclass(className);
     if (c == nullptr || c->isAbstract || c->conformsTo(MetaclassId::Model)) cannotCreate(className);

@@ -212,6 +212,26 @@ TEST_F(FactoryTest, AMergeTypeThatIsNoKindIsRefusedAndCreatesNothing) {
     EXPECT_EQ(model.allObjects().size(), before);
 }
 
+TEST_F(FactoryTest, AValueOfAnotherModelIsRefusedBeforeAnythingIsMade) {
+    Made made = newFactory();
+    Made other = newFactory();
+    const Q7R::Model model = libraryObject<Q7R::Model>(made.model);
+    // One host object per library object: each is announced under the class
+    // its argument declares.
+    const Q7R::Package first = libraryObject<Q7R::Package>(result(call(other.factory, "createPackage")));
+    const Q7R::Package second = libraryObject<Q7R::Package>(result(call(other.factory, "createPackage")));
+    Value foreignNamespace = hostAs(first, false, "Q7R.Namespace");
+    Value foreignPackage = hostAs(second, false, "Q7R.Package");
+    Value empty = Value::empty();
+    const std::size_t before = model.allObjects().size();
+    CallResult import = call(made.factory, "createElementImport", {empty.get(), foreignNamespace.get()});
+    EXPECT_EQ(import.error,
+              "A Package of another model cannot be stored in the property ImportingNamespace of ElementImport");
+    CallResult merge = call(made.factory, "createPackageMerge", {empty.get(), empty.get(), foreignPackage.get()});
+    EXPECT_EQ(merge.error, "A Package of another model cannot be stored in the property MergedPackage of PackageMerge");
+    EXPECT_EQ(model.allObjects().size(), before) << "a refused creation makes nothing";
+}
+
 TEST_F(FactoryTest, ANewFactoryWithoutAModelIsTheNullReferenceError) {
     Made made = newFactory();
     Value cls = result(call(made.factory, "createClass"));

@@ -81,6 +81,9 @@ Factory newFactoryIn(const Model& model);
 /// The model a factory object works on: its Model property, else the model
 /// owning it; raises when it has neither.
 Model workingModelOf(const ObjectBase& factoryObject, Deviant deviant);
+/// Refuses, before a new object of `cls` is made in `model`, a value its
+/// reference property could not hold (the library's own texts).
+void checkStorableIn(const Model& model, MetaclassId cls, const char* property, const ImmutableObject& value);
 Object createFromText(const ObjectBase& factoryObject, Deviant deviant, const std::string& className);
 Object valueFromText(const std::string& typeName, const std::string& text);
 bool consistentRedefinition(const ObjectBase& element, Deviant deviant, const ObjectBase* redefinee,
@@ -631,9 +634,14 @@ Q7R_FACTORY_CREATES(Q7R_DEFINE_CREATE)
 
 /// A new T of a factory's model with reference properties set from
 /// (meta-property name, value) pairs; a null value leaves its property unset.
+/// Every value is checked before the object is made, so a refused call makes
+/// nothing.
 template <class T, class Self>
 T createWithReferences(const Self& factory, std::initializer_list<std::pair<const char*, ImmutableObject>> values) {
-    T made = workingModelOf(factory.base(), factory.getDeviant()).template create<T>();
+    const Model model = workingModelOf(factory.base(), factory.getDeviant());
+    for (const auto& value : values)
+        if (!value.second.isNull()) checkStorableIn(model, T::kMetaclass, value.first, value.second);
+    T made = model.template create<T>();
     for (const auto& value : values)
         if (!value.second.isNull()) writeReference(made, value.first, value.second);
     return made;
