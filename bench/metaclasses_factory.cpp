@@ -35,17 +35,18 @@ void loadOnce() {
 struct Made {
     Value model;
     Value factory;
+    Q7R::Factory factoryObject;  ///< the library's factory behind `factory`
+
     Made() {
         loadOnce();
         model = std::move(invoke("Q7R.Factory", "createNewModel", {}).outputs[0]);
         factory = std::move(invoke("Q7R.Factory", "createNewFactory", {model.get()}).outputs[0]);
-    }
-    Q7R::Factory library() const {
         vplx::PLXInterface* object = factory.object(0);
         const auto found = Q7R::DeviantRegistry::getVariantInfo(object->getHandle(object->getClassName()));
         void* p = found.first->cast(Q7R::CooperativeVisitor::internal::classInfoOf<Q7R::NSInterface::FactoryIntf>());
-        return Q7R::Factory(static_cast<Q7R::NSInterface::FactoryIntf*>(p), found.second);
+        factoryObject = Q7R::Factory(static_cast<Q7R::NSInterface::FactoryIntf*>(p), found.second);
     }
+    const Q7R::Factory& library() const { return factoryObject; }
 };
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
@@ -98,18 +99,18 @@ void BM_HeapPerHostObject(benchmark::State& state) {
 }
 BENCHMARK(BM_HeapPerHostObject)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// N objects created through the host into a new meta-model, kept alive to
+/// N objects made by `createOne(made)` into a new meta-model, kept alive to
 /// the end; the time per object is the counter.
-void BM_Frame_CreateMany(benchmark::State& state) {
+template <class CreateOne>
+void createMany(benchmark::State& state, CreateOne createOne) {
     const auto n = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         Made made;
-        MethodHandle create = findMethod("Q7R.Factory", "createClass", 1);
         std::vector<Value> hosted;
         hosted.reserve(n);
         state.ResumeTiming();
-        for (std::size_t i = 0; i < n; ++i) hosted.push_back(std::move(invoke(create, {made.factory.get()}).outputs[0]));
+        for (std::size_t i = 0; i < n; ++i) hosted.push_back(createOne(made));
         state.PauseTiming();
         hosted.clear();
         state.ResumeTiming();
@@ -118,28 +119,21 @@ void BM_Frame_CreateMany(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+/// Through the host.
+void BM_Frame_CreateMany(benchmark::State& state) {
+    loadOnce();
+    const MethodHandle create = findMethod("Q7R.Factory", "createClass", 1);
+    createMany(state, [&](const Made& made) { return std::move(invoke(create, {made.factory.get()}).outputs[0]); });
+}
 BENCHMARK(BM_Frame_CreateMany)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
-/// The same N objects made by the library and announced as the module
-/// announces them: the growth that is not the binding's.
+/// The library, announced as the module announces: the growth that is not
+/// the binding's.
 void BM_Direct_CreateMany(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Made made;
-        const Q7R::Factory factory = made.library();
-        std::vector<Value> hosted;
-        hosted.reserve(n);
-        state.ResumeTiming();
-        for (std::size_t i = 0; i < n; ++i)
-            hosted.emplace_back(Q7R::testing::announce(Q7R::ImmutableObject(factory.createClass())));
-        state.PauseTiming();
-        hosted.clear();
-        state.ResumeTiming();
-    }
-    state.counters["per_object"] =
-        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    createMany(state, [](const Made& made) {
+        return Value(Q7R::testing::announce(Q7R::ImmutableObject(made.library().createClass())));
+    });
 }
 BENCHMARK(BM_Direct_CreateMany)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
