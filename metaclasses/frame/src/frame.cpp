@@ -116,6 +116,8 @@ vplx::factory::impl::MethodImpl* metaPropertyRecord(const char* name, MetaclassI
 
 } // namespace
 
+void refuseRedefined() { raise(Msg::Redefined); }
+
 const char* persistentText(const std::string& text) {
     // Never shrinks: the host keeps the pointers for the process. The nodes
     // of the set never move, so a pointer stays valid.

@@ -277,6 +277,24 @@ void createClassInfos(vplx::PLXPackage* package) {
     addReferenceSequenceClassInfos(package, name);
 }
 
+/// The frame's one exception (Factory): "<X>" then "Immutable<X>", both
+/// with `description`, no meta-property class and no sequences; with a null
+/// package both go to the host's global classes instead of nowhere.
+template <class Binding>
+void createClassInfosWithoutSequences(vplx::PLXPackage* package, const char* description) {
+    static_assert(!Binding::kHasMetaPropertyClass, "a binding without sequences has no meta-property class either");
+    const char* name = metaclassInfo(Binding::kId).name;
+    vplx::PLXClassInfo* infos[] = {new ObjectClassInfo<Binding, true>(name, description),
+                                   new ObjectClassInfo<Binding, false>((std::string("Immutable") + name).c_str(),
+                                                                       description)};
+    for (vplx::PLXClassInfo* info : infos) {
+        if (package != nullptr)
+            package->addClass(info);
+        else
+            vplx::PLXClass::addGlobalClass(info);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Casts and conversions
 
@@ -292,6 +310,27 @@ template <class Mutable, class Immutable>
 Immutable asImmutableBody(Mutable reference) {
     return Immutable(reference);
 }
+
+/// The body of a conversion to a more general reference type ("toObject",
+/// "toFactoryObject"): the same object and deviant (null stays null).
+template <class Self, class Result>
+Result widenBody(Self reference) {
+    return Result(reference);
+}
+
+/// The identity comparisons ("eq" ... "le") of two references of one type:
+/// the interface addresses as unsigned numbers, a null reference lowest.
+#define Q7RBX_IDENTITY_BODY(name, op) \
+    template <class R>                \
+    bool identity_##name(R a, R b) {  \
+        return object_##name(a, b);   \
+    }
+Q7RBX_COMPARISONS(Q7RBX_IDENTITY_BODY)
+#undef Q7RBX_IDENTITY_BODY
+
+/// The body of a method a metaclass closes ("getGenerals" of a meta-model):
+/// raises Msg::Redefined.
+[[noreturn]] void refuseRedefined();
 
 /// The body of "isvalid" (a null reference answers false).
 template <class Ref>
@@ -518,6 +557,9 @@ public:
             .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
             .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
     }
+    /// A method the metaclass closes: a static refusal without inputs or
+    /// result, sealed and defining.
+    Rows& redefinedAway(const char* name) { return function(name, &refuseRedefined, kSealed | kDefining); }
     /// "asImmutable" (hidden, so not static).
     template <class Immutable>
     Rows& asImmutable() {
@@ -589,7 +631,7 @@ private:
 template <class Binding, bool Mutable>
 class ObjectClassInfo final : public ClassMetaData {
 public:
-    explicit ObjectClassInfo(const char* name) : ClassMetaData(name, "") {}
+    explicit ObjectClassInfo(const char* name, const char* description = "") : ClassMetaData(name, description) {}
     void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override {
         beginBinding(Binding::kId, Mutable);
         if constexpr (Mutable) {
