@@ -10,12 +10,7 @@ namespace Q7R::bx {
 
 namespace {
 
-// Identity comparisons: the implementation addresses, deviants ignored.
-#define Q7RBX_IDENTITY(name, op) \
-    template <class R>           \
-    bool identity_##name(R a, R b) { return object_##name(a, b); }
-Q7RBX_COMPARISONS(Q7RBX_IDENTITY)
-#undef Q7RBX_IDENTITY
+using namespace frame;  // the identity comparisons
 
 constexpr std::uint32_t kSealedDefining = frame::kSealed | frame::kDefining;
 using frame::kHidden;

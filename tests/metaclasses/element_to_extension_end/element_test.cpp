@@ -202,10 +202,10 @@ TEST_F(ElementTest, AKindInputHoldingAnotherObjectIsRefusedAndChangesNothing) {
     Value foreign = asElement(comment, false);
     CallResult byMethod = call(target, "setPersistence", {foreign.get()});
     EXPECT_FALSE(byMethod.ok);
-    EXPECT_EQ(byMethod.error, "The object is not a literal of PersistenceKind");
+    EXPECT_EQ(byMethod.error, "Argument 2 of setPersistence must be Q7R.PersistenceKind");
     CallResult byProperty = vplx::host::setProperty(target.get(), "persistence", foreign.get());
     EXPECT_FALSE(byProperty.ok);
-    EXPECT_EQ(byProperty.error, "The object is not a literal of PersistenceKind");
+    EXPECT_EQ(byProperty.error, "Argument 1 of property set must be Q7R.PersistenceKind");
     // A number or a text is no kind object either.
     EXPECT_FALSE(call(target, "setPersistence", {Value::real(1).get()}).ok);
     EXPECT_FALSE(call(target, "setPersistence", {text("Transient").get()}).ok);

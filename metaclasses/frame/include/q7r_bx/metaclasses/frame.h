@@ -281,6 +281,24 @@ void createClassInfos(vplx::PLXPackage* package) {
     addReferenceSequenceClassInfos(package, name);
 }
 
+/// The frame's one exception (Factory): "<X>" then "Immutable<X>", both
+/// with `description`, no meta-property class and no sequences; with a null
+/// package both go to the host's global classes instead of nowhere.
+template <class Binding>
+void createClassInfosWithoutSequences(vplx::PLXPackage* package, const char* description) {
+    static_assert(!Binding::kHasMetaPropertyClass, "a binding without sequences has no meta-property class either");
+    const char* name = metaclassInfo(Binding::kId).name;
+    vplx::PLXClassInfo* infos[] = {new ObjectClassInfo<Binding, true>(name, description),
+                                   new ObjectClassInfo<Binding, false>((std::string("Immutable") + name).c_str(),
+                                                                       description)};
+    for (vplx::PLXClassInfo* info : infos) {
+        if (package != nullptr)
+            package->addClass(info);
+        else
+            vplx::PLXClass::addGlobalClass(info);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Casts and conversions
 
@@ -297,8 +315,25 @@ Immutable asImmutableBody(Mutable reference) {
     return Immutable(reference);
 }
 
-/// The body of a method a metaclass redefines away ("getGenerals" of a
-/// class): raises Msg::Redefined, whatever the call.
+/// The body of a conversion to a more general reference type ("toObject",
+/// "toFactoryObject"): the same object and deviant (null stays null).
+template <class Self, class Result>
+Result widenBody(Self reference) {
+    return Result(reference);
+}
+
+/// The identity comparisons ("eq" ... "le") of two references of one type:
+/// the interface addresses as unsigned numbers, a null reference lowest.
+#define Q7RBX_IDENTITY_BODY(name, op) \
+    template <class R>                \
+    bool identity_##name(R a, R b) {  \
+        return object_##name(a, b);   \
+    }
+Q7RBX_COMPARISONS(Q7RBX_IDENTITY_BODY)
+#undef Q7RBX_IDENTITY_BODY
+
+/// The body of a method a metaclass redefines away or closes ("getGenerals"
+/// of a class or a meta-model): raises Msg::Redefined, whatever the call.
 [[noreturn]] void refuseRedefined();
 
 /// The body of "isvalid" (a null reference answers false).
@@ -526,6 +561,10 @@ public:
             .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
             .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
     }
+    /// A method the metaclass closes or redefines away ("getGenerals" of a
+    /// class): registered again under its name as a static refusal without
+    /// inputs or result, sealed and defining (522 with the static flag).
+    Rows& redefinedAway(const char* name) { return function(name, &refuseRedefined, kSealed | kDefining); }
     /// "asImmutable" (hidden, so not static).
     template <class Immutable>
     Rows& asImmutable() {
@@ -557,10 +596,6 @@ public:
         if constexpr (kMutable) asImmutable<typename internal::ImmutableOfT<Self::kMetaclass>::type>();
         return *this;
     }
-    /// A method the metaclass redefines away: registered again under its
-    /// name as a static refusal without inputs or result (sealed and
-    /// defining, 522 with the static flag).
-    Rows& redefinedAway(const char* name) { return function(name, &refuseRedefined, kSealed | kDefining); }
 
     // ---- properties: rows of the library's table (see PropertyRow) ----
     /// A reference property with its accessors, in the frame's order:
@@ -627,7 +662,7 @@ private:
 template <class Binding, bool Mutable>
 class ObjectClassInfo final : public ClassMetaData {
 public:
-    explicit ObjectClassInfo(const char* name) : ClassMetaData(name, "") {}
+    explicit ObjectClassInfo(const char* name, const char* description = "") : ClassMetaData(name, description) {}
     void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override {
         beginBinding(Binding::kId, Mutable);
         if constexpr (Mutable) {
