@@ -10,6 +10,9 @@
 namespace Q7R::bx {
 
 Q7RBX_BINDING_NAMED(Classifier, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(Comment, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(Constraint, true, frame::ArgumentNames::MutableClassOnly)
 Q7RBX_BINDING_NAMED(DataType, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(DirectedRelationship, true, frame::ArgumentNames::MutableClassOnly)
 
 } // namespace Q7R::bx

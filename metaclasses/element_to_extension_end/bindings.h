@@ -11,6 +11,10 @@
 namespace Q7R::bx {
 
 Q7RBX_BINDING_NAMED(Element, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(ElementImport, true, frame::ArgumentNames::MutableClassOnly)
 Q7RBX_BINDING_NAMED(Enumeration, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(EnumerationLiteral, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(Expression, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(ExtensionEnd, true, frame::ArgumentNames::MutableClassOnly)
 
 } // namespace Q7R::bx

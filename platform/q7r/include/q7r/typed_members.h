@@ -262,6 +262,20 @@ struct MutableMembers<MetaclassId::Element, Self, Next> : Next {
     Q7R_VALUE_ROWS_Element(Q7R_DECLARE_SETTER)
 };
 
+// ---- ElementImport: the name it imports under ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::ElementImport, Self, Next> : Next {
+    Q7R_VALUE_ROWS_ElementImport(Q7R_DECLARE_GETTER)
+    /// The name the imported element is known by in the importing
+    /// namespace: the alias when one is set, else the imported element's
+    /// name ("" when nothing is imported).
+    String getName() const;
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::ElementImport, Self, Next> : Next {
+    Q7R_VALUE_ROWS_ElementImport(Q7R_DECLARE_SETTER)
+};
+
 // ---- Type queries ----
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
@@ -321,7 +335,6 @@ struct ImmutableMembers<MetaclassId::DataType, Self, Next> : Next {
 
 Q7R_VALUE_CLASS(PackageImport)
 Q7R_VALUE_CLASS(PackageMerge)
-Q7R_VALUE_CLASS(ElementImport)
 Q7R_VALUE_CLASS(ExtensionEnd)
 Q7R_VALUE_CLASS(Association)
 Q7R_VALUE_CLASS(Comment)

@@ -520,6 +520,13 @@ Object MutableMembers<MetaclassId::Model, Self, Next>::createObject(MetaclassId 
 
 // ---- NamedElement ----
 template <class Self, class Next>
+String ImmutableMembers<MetaclassId::ElementImport, Self, Next>::getName() const {
+    if (hasProperty(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Alias")) return this->getAlias();
+    const ImmutableObject imported = getOneOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "ImportedElement");
+    if (imported.isNull()) return String();
+    return String(textOf(imported.base(), imported.getDeviant(), "Name"));
+}
+template <class Self, class Next>
 String ImmutableMembers<MetaclassId::NamedElement, Self, Next>::getName() const {
     return String(textOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Name"));
 }
