@@ -37,6 +37,8 @@ bool textFromHost(const vplx::Slot& in, std::string& out) {
 
 void textToHost(const std::string& text, vplx::Slot& out) { out.setArray(qvCreateStringN(text.data(), text.size())); }
 
+void terminatedTextToHost(const std::string& text, vplx::Slot& out) { out.setArray(qvCreateString(text.c_str())); }
+
 const char* referenceHostName(MetaclassId metaclass, bool isMutable) {
     const MetaclassInfo& info = metaclassInfo(metaclass);
     return isMutable ? info.hostName.c_str() : info.immutableHostName.c_str();

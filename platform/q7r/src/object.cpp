@@ -399,6 +399,11 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
         {"NestedPackage", {"PackagedElement", nullptr, nullptr}, MetaclassId::Package},
         {"OwnedStereotype", {"PackagedElement", nullptr, nullptr}, MetaclassId::Stereotype},
         {"RelatedElement", {"Source", "Target", nullptr}, MetaclassId::Count},
+        // A directed relationship's ends, by kind: an import goes from the
+        // importing namespace to what it imports, a merge from the receiving
+        // package to the merged one.
+        {"Source", {"ImportingNamespace", "ReceivingPackage", nullptr}, MetaclassId::Count},
+        {"Target", {"ImportedElement", "ImportedPackage", "MergedPackage"}, MetaclassId::Count},
     };
     for (const Union& u : unions) {
         if (!nameIs(p, u.name)) continue;

@@ -66,6 +66,10 @@ namespace detail {
 bool textFromHost(const vplx::Slot& in, std::string& out);
 /// A new host text made from `text` into out.
 void textToHost(const std::string& text, vplx::Slot& out);
+/// A new host text made from `text` up to its first NUL into out: a
+/// library String reaches the host in terminated form, as the String
+/// values' elements do.
+void terminatedTextToHost(const std::string& text, vplx::Slot& out);
 } // namespace detail
 
 /// A standard string crosses as "char".
@@ -93,7 +97,7 @@ struct ArgTraits<String> {
 template <>
 struct ResultTraits<String> {
     static const char* typeName() { return "char vector"; }
-    static void toHost(const String& value, vplx::Slot& out) { detail::textToHost(value, out); }
+    static void toHost(const String& value, vplx::Slot& out) { detail::terminatedTextToHost(value, out); }
 };
 
 namespace detail {
