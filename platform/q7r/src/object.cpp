@@ -351,6 +351,10 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
         appendComposites(o, d, out, MetaclassId::NamedElement);
         return true;
     }
+    if (nameIs(p, "InheritedMember")) {  // the generals' members this classifier sees, nearest general first
+        for (ObjectBase* m : inheritedMembersOf(o, d)) out.emplace_back(SlotRef(m));
+        return true;
+    }
     if (nameIs(p, "ModelQ7R") || nameIs(p, "RootModel")) {
         if (o.model() != nullptr && o.model()->modelObject() != nullptr) out.emplace_back(SlotRef(o.model()->modelObject()));
         return true;
