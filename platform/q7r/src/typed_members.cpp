@@ -565,12 +565,15 @@ void addOnce(std::vector<ObjectBase*>& out, ObjectBase* o) {
     if (o != nullptr && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
 }
 /// The class or data type that owns a property (its Class or Datatype
-/// value, else a classifier containing it), or null.
+/// value, else a classifier containing it), or null. An association that
+/// owns the property as an end is no such owner.
 ObjectBase* owningClassifierOf(const ObjectBase& property, Deviant d) {
     if (ObjectBase* c = referenceNamed(property, d, "Class")) return c;
     if (ObjectBase* t = referenceNamed(property, d, "Datatype")) return t;
     ObjectBase* owner = property.container(d);
-    return owner != nullptr && owner->metaclass().conformsTo(MetaclassId::Classifier) ? owner : nullptr;
+    const bool attributeOwner = owner != nullptr && owner->metaclass().conformsTo(MetaclassId::Classifier) &&
+                                !owner->metaclass().conformsTo(MetaclassId::Association);
+    return attributeOwner ? owner : nullptr;
 }
 } // namespace
 
