@@ -17,7 +17,8 @@ namespace {
 /// The metaclasses whose three classes are swept.
 const char* const kSwept[] = {"ClassObject", "Element", "Classifier", "Class", "Association", "BehavioralFeature",
                               "DataType", "Enumeration", "EnumerationLiteral", "DirectedRelationship",
-                              "ElementImport", "Comment", "Constraint", "Expression"};
+                              "ElementImport", "Comment", "Constraint", "Expression", "PackageableElement",
+                              "Package", "Property"};
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
