@@ -17,7 +17,7 @@ namespace {
 /// The metaclasses whose three classes are swept.
 const char* const kSwept[] = {"ClassObject", "Element", "Classifier", "Class", "Association", "BehavioralFeature",
                               "DataType", "Enumeration", "EnumerationLiteral", "DirectedRelationship",
-                              "ElementImport", "Comment", "Constraint", "Expression", "PackageableElement",
+                              "ElementImport", "Comment", "Constraint", "Expression", "ExtensionEnd", "PackageableElement",
                               "Package", "Property"};
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }

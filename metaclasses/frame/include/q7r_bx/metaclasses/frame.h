@@ -641,9 +641,12 @@ public:
         if constexpr (kMutable) asImmutable<typename internal::ImmutableOfT<Self::kMetaclass>::type>();
         return *this;
     }
-    /// The has and remove of a 1..1 value property ("hasUri", and on the
-    /// mutable class "removeUri"): static refusals without inputs, sealed
-    /// and defining (522 with the static flag), right after the property.
+    /// The has and remove of a property that is, or that the metaclass
+    /// narrows to, exactly one value ("hasUri", and on the mutable class
+    /// "removeUri"; "hasType" / "removeType" of an extension end): static
+    /// refusals without inputs, sealed and defining (522 with the static
+    /// flag), right after the property. The has refusal's truth value is
+    /// never delivered: the call ends with the error, its output untouched.
     Rows& oneToOneRefusals(const char* stem) {
         const std::string name(stem);
         function(persistentText("has" + name), &refuseHasOnSingleProperty, kSealed | kDefining);
