@@ -55,6 +55,10 @@ inline bool truthOf(CallResult r) { return result(std::move(r)).number() != 0; }
 /// The members of a class in registration order: "method NAME" and
 /// "property NAME", each once per registration.
 std::vector<std::string> memberRows(const std::string& className);
+/// memberRows as a test writes it: Rows{m("getName"), p("name"), ...}.
+using Rows = std::vector<std::string>;
+inline std::string m(const char* name) { return std::string("method ") + name; }
+inline std::string p(const char* name) { return std::string("property ") + name; }
 /// The class's description (the test fails for an unknown class).
 vplx::host::ClassDesc describe(const std::string& className);
 /// Every class above `className` in the host's hierarchy, each once.

@@ -16,10 +16,6 @@
 namespace metaclass_test {
 namespace {
 
-using Rows = std::vector<std::string>;
-std::string m(const char* name) { return std::string("method ") + name; }
-std::string p(const char* name) { return std::string("property ") + name; }
-
 constexpr const char* kNullRef = "Cannot access NULL ref. Use isValid() before calling methods";
 
 /// The names of the inputs after the object, joined by ", ".

@@ -12,10 +12,6 @@
 namespace metaclass_test {
 namespace {
 
-using Rows = std::vector<std::string>;
-std::string m(const char* name) { return std::string("method ") + name; }
-std::string p(const char* name) { return std::string("property ") + name; }
-
 using ElementImportTest = MetaclassModelTest;
 
 TEST_F(ElementImportTest, BothClassesRegisterTheirMembersInOrder) {

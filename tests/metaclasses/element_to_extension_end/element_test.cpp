@@ -15,10 +15,6 @@
 namespace metaclass_test {
 namespace {
 
-using Rows = std::vector<std::string>;
-std::string m(const char* name) { return std::string("method ") + name; }
-std::string p(const char* name) { return std::string("property ") + name; }
-
 /// An operation owning a parameter and a comment; the parameter owns a
 /// comment of its own.
 class ElementTest : public MetaclassTest {

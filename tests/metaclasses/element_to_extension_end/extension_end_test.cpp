@@ -15,10 +15,6 @@
 namespace metaclass_test {
 namespace {
 
-using Rows = std::vector<std::string>;
-std::string m(const char* name) { return std::string("method ") + name; }
-std::string p(const char* name) { return std::string("property ") + name; }
-
 const char* const kHasRefused = "Cannot invoke has on a 1..1 property!";
 const char* const kRemoveRefused = "Cannot invoke remove on a 1..1 property!";
 

@@ -11,10 +11,6 @@
 namespace metaclass_test {
 namespace {
 
-using Rows = std::vector<std::string>;
-std::string m(const char* name) { return std::string("method ") + name; }
-std::string p(const char* name) { return std::string("property ") + name; }
-
 using LiteralAndExpressionTest = MetaclassModelTest;
 
 TEST_F(LiteralAndExpressionTest, TheLiteralRegistersTheEnumerationAccessorsInOrder) {

@@ -17,11 +17,6 @@
 namespace metaclass_test {
 namespace {
 
-using Rows = std::vector<std::string>;
-
-std::string m(const char* name) { return std::string("method ") + name; }
-std::string p(const char* name) { return std::string("property ") + name; }
-
 struct OrderCase {
     const char* className;
     Rows rows;

@@ -591,6 +591,13 @@ public:
         }
         return *this;
     }
+    /// The whole table of a metaclass whose own content is reference
+    /// properties alone: the opening rows, "getMetaType", the references in
+    /// the order given, "cast".
+    template <std::size_t N>
+    Rows& minimalSetWith(const PropertyRow (&table)[N]) {
+        return opening().getMetaType().references(table).casts();
+    }
     /// The clone rows of the metaclass, in the order every class registers
     /// them: "clone" into a model, the same with a clone kind, "cloneTo" an
     /// object of the metaclass, the same with a clone kind.

@@ -1,0 +1,42 @@
+// metaclasses/classifier_to_directed_relationship/reference_bindings.cpp -
+// Constraint and DirectedRelationship: the metaclasses of this group whose
+// own content is reference properties alone, each the minimal standard set
+// around its rows of the library's table.
+//
+//   Constraint            the constrained elements (read-only as a property,
+//                         a changeable sequence on the mutable class), the
+//                         specification (always one, so neither has nor
+//                         remove) and the context (at most one).
+//   DirectedRelationship  sources and targets, derived in the library:
+//                         read-only on both classes, and the mutable class's
+//                         sequences cannot be changed either.
+#include "bindings.h"
+
+#include <q7r_bx/core/registration.h>
+
+namespace Q7R::bx {
+
+namespace {
+
+using C = frame::Own<MetaclassId::Constraint>;
+using D = frame::Own<MetaclassId::DirectedRelationship>;
+
+constexpr frame::PropertyRow kConstraintReferences[] = {C::row("ConstrainedElement"), C::row("Specification"),
+                                                        C::row("Context")};
+constexpr frame::PropertyRow kRelationshipReferences[] = {D::row("Source"), D::row("Target")};
+
+template <class Self>
+void addConstraintRows(frame::Rows<Self>& rows) {
+    rows.minimalSetWith(kConstraintReferences);
+}
+template <class Self>
+void addRelationshipRows(frame::Rows<Self>& rows) {
+    rows.minimalSetWith(kRelationshipReferences);
+}
+
+} // namespace
+
+Q7RBX_BINDING_ONE_TABLE(Constraint, addConstraintRows)
+Q7RBX_BINDING_ONE_TABLE(DirectedRelationship, addRelationshipRows)
+
+} // namespace Q7R::bx

@@ -1,0 +1,46 @@
+// metaclasses/element_to_extension_end/reference_bindings.cpp - Enumeration,
+// EnumerationLiteral and Expression: the metaclasses of this group whose own
+// content is reference properties alone, each the minimal standard set
+// around its rows of the library's table.
+//
+//   Enumeration         the owned literals: read-only as a property on both
+//                       classes; the mutable class's value is the changeable
+//                       sequence through which literals are added and
+//                       removed.
+//   EnumerationLiteral  the enumeration that owns the literal: tested and
+//                       read on both classes, set and removed on the mutable
+//                       one (name and visibility come from NamedElement).
+//   Expression          the operands: as the owned literals, a read-only
+//                       property over a changeable sequence.
+#include "bindings.h"
+
+#include <q7r_bx/core/registration.h>
+
+namespace Q7R::bx {
+
+namespace {
+
+constexpr frame::PropertyRow kEnumerationReferences[] = {frame::Own<MetaclassId::Enumeration>::row("OwnedLiteral")};
+constexpr frame::PropertyRow kLiteralReferences[] = {frame::Own<MetaclassId::EnumerationLiteral>::row("Enumeration")};
+constexpr frame::PropertyRow kExpressionReferences[] = {frame::Own<MetaclassId::Expression>::row("Operand")};
+
+template <class Self>
+void addEnumerationRows(frame::Rows<Self>& rows) {
+    rows.minimalSetWith(kEnumerationReferences);
+}
+template <class Self>
+void addLiteralRows(frame::Rows<Self>& rows) {
+    rows.minimalSetWith(kLiteralReferences);
+}
+template <class Self>
+void addExpressionRows(frame::Rows<Self>& rows) {
+    rows.minimalSetWith(kExpressionReferences);
+}
+
+} // namespace
+
+Q7RBX_BINDING_ONE_TABLE(Enumeration, addEnumerationRows)
+Q7RBX_BINDING_ONE_TABLE(EnumerationLiteral, addLiteralRows)
+Q7RBX_BINDING_ONE_TABLE(Expression, addExpressionRows)
+
+} // namespace Q7R::bx
