@@ -4,6 +4,8 @@
 
 #include "q7r/model_core.h"
 
+#include <zr/live_counts.h>
+
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -129,9 +131,15 @@ ImmutableClassObject classObjectOf(const Side& s) {
 
 } // namespace
 
-Comparator::Comparator(const ImmutableObject& first, const ImmutableObject& second) : first_(first), second_(second) {}
+namespace {
+zr::LiveCounter gComparators("q7r.comparators");
+} // namespace
 
-Comparator::~Comparator() = default;
+Comparator::Comparator(const ImmutableObject& first, const ImmutableObject& second) : first_(first), second_(second) {
+    gComparators.inc();
+}
+
+Comparator::~Comparator() { gComparators.dec(); }
 
 bool Comparator::compare() {
     failedFirst_ = ImmutableClassObject();

@@ -5,6 +5,8 @@
 #include "q7r/logger.h"
 #include "q7r/model_core.h"
 
+#include <zr/live_counts.h>
+
 
 namespace Q7R {
 
@@ -23,8 +25,12 @@ std::string describe(const internal::ObjectBase& o) {
 }
 } // namespace
 
-LeakChecker::LeakChecker() = default;
-LeakChecker::~LeakChecker() = default;
+namespace {
+zr::LiveCounter gLeakCheckers("q7r.leak_checkers");
+} // namespace
+
+LeakChecker::LeakChecker() { gLeakCheckers.inc(); }
+LeakChecker::~LeakChecker() { gLeakCheckers.dec(); }
 
 void LeakChecker::beginTrackLifetime() { scopes_.push_back(internal::ObjectBase::lastSerial()); }
 

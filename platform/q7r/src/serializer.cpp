@@ -6,6 +6,7 @@
 #include "q7r/model_core.h"
 
 #include <pugixml.hpp>
+#include <zr/live_counts.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -449,6 +450,7 @@ struct PendingValue {
 
 struct LoadedFile {
     std::string path;           ///< as the model's Uri will show it
+    std::string referredBy;     ///< the file whose href brought it in (empty for the first)
     std::string canonical;
     pugi::xml_document doc;
     std::vector<PendingObject> objects;
@@ -460,6 +462,8 @@ struct LoadedFile {
 };
 
 [[noreturn]] void refuse(const LoadedFile& f, const std::string& why) {
+    if (!f.referredBy.empty())
+        fail("Cannot read the XMI file '" + f.path + "' (referred to by '" + f.referredBy + "'): " + why);
     fail("Cannot read the XMI file '" + f.path + "': " + why);
 }
 
@@ -468,13 +472,14 @@ public:
     explicit FileLoader(const XmiReaderSettings& settings) : settings_(settings) {}
 
     /// Parses and checks `fileName` and every file it refers to.
-    LoadedFile& load(const std::string& fileName, const fs::path& canonical) {
+    LoadedFile& load(const std::string& fileName, const fs::path& canonical, const std::string& referredBy = "") {
         if (files_.size() >= static_cast<std::size_t>(XmiReader::kMaxFiles))
             fail("Cannot read the XMI file '" + fileName + "': it refers to more than " +
                  std::to_string(XmiReader::kMaxFiles) + " files");
         files_.push_back(std::make_unique<LoadedFile>());
         LoadedFile& f = *files_.back();
         f.path = fileName;
+        f.referredBy = referredBy;
         f.canonical = canonical.string();
         byPath_[f.canonical] = files_.size() - 1;
         parse(f);
@@ -487,12 +492,13 @@ public:
     /// Loads every referred file not yet loaded (breadth first).
     void loadReferred() {
         for (std::size_t i = 0; i < files_.size(); ++i) {
-            std::vector<std::pair<std::string, std::string>> wanted;  // canonical, as named
+            std::vector<std::string> wanted;  // canonical paths
             for (const PendingReference& r : files_[i]->references)
-                if (!r.file.empty() && byPath_.count(r.file) == 0) wanted.emplace_back(r.file, r.file);
-            for (auto& w : wanted) {
-                if (byPath_.count(w.first) != 0) continue;
-                load(w.second, fs::path(w.first));
+                if (!r.file.empty() && r.file != kMetaModelKey && byPath_.count(r.file) == 0) wanted.push_back(r.file);
+            const std::string referrer = files_[i]->path;
+            for (const std::string& w : wanted) {
+                if (byPath_.count(w) != 0) continue;
+                load(w, fs::path(w), referrer);
             }
         }
     }
@@ -826,8 +832,19 @@ Object asObject(ObjectBase* o, Deviant d) {
 
 // ---------------------------------------------------------------------------
 
-XmiReader::XmiReader(const XmiReaderSettings& settings) : settings_(settings) {}
-XmiReader::~XmiReader() = default;
+namespace {
+zr::LiveCounter& readerCount() {
+    static zr::LiveCounter counter("q7r.xmi_readers");
+    return counter;
+}
+zr::LiveCounter& writerCount() {
+    static zr::LiveCounter counter("q7r.xmi_writers");
+    return counter;
+}
+} // namespace
+
+XmiReader::XmiReader(const XmiReaderSettings& settings) : settings_(settings) { readerCount().inc(); }
+XmiReader::~XmiReader() { readerCount().dec(); }
 
 namespace {
 
@@ -880,8 +897,8 @@ Object XmiReader::getReferredModel(std::int32_t index) const {
     return Object(m);
 }
 
-XmiWriter::XmiWriter(const XmiWriterSettings& settings) : settings_(settings) {}
-XmiWriter::~XmiWriter() = default;
+XmiWriter::XmiWriter(const XmiWriterSettings& settings) : settings_(settings) { writerCount().inc(); }
+XmiWriter::~XmiWriter() { writerCount().dec(); }
 
 bool XmiWriter::write(const std::string& fileName, Model model) {
     if (model.isNull()) throwNullRef();
