@@ -216,6 +216,23 @@ TEST_F(XmiTest, SettingsPropertiesReadBackWhatWasSet) {
         setProperty(writer, truthProperty, Value::logical(false));
         EXPECT_EQ(property(writer, truthProperty), "0.000000") << truthProperty;
     }
+    vplx::host::ClassDesc desc;
+    ASSERT_TRUE(vplx::host::describeClass("Q7R.XmiWriterSettings", &desc));
+    const std::vector<std::pair<std::string, std::string>> properties{
+        {"XmiVersion", "Version of XMI to be used during serialization"},
+        {"PreferAttributes", "Prefer to serialize reference properties as XML attributes instead of XML elements"},
+        {"OutputFormat", "Specifies the format of the generated XMI files"},
+        {"AutoFlush", "Automatically flush the output after every write"},
+        {"SerializeUuid", "Serialize the Uuid attribute of each object"}};
+    ASSERT_EQ(desc.properties.size(), properties.size());
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        EXPECT_EQ(desc.properties[i].name, properties[i].first);
+        EXPECT_EQ(desc.properties[i].description, properties[i].second);
+    }
+    ASSERT_TRUE(vplx::host::describeClass("Q7R.XmiReaderSettings", &desc));
+    ASSERT_EQ(desc.properties.size(), 1u);
+    EXPECT_EQ(desc.properties[0].description, "Gets or sets the input format of the XMI file");
+
     Value reader = ok(construct("Q7R.XmiReaderSettings"));
     EXPECT_EQ(property(reader, "InputFormat"), "Standard");
     setProperty(reader, "InputFormat", text("MagicDraw"));

@@ -573,8 +573,6 @@ private:
         }
         if (!top) refuse(f, "the XMI root holds no object");
         const MetaclassInfo& topClass = classOf(f, top.name());
-        if (topClass.isAbstract && !topClass.conformsTo(MetaclassId::Model))
-            refuse(f, std::string("the metaclass ") + topClass.name + " is abstract");
         // Objects first (document order), then their values.
         std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}};
         while (!stack.empty()) {
@@ -606,7 +604,6 @@ private:
         pugi::xml_attribute type = node.attribute("xmi:type");
         if (!type) refuse(f, std::string("an element <") + node.name() + "> has no xmi:type");
         const MetaclassInfo& cls = classOf(f, type.value());
-        if (cls.isAbstract) refuse(f, std::string("the metaclass ") + cls.name + " is abstract");
         if (cls.conformsTo(MetaclassId::Model)) refuse(f, std::string("a ") + cls.name + " cannot be nested in a model");
         if (via != nullptr && !cls.conformsTo(via->refType))
             refuse(f, std::string("a ") + cls.name + " is not a " + via->typeName + " (property " + via->name + ")");

@@ -219,7 +219,7 @@ TEST_F(SerializerTest, BadFilesAreRefusedNamingTheFile) {
          "document type declaration"},
         {"missing href",
          head + "<q7r:Model xmi:id=\"id1\"><Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><General href=\"gone.xmi#id1\"/></Unparented></q7r:Model></xmi:XMI>",
-         "gone.xmi': no such file"},
+         "gone.xmi' (referred to by '"},
     };
     XmiReader reader{XmiReaderSettings()};
     for (const Case& c : cases) {
