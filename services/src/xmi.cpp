@@ -36,9 +36,11 @@ struct Literals<XmiReferenceScheme> {
                                                             XmiReferenceScheme::Any};
 };
 
+} // namespace
+
 /// Byte-wise ordered, exact names; lookups make no copy.
 template <class E>
-E fromText(std::string_view text) {
+E literalFromText(std::string_view text) {
     static const std::map<std::string, E, std::less<>> table = [] {
         std::map<std::string, E, std::less<>> t;
         for (auto value : Literals<E>::kOrder) t.emplace(E::FormatStrings[value], E(value));
@@ -47,13 +49,10 @@ E fromText(std::string_view text) {
     const auto it = table.find(text);
     return it != table.end() ? it->second : E();
 }
+template XmiFormat literalFromText<XmiFormat>(std::string_view);
+template XmiReferenceScheme literalFromText<XmiReferenceScheme>(std::string_view);
 
-template <class E>
-bool enumFromHost(const vplx::Slot& in, E& out) {
-    std::string text;
-    out = detail::textFromHost(in, text) ? fromText<E>(text) : E();
-    return true;
-}
+namespace {
 
 template <class E, typename E::Format V>
 E literal() {
@@ -120,17 +119,8 @@ bool writeObject(Bound<XmiWriter> writer, std::string fileName, ImmutableObject 
 
 } // namespace
 
-XmiFormat formatFromText(std::string_view text) { return fromText<XmiFormat>(text); }
-XmiReferenceScheme referenceSchemeFromText(std::string_view text) { return fromText<XmiReferenceScheme>(text); }
-
-bool ArgTraits<XmiFormat>::fromHost(const vplx::Slot& in, XmiFormat& out) { return enumFromHost(in, out); }
-void ResultTraits<XmiFormat>::toHost(XmiFormat value, vplx::Slot& out) { out.setArray(qvCreateString(value.toString())); }
-bool ArgTraits<XmiReferenceScheme>::fromHost(const vplx::Slot& in, XmiReferenceScheme& out) {
-    return enumFromHost(in, out);
-}
-void ResultTraits<XmiReferenceScheme>::toHost(XmiReferenceScheme value, vplx::Slot& out) {
-    out.setArray(qvCreateString(value.toString()));
-}
+XmiFormat formatFromText(std::string_view text) { return literalFromText<XmiFormat>(text); }
+XmiReferenceScheme referenceSchemeFromText(std::string_view text) { return literalFromText<XmiReferenceScheme>(text); }
 
 // ---- the classes ----
 
@@ -209,25 +199,18 @@ void XmiReaderWrapper::initializeClass(vplx::PLXClass* cls, const vplx::PLXClien
     addStaticMethod(cls, "getReferredModel", &getReferredModel, methodFlagHidden(), "index");
 }
 
-void createXmiReferenceSchemeClassInfo(vplx::PLXPackage* package) {
-    createServiceClassInfo<XmiReferenceSchemeWrapper>(package);
-}
-void createXmiFormatClassInfo(vplx::PLXPackage* package) { createServiceClassInfo<XmiFormatWrapper>(package); }
-void createXmiWriterSettingsClassInfo(vplx::PLXPackage* package) {
-    createServiceClassInfo<XmiWriterSettingsWrapper>(package);
-}
-void createXmiWriterClassInfo(vplx::PLXPackage* package) { createServiceClassInfo<XmiWriterWrapper>(package); }
-void createXmiReaderSettingsClassInfo(vplx::PLXPackage* package) {
-    createServiceClassInfo<XmiReaderSettingsWrapper>(package);
-}
-void createXmiReaderClassInfo(vplx::PLXPackage* package) { createServiceClassInfo<XmiReaderWrapper>(package); }
-
-void registerXmiReferenceSchemeClasses(vplx::PLXPackage* package) { createXmiReferenceSchemeClassInfo(package); }
-void registerXmiFormatClasses(vplx::PLXPackage* package) { createXmiFormatClassInfo(package); }
-void registerXmiWriterSettingsClasses(vplx::PLXPackage* package) { createXmiWriterSettingsClassInfo(package); }
-void registerXmiWriterClasses(vplx::PLXPackage* package) { createXmiWriterClassInfo(package); }
-void registerXmiReaderSettingsClasses(vplx::PLXPackage* package) { createXmiReaderSettingsClassInfo(package); }
-void registerXmiReaderClasses(vplx::PLXPackage* package) { createXmiReaderClassInfo(package); }
+#define Q7RBX_XMI_CREATOR(Type)                                                          \
+    void create##Type##ClassInfo(vplx::PLXPackage* package) {                            \
+        createServiceClassInfo<Type##Wrapper>(package);                                  \
+    }                                                                                    \
+    void register##Type##Classes(vplx::PLXPackage* package) { create##Type##ClassInfo(package); }
+Q7RBX_XMI_CREATOR(XmiReferenceScheme)
+Q7RBX_XMI_CREATOR(XmiFormat)
+Q7RBX_XMI_CREATOR(XmiWriterSettings)
+Q7RBX_XMI_CREATOR(XmiWriter)
+Q7RBX_XMI_CREATOR(XmiReaderSettings)
+Q7RBX_XMI_CREATOR(XmiReader)
+#undef Q7RBX_XMI_CREATOR
 
 } // namespace bx
 } // namespace Q7R

@@ -30,9 +30,9 @@ Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& 
 
 namespace Serializer {
 
-const char* const XmiFormat::FormatStrings[XmiFormat::kCount] = {"Standard", "MagicDraw", "Rhapsody"};
-const char* const XmiReferenceScheme::FormatStrings[XmiReferenceScheme::kCount] = {"Standard", "Extended", "Pack",
-                                                                                  "Export", "Any"};
+const char* const detail::XmiFormatLiterals::FormatStrings[kCount] = {"Standard", "MagicDraw", "Rhapsody"};
+const char* const detail::XmiReferenceSchemeLiterals::FormatStrings[kCount] = {"Standard", "Extended", "Pack",
+                                                                                "Export", "Any"};
 
 XmiWriterSettings::XmiWriterSettings() : xmiVersion_("2.1") {}
 XmiWriterSettings::~XmiWriterSettings() = default;

@@ -32,47 +32,53 @@
 namespace Q7R {
 namespace Serializer {
 
-/// The XMI dialect.
-class XmiFormat {
+namespace detail {
+/// A value of one of the literal sets below: a 32-bit number, its text
+/// from the set's FormatStrings; a number outside the set gives value 0.
+template <class Literals>
+class LiteralValue : public Literals {
 public:
+    using Format = typename Literals::Format;
+    using LiteralSet = Literals;
+
+    LiteralValue() noexcept = default;
+    LiteralValue(Format format) noexcept : format_(format) {}
+    explicit LiteralValue(std::int32_t value) noexcept
+        : format_(value >= 0 && value < Literals::kCount ? static_cast<Format>(value) : Format()) {}
+    Format getFormat() const noexcept { return format_; }
+    const char* toString() const noexcept { return Literals::FormatStrings[format_]; }
+    friend bool operator==(LiteralValue a, LiteralValue b) noexcept { return a.format_ == b.format_; }
+    friend bool operator!=(LiteralValue a, LiteralValue b) noexcept { return a.format_ != b.format_; }
+
+private:
+    Format format_ = Format();
+};
+
+struct XmiFormatLiterals {
     enum Format : std::int32_t { Standard = 0, MagicDraw = 1, Rhapsody = 2 };
     static constexpr int kCount = 3;
     /// The literal names, by value.
     static const char* const FormatStrings[kCount];
+};
 
-    XmiFormat() noexcept = default;
-    XmiFormat(Format format) noexcept : format_(format) {}
-    /// A number outside the enumeration gives Standard.
-    explicit XmiFormat(std::int32_t value) noexcept
-        : format_(value >= 0 && value < kCount ? static_cast<Format>(value) : Standard) {}
-    Format getFormat() const noexcept { return format_; }
-    const char* toString() const noexcept { return FormatStrings[format_]; }
-    friend bool operator==(XmiFormat a, XmiFormat b) noexcept { return a.format_ == b.format_; }
-    friend bool operator!=(XmiFormat a, XmiFormat b) noexcept { return a.format_ != b.format_; }
+struct XmiReferenceSchemeLiterals {
+    enum Format : std::int32_t { Standard = 0, Extended = 1, Pack = 2, Export = 3, Any = 4 };
+    static constexpr int kCount = 5;
+    static const char* const FormatStrings[kCount];
+};
+} // namespace detail
 
-private:
-    Format format_ = Standard;
+/// The XMI dialect.
+class XmiFormat : public detail::LiteralValue<detail::XmiFormatLiterals> {
+public:
+    using LiteralValue::LiteralValue;
 };
 
 /// How references between models are written. Every scheme writes a path
 /// relative to the referring file here.
-class XmiReferenceScheme {
+class XmiReferenceScheme : public detail::LiteralValue<detail::XmiReferenceSchemeLiterals> {
 public:
-    enum Format : std::int32_t { Standard = 0, Extended = 1, Pack = 2, Export = 3, Any = 4 };
-    static constexpr int kCount = 5;
-    static const char* const FormatStrings[kCount];
-
-    XmiReferenceScheme() noexcept = default;
-    XmiReferenceScheme(Format format) noexcept : format_(format) {}
-    explicit XmiReferenceScheme(std::int32_t value) noexcept
-        : format_(value >= 0 && value < kCount ? static_cast<Format>(value) : Standard) {}
-    Format getFormat() const noexcept { return format_; }
-    const char* toString() const noexcept { return FormatStrings[format_]; }
-    friend bool operator==(XmiReferenceScheme a, XmiReferenceScheme b) noexcept { return a.format_ == b.format_; }
-    friend bool operator!=(XmiReferenceScheme a, XmiReferenceScheme b) noexcept { return a.format_ != b.format_; }
-
-private:
-    Format format_ = Standard;
+    using LiteralValue::LiteralValue;
 };
 
 class XmiReaderSettings {

@@ -10,13 +10,19 @@
 
 #include <q7r/serializer.h>
 
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Q7R {
 namespace bx {
 
 Serializer::XmiFormat formatFromText(std::string_view text);
 Serializer::XmiReferenceScheme referenceSchemeFromText(std::string_view text);
+/// The value named exactly `text`, else "Standard" (XmiFormat and
+/// XmiReferenceScheme).
+template <class E>
+E literalFromText(std::string_view text);
 
 /// Creators, one per class, and the service steps that call them.
 void createXmiReferenceSchemeClassInfo(vplx::PLXPackage* package);
@@ -56,25 +62,19 @@ Q7RBX_XMI_CLASS(XmiReader)
 #undef Q7RBX_XMI_CLASS
 
 /// Formats and schemes cross as their texts.
-template <>
-struct ArgTraits<Serializer::XmiFormat> {
+template <class E>
+struct ArgTraits<E, std::enable_if_t<std::is_base_of<Serializer::detail::LiteralValue<typename E::LiteralSet>, E>::value>> {
     static const char* typeName() { return "char vector"; }
-    static bool fromHost(const vplx::Slot& in, Serializer::XmiFormat& out);
+    static bool fromHost(const vplx::Slot& in, E& out) {
+        std::string text;
+        out = detail::textFromHost(in, text) ? literalFromText<E>(text) : E();
+        return true;
+    }
 };
-template <>
-struct ResultTraits<Serializer::XmiFormat> {
+template <class E>
+struct ResultTraits<E, std::enable_if_t<std::is_base_of<Serializer::detail::LiteralValue<typename E::LiteralSet>, E>::value>> {
     static const char* typeName() { return "char vector"; }
-    static void toHost(Serializer::XmiFormat value, vplx::Slot& out);
-};
-template <>
-struct ArgTraits<Serializer::XmiReferenceScheme> {
-    static const char* typeName() { return "char vector"; }
-    static bool fromHost(const vplx::Slot& in, Serializer::XmiReferenceScheme& out);
-};
-template <>
-struct ResultTraits<Serializer::XmiReferenceScheme> {
-    static const char* typeName() { return "char vector"; }
-    static void toHost(Serializer::XmiReferenceScheme value, vplx::Slot& out);
+    static void toHost(E value, vplx::Slot& out) { out.setArray(qvCreateString(value.toString())); }
 };
 
 } // namespace bx
