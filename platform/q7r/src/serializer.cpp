@@ -157,9 +157,52 @@ struct Entry {
     const char* slotName;    ///< the element name under the parent
 };
 
+/// Objects' stored values as one deviant shows them, each object's state
+/// resolved once (a write reads every slot of every object). What a slot
+/// shows is ObjectBase::values of a stored property.
+class StateView {
+public:
+    explicit StateView(Deviant d) : d_(d) {}
+    Deviant deviant() const noexcept { return d_; }
+    const internal::ObjectState* state(const ObjectBase* o) {
+        auto [it, fresh] = states_.try_emplace(o, nullptr);
+        if (fresh && o->existsIn(d_)) it->second = &o->readState(d_);
+        return it->second;
+    }
+    bool visible(const ObjectBase* target, const ObjectBase& holder) {
+        if (target == nullptr) return false;
+        if (target->model() == holder.model() || target->model() == nullptr) return state(target) != nullptr;
+        return target->existsIn(target->model()->root());
+    }
+    template <class F>
+    void forEach(const ObjectBase& o, std::size_t slot, F&& f) {
+        const internal::ObjectState* s = state(&o);
+        if (s == nullptr) return;
+        for (const Value& v : s->slots[slot]) {
+            if (const auto* r = std::get_if<SlotRef>(&v))
+                if (!visible(r->get(), o)) continue;
+            f(v);
+        }
+    }
+    std::vector<Value> values(const ObjectBase& o, std::size_t slot) {
+        std::vector<Value> out;
+        forEach(o, slot, [&](const Value& v) { out.push_back(v); });
+        return out;
+    }
+    const ObjectBase* container(const ObjectBase* o) {
+        const internal::ObjectState* s = state(o);
+        if (s == nullptr || s->owner == nullptr || state(s->owner) == nullptr) return nullptr;
+        return s->owner;
+    }
+
+private:
+    Deviant d_;
+    std::unordered_map<const ObjectBase*, const internal::ObjectState*> states_;
+};
+
 /// Pre-order over composite content, then (for a model) the objects nothing
 /// contains. Iterative: nesting depth is the model's, not the stack's.
-std::vector<Entry> traverse(const ObjectBase& top, Deviant d) {
+std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
     std::vector<Entry> order;
     std::unordered_set<const ObjectBase*> seen;
     struct Pending {
@@ -181,10 +224,10 @@ std::vector<Entry> traverse(const ObjectBase& top, Deviant d) {
             for (std::size_t s = 0; s < cls.slots.size(); ++s) {
                 const PropertyInfo& prop = *cls.slots[s];
                 if (!isWritten(prop) || !prop.isReference() || !prop.isComposite()) continue;
-                for (const Value& v : p.object->values(d, static_cast<int>(s))) {
+                view.forEach(*p.object, s, [&](const Value& v) {
                     const ObjectBase* child = std::get<SlotRef>(v).get();
                     if (child->model() == top.model() && seen.count(child) == 0) children.push_back({child, index, prop.name});
-                }
+                });
             }
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
         }
@@ -193,7 +236,7 @@ std::vector<Entry> traverse(const ObjectBase& top, Deviant d) {
     if (isModelObject(top)) {
         const ModelCore* core = top.ownedCore();
         for (const ObjectBase* o : core->objects())
-            if (o != &top && seen.count(o) == 0 && o->existsIn(d) && o->container(d) == nullptr &&
+            if (o != &top && seen.count(o) == 0 && view.state(o) != nullptr && view.container(o) == nullptr &&
                 const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
                 run(o, 0, kUnparented);
     }
@@ -210,16 +253,16 @@ public:
     DocumentWriter(const XmiWriterSettings& settings, const fs::path& target)
         : settings_(settings), targetDir_(target.parent_path()) {}
 
-    void build(pugi::xml_document& doc, const ObjectBase& top, Deviant d) {
+    void build(pugi::xml_document& doc, const std::vector<Entry>& order, StateView& view) {
         pugi::xml_node root = doc.append_child(kRootName);
         root.append_attribute("xmi:version").set_value(settings_.getXmiVersion().c_str());
         root.append_attribute("xmlns:xmi").set_value(kXmiNamespace);
         root.append_attribute("xmlns:q7r").set_value(kQ7rNamespace);
         root.append_attribute(kFormatAttribute).set_value(settings_.getOutputFormat().toString());
 
-        const std::vector<Entry> order = traverse(top, d);
+        view_ = &view;
+        local_.reserve(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) local_.emplace(order[i].object, i);
-        topModel_ = top.model();
         std::vector<pugi::xml_node> nodes(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             const Entry& e = order[i];
@@ -234,7 +277,7 @@ public:
             }
             node.append_attribute("xmi:id").set_value(idOf(i).c_str());
             if (settings_.getSerializeUuid()) node.append_attribute("uuid").set_value(o.uuid().c_str());
-            writeSlots(node, o, d);
+            writeSlots(node, o, view.deviant());
             nodes[i] = node;
         }
     }
@@ -249,15 +292,14 @@ private:
                 // Nested by the traversal; a value it could not nest (held
                 // twice, or of another model) is written as a reference.
                 std::vector<Value> extra;
-                for (const Value& v : o.values(d, static_cast<int>(s))) {
+                view_->forEach(o, s, [&](const Value& v) {
                     const ObjectBase* child = std::get<SlotRef>(v).get();
-                    auto it = local_.find(child);
-                    if (it == local_.end() || !nestedUnder(child, &o)) extra.push_back(v);
-                }
+                    if (local_.count(child) == 0 || !nestedUnder(child, &o)) extra.push_back(v);
+                });
                 if (!extra.empty()) writeReferences(node, p, extra, false);
                 continue;
             }
-            const std::vector<Value> values = o.values(d, static_cast<int>(s));
+            const std::vector<Value> values = view_->values(o, s);
             if (values.empty()) continue;
             if (p.isReference())
                 writeReferences(node, p, values, settings_.getPreferAttributes());
@@ -330,7 +372,8 @@ private:
         const ObjectBase& modelObject = *core->modelObject();
         auto& ids = foreignIds_[core];
         if (ids.empty()) {
-            const std::vector<Entry> order = traverse(modelObject, core->root());
+            StateView rootView(core->root());
+            const std::vector<Entry> order = traverse(modelObject, rootView);
             for (std::size_t i = 0; i < order.size(); ++i) ids.emplace(order[i].object, i);
         }
         auto it = ids.find(&target);
@@ -347,7 +390,7 @@ private:
 
     const XmiWriterSettings& settings_;
     fs::path targetDir_;
-    const ModelCore* topModel_ = nullptr;
+    StateView* view_ = nullptr;
     std::unordered_map<const ObjectBase*, std::size_t> local_;
     std::unordered_map<const ObjectBase*, const ObjectBase*> parentOf_;
     std::unordered_map<const ModelCore*, std::unordered_map<const ObjectBase*, std::size_t>> foreignIds_;
@@ -413,8 +456,10 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
     const fs::path target = absolutePath(fileName);
     pugi::xml_document doc;
     DocumentWriter writer(settings, target);
-    writer.recordParents(traverse(top, d));
-    writer.build(doc, top, d);
+    StateView view(d);
+    const std::vector<Entry> order = traverse(top, view);
+    writer.recordParents(order);
+    writer.build(doc, order, view);
     return saveAtomically(doc, target);
 }
 
@@ -427,6 +472,7 @@ struct PendingObject {
     pugi::xml_node node;
     int parent;                 ///< index of the containing object, -1 for none
     const PropertyInfo* via;    ///< the parent's composite property (null: unparented or top)
+    std::size_t position = 0;   ///< order among the values of that property
     ObjectBase* made = nullptr;
 };
 
@@ -469,7 +515,7 @@ struct LoadedFile {
 
 class FileLoader {
 public:
-    explicit FileLoader(const XmiReaderSettings& settings) : settings_(settings) {}
+    FileLoader() = default;
 
     /// Parses and checks `fileName` and every file it refers to.
     LoadedFile& load(const std::string& fileName, const fs::path& canonical, const std::string& referredBy = "") {
@@ -653,7 +699,8 @@ private:
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
                 if (p.isComposite() && c.attribute("xmi:type")) {
-                    addCount(p, slot);  // nested: the child links itself
+                    // Nested: the child is this slot's value at this place.
+                    f.objects[f.ids.at(c.attribute("xmi:id").value())].position = addCount(p, slot);
                     continue;
                 }
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
@@ -704,7 +751,6 @@ public:
     static constexpr const char* kMetaModelKey = "\x01meta";
 
 private:
-    const XmiReaderSettings& settings_;
     std::vector<std::unique_ptr<LoadedFile>> files_;
     std::unordered_map<std::string, std::size_t> byPath_;
 };
@@ -719,7 +765,7 @@ public:
     void build(Model* into) {
         auto& files = loader_.files();
         for (std::size_t i = 0; i < files.size(); ++i) makeObjects(*files[i], i == 0 ? into : nullptr);
-        for (auto& f : files) setValues(*f);
+        for (std::size_t i = 0; i < files.size(); ++i) setValues(*files[i], i != 0 || into == nullptr);
     }
 
 private:
@@ -765,7 +811,8 @@ private:
         if (metaIds_.empty()) {
             const ObjectBase& pkg = MetaPackage().base();
             const ObjectBase& meta = *pkg.model()->modelObject();
-            const std::vector<Entry> order = traverse(meta, pkg.model()->root());
+            StateView view(pkg.model()->root());
+            const std::vector<Entry> order = traverse(meta, view);
             for (std::size_t i = 0; i < order.size(); ++i) metaIds_.emplace(idOf(i), const_cast<ObjectBase*>(order[i].object));
         }
         auto it = metaIds_.find(id);
@@ -773,10 +820,16 @@ private:
         return it->second;
     }
 
-    void setValues(LoadedFile& f) {
+    struct SlotValue {
+        std::size_t position;
+        Value value;
+        bool nested;
+    };
+
+    void setValues(LoadedFile& f, bool fresh) {
         const Deviant d = f.model.getDeviant();
         // Per (object, slot): the values in document order.
-        std::map<std::pair<std::size_t, int>, std::vector<std::pair<std::size_t, Value>>> slots;
+        std::map<std::pair<std::size_t, int>, std::vector<SlotValue>> slots;
         for (const PendingValue& v : f.values) {
             ObjectBase& o = *f.objects[v.object].made;
             const PropertyInfo& p = o.slotProperty(v.slot);
@@ -786,35 +839,76 @@ private:
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
-            slots[{v.object, v.slot}].emplace_back(v.position, std::move(value));
+            slots[{v.object, v.slot}].push_back({v.position, std::move(value), false});
         }
         for (const PendingReference& r : f.references)
-            slots[{r.object, r.slot}].emplace_back(r.position, Value(SlotRef(target(f, r))));
+            slots[{r.object, r.slot}].push_back({r.position, Value(SlotRef(target(f, r))), false});
         // Nested children are the values of their parent's composite slot.
-        for (std::size_t i = 0; i < f.objects.size(); ++i) {
-            const PendingObject& o = f.objects[i];
+        for (const PendingObject& o : f.objects) {
             if (o.via == nullptr) continue;
             ObjectBase& parent = *f.objects[static_cast<std::size_t>(o.parent)].made;
             const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
-            // Position: where the element stands among its siblings of the same name.
-            std::size_t position = 0;
-            for (pugi::xml_node s = o.node.previous_sibling(o.node.name()); s; s = s.previous_sibling(o.node.name()))
-                ++position;
-            slots[{static_cast<std::size_t>(o.parent), slot}].emplace_back(position, Value(SlotRef(o.made)));
+            slots[{static_cast<std::size_t>(o.parent), slot}].push_back({o.position, Value(SlotRef(o.made)), true});
         }
         for (auto& [key, values] : slots) {
             std::stable_sort(values.begin(), values.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+                             [](const SlotValue& a, const SlotValue& b) { return a.position < b.position; });
+            bool allNested = true;
             std::vector<Value> list;
             list.reserve(values.size());
-            for (auto& v : values) list.push_back(std::move(v.second));
+            for (SlotValue& v : values) {
+                allNested = allNested && v.nested;
+                list.push_back(std::move(v.value));
+            }
             ObjectBase& o = *f.objects[key.first].made;
+            if (fresh && store(f, o, d, key.second, list, allNested)) continue;
             try {
                 o.setValues(d, key.second, std::move(list), true);
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
         }
+    }
+
+    /// Stores the values of a slot of an object of a new model directly,
+    /// with the checks setValues would make of them; false when they need
+    /// setValues itself (composite values that are not nested here, or
+    /// composite references into another model).
+    bool store(const LoadedFile& f, ObjectBase& o, Deviant d, int slot, std::vector<Value>& list, bool allNested) {
+        const PropertyInfo& p = o.slotProperty(slot);
+        if (p.isComposite() && !allNested) return false;
+        if (p.isReference()) {
+            for (const Value& v : list) {
+                const ObjectBase* target = std::get<SlotRef>(v).get();
+                if (!target->metaclass().conformsTo(p.refType))
+                    refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
+                                  p.name + " of " + o.metaclass().name + ")");
+                if (target->model() != o.model()) {
+                    if (p.isComposite()) return false;
+                    if (target->model() == nullptr || !target->existsIn(target->model()->root()))
+                        refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
+                }
+            }
+        }
+        if (p.isUnique() && list.size() > 1) {
+            if (p.isReference()) {
+                std::unordered_set<const ObjectBase*> seen;
+                for (const Value& v : list)
+                    if (!seen.insert(std::get<SlotRef>(v).get()).second)
+                        refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
+                                      " holds each value once");
+            } else {
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    for (std::size_t k = i + 1; k < list.size(); ++k)
+                        if (list[i] == list[k])
+                            refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
+                                          " holds each value once");
+            }
+        }
+        if (p.isComposite())
+            for (const Value& v : list) std::get<SlotRef>(v).get()->states().at(d.getId())->owner = &o;
+        o.states().at(d.getId())->slots[static_cast<std::size_t>(slot)] = std::move(list);
+        return true;
     }
 
     FileLoader& loader_;
@@ -848,7 +942,10 @@ namespace {
 Object readInto(const XmiReaderSettings& settings, const std::string& fileName, Model* into,
                 std::vector<Model>& referred, Model& objectModel) {
     if (fileName.empty()) fail("Cannot read an XMI file without a name");
-    FileLoader loader(settings);
+    // The dialects share one structure: the settings' input format decides
+    // nothing the file's own marker does not.
+    (void)settings;
+    FileLoader loader;
     loader.load(fileName, absolutePath(fileName));
     loader.loadReferred();
     ModelBuilder builder(loader);
