@@ -109,10 +109,9 @@ bool xmlSafe(const std::string& text) {
             ++i;
             continue;
         }
-        int n = c >= 0xf0 && c < 0xf5 ? 3 : c >= 0xe0 ? 2 : c >= 0xc2 && c < 0xe0 ? 1 : -1;
-        if (n < 0 || c >= 0xf5 || i + static_cast<std::size_t>(n) >= text.size() + 0) {
-            if (n < 0 || i + static_cast<std::size_t>(n) >= text.size()) return false;
-        }
+        // Lead byte of a 2, 3 or 4 byte sequence, then its continuation bytes.
+        const int n = c >= 0xc2 && c < 0xe0 ? 1 : c >= 0xe0 && c < 0xf0 ? 2 : c >= 0xf0 && c < 0xf5 ? 3 : -1;
+        if (n < 0 || i + static_cast<std::size_t>(n) >= text.size()) return false;
         for (int k = 1; k <= n; ++k)
             if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xc0) != 0x80) return false;
         i += static_cast<std::size_t>(n) + 1;
@@ -162,11 +161,11 @@ struct Entry {
 /// shows is ObjectBase::values of a stored property.
 class StateView {
 public:
-    explicit StateView(Deviant d) : d_(d) {}
+    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {}
     Deviant deviant() const noexcept { return d_; }
     const internal::ObjectState* state(const ObjectBase* o) {
         auto [it, fresh] = states_.try_emplace(o, nullptr);
-        if (fresh && o->existsIn(d_)) it->second = &o->readState(d_);
+        if (fresh) it->second = resolve(o);
         return it->second;
     }
     bool visible(const ObjectBase* target, const ObjectBase& holder) {
@@ -196,7 +195,18 @@ public:
     }
 
 private:
+    /// An object of the deviant's model with a state of its own there shows
+    /// that state; the library's lookup decides every other case.
+    const internal::ObjectState* resolve(const ObjectBase* o) const {
+        if (core_ != nullptr && o->model() == core_) {
+            auto own = o->states().find(d_.getId());
+            if (own != o->states().end()) return own->second->alive ? own->second.get() : nullptr;
+        }
+        return o->existsIn(d_) ? &o->readState(d_) : nullptr;
+    }
+
     Deviant d_;
+    const ModelCore* core_;
     std::unordered_map<const ObjectBase*, const internal::ObjectState*> states_;
 };
 
@@ -205,12 +215,16 @@ private:
 std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
     std::vector<Entry> order;
     std::unordered_set<const ObjectBase*> seen;
+    if (top.model() != nullptr) {
+        order.reserve(top.model()->objects().size());
+        seen.reserve(top.model()->objects().size());
+    }
     struct Pending {
         const ObjectBase* object;
         int parent;
         const char* name;
     };
-    std::vector<Pending> stack;
+    std::vector<Pending> stack, children;
     auto run = [&](const ObjectBase* start, int parent, const char* name) {
         stack.push_back({start, parent, name});
         while (!stack.empty()) {
@@ -220,7 +234,7 @@ std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
             const int index = static_cast<int>(order.size());
             order.push_back({p.object, p.parent, p.name});
             const MetaclassInfo& cls = p.object->metaclass();
-            std::vector<Pending> children;
+            children.clear();
             for (std::size_t s = 0; s < cls.slots.size(); ++s) {
                 const PropertyInfo& prop = *cls.slots[s];
                 if (!isWritten(prop) || !prop.isReference() || !prop.isComposite()) continue;
