@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,6 +73,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (made == nullptr) made = ::mkdtemp(fallback);
     if (made == nullptr) die("no temporary directory");
     gDir = made;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(gDir, ignored);
+    });
     return 0;
 }
 
