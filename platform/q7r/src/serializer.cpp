@@ -515,6 +515,7 @@ struct LoadedFile {
     pugi::xml_document doc;
     std::vector<PendingObject> objects;
     std::unordered_map<std::string, std::size_t> ids;
+    std::size_t fileBytes = 0;
     std::vector<PendingReference> references;
     std::vector<PendingValue> values;
     std::unordered_map<std::size_t, std::string> uuids;
@@ -581,6 +582,7 @@ private:
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!in && !in.eof()) refuse(f, "it cannot be read");
         bytes.resize(static_cast<std::size_t>(in.gcount()));
+        f.fileBytes = bytes.size();
         // Doctype nodes are kept so they can be refused; nothing is expanded
         // (pugixml knows no entities but the predefined ones).
         const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
@@ -633,6 +635,8 @@ private:
         }
         if (!top) refuse(f, "the XMI root holds no object");
         const MetaclassInfo& topClass = classOf(f, top.name());
+        // About one object per 200 bytes of a written file.
+        f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
         // Objects first (document order), then their values.
         std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}};
         while (!stack.empty()) {
