@@ -15,15 +15,6 @@ namespace {
 
 const char* const kNullRef = "Cannot access NULL ref. Use isValid() before calling methods";
 
-std::vector<std::pair<std::string, std::string>> familyClasses(const std::string& t, bool withPackage) {
-    const std::string p = withPackage ? "Q7R." : "";
-    return {{p + t, ""},
-            {p + "SequenceOf" + t, "A sequence of " + t + " whose values can be changed"},
-            {p + "ImmutableSequenceOf" + t, "A non-modifiable sequence of " + t + " whose values can be changed"},
-            {p + t + "Iterator", "A iterator for traversing a modifiable list of " + t + " objects"},
-            {p + t + "ImmutableIterator", "A iterator for traversing a modifiable list of " + t + " objects"}};
-}
-
 long structuredValues() { return zr::liveCountsSnapshot()["q7r_bx.structuredValues"]; }
 
 /// A new "Q7R.Argument" host object named `name`, its value the model.
@@ -63,8 +54,8 @@ TEST_F(StructuredValues, TwoFamiliesOfFiveAfterTheUnlimitedNaturalSequences) {
     const std::vector<std::string> classes = vplx::host::classNames("Q7R");
     const auto after = std::find(classes.begin(), classes.end(), "Q7R.ImmutableSequenceOfUnlimitedNatural");
     ASSERT_NE(after, classes.end());
-    std::vector<std::pair<std::string, std::string>> expected = familyClasses("Argument", true);
-    for (auto& c : familyClasses("TestDefaultValue", true)) expected.push_back(c);
+    std::vector<std::pair<std::string, std::string>> expected = familyClasses("Argument", true, "");
+    for (auto& c : familyClasses("TestDefaultValue", true, "")) expected.push_back(c);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_LT(static_cast<std::size_t>(after - classes.begin()) + i + 1, classes.size());
         EXPECT_EQ(*(after + static_cast<long>(i) + 1), expected[i].first);
@@ -78,7 +69,7 @@ TEST_F(StructuredValues, WithoutAPackageTheFamiliesAreGlobalClasses) {
     Q7R::bx::registerArgumentClasses(nullptr);
     Q7R::bx::registerTestDefaultValueClasses(nullptr);
     for (const char* t : {"Argument", "TestDefaultValue"})
-        for (const auto& [name, description] : familyClasses(t, false)) {
+        for (const auto& [name, description] : familyClasses(t, false, "")) {
             vplx::host::ClassDesc desc;
             ASSERT_TRUE(vplx::host::describeClass(name, &desc)) << name << ": " << vplx::host::lastError();
             EXPECT_EQ(desc.description, description);
