@@ -354,9 +354,11 @@ void runIterators(const std::string& type, const std::function<Value(const std::
     EXPECT_EQ(result(call(it, "eq", {a.get()})).number(), 0);
     Value empty = Value::empty();
     const std::string I = "Q7R." + type + "Iterator";
-    for (const char* m : {"getNext", "getPrev", "item"})
+    for (const char* m : {"clone", "getNext", "getPrev", "item"})
         EXPECT_EQ(vplx::host::invoke(I, m, {empty.get()}).error, kNullRef) << m;
     for (const char* m : {"eq", "ne"}) EXPECT_EQ(vplx::host::invoke(I, m, {empty.get(), it.get()}).error, kNullRef) << m;
+    for (const char* m : {"size", "begin", "front"})
+        EXPECT_EQ(vplx::host::invoke("Q7R.SequenceOf" + type, m, {empty.get()}).error, kNullRef) << m;
     // The read-only class hands out its ImmutableIterator class.
     auto* impl = dynamic_cast<Q7R::Generic::SequenceIntf*>(boundObject(s, ("Q7R.SequenceOf" + type).c_str()));
     ASSERT_NE(impl, nullptr);
