@@ -262,23 +262,9 @@ TEST_F(PropertyTest, CreatePropertyGivesTheIdentifierFlag) {
 TEST_F(PropertyTest, TheDefaultsTextGoesThroughTheOneTextConversion) {
     Q7R::Property property = Q7R::narrowCast<Q7R::Property>(make("Property", {{"Default", "kept"}}));
     Value p = host(property), number = int32(3);
-    RecordingClass recorded(kMutable);
     Q7R::bx::PropertyWrapper info("Property");
-    info.initializeClass(&recorded, nullptr);
-    vplx::PLXMethodInfo* setDefault = nullptr;
-    for (vplx::PLXMethodInfo* m : recorded.methods)
-        if (std::string(m->getName()) == "setDefault") setDefault = m;
-    ASSERT_NE(setDefault, nullptr);
-    vplx::Slot inputs[2] = {vplx::Slot::fromArray(p.get()), vplx::Slot::fromArray(number.get())};
-    vplx::Slot outputs[1];
-    std::uint32_t count = 0;
-    std::string error;
-    try {
-        setDefault->invoke(nullptr, &count, outputs, 2, inputs);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    EXPECT_EQ(error, "Argument 2 of setDefault must be char vector");
+    EXPECT_EQ(recordedMethodError(info, kMutable, "setDefault", {p.get(), number.get()}),
+              "Argument 2 of setDefault must be char vector");
     EXPECT_FALSE(vplx::host::setProperty(p.get(), "default", number.get()).ok);
     EXPECT_EQ(std::string(property.getDefault()), "kept");
 }
