@@ -116,6 +116,12 @@ TEST_F(PackageTest, HasAndRemoveOfTheUriAreRefusedWithoutAnObject) {
     CallResult onObject = call(p, "removeUri");
     EXPECT_EQ(onObject.error, "Cannot invoke remove on a 1..1 property!");
     EXPECT_EQ(textOf(call(p, "getUri")), "urn:p");
+    // The host's has and remove of the property reach the same refusals.
+    CallResult hasProperty = vplx::host::hasProperty(p.get(), "q7R_Package_Uri");
+    EXPECT_EQ(hasProperty.error, "Cannot invoke has on a 1..1 property!");
+    CallResult removeProperty = vplx::host::removeProperty(p.get(), "q7R_Package_Uri");
+    EXPECT_EQ(removeProperty.error, "Cannot invoke remove on a 1..1 property!");
+    EXPECT_EQ(textOf(call(p, "getUri")), "urn:p");
 }
 
 TEST_F(PackageTest, TheUriReadsAndWritesAsMethodsAndAsAProperty) {
