@@ -16,7 +16,8 @@ namespace {
 
 /// The metaclasses whose three classes are swept.
 const char* const kSwept[] = {"ClassObject", "Element", "Classifier", "Class", "Association", "BehavioralFeature", "DataType", "Enumeration",
-                              "PackageableElement", "Package", "Property"};
+                              "PackageableElement", "Package", "Property",
+                              "StructuralFeature", "Type", "TypedElement", "ValueSpecification"};
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 

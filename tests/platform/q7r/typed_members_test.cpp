@@ -123,6 +123,43 @@ TEST_F(TypedMembersTest, OpaqueExpressionBodiesAreLiveSequences) {
     EXPECT_EQ((std::vector<Q7R::String>{"OCL"}), e.getValuesAsText("Language"));
 }
 
+TEST_F(TypedMembersTest, ValueQueriesReadAnExpressionsFirstBodyAsALiteral) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::OpaqueExpression e = model.create<Q7R::OpaqueExpression>();
+    const Q7R::ImmutableValueSpecification spec = e;
+    EXPECT_FALSE(spec.isComputable().value());
+    EXPECT_FALSE(spec.isNull().value());
+    EXPECT_THROW(spec.stringValue(), Q7R::Exception);
+    e.getBodies().push_back(Q7R::String("-12"));
+    e.getBodies().push_back(Q7R::String("true"));  // only the first body counts
+    EXPECT_TRUE(spec.isComputable().value());
+    EXPECT_EQ(-12, spec.integerValue().value());
+    EXPECT_EQ("-12", spec.stringValue());
+    EXPECT_THROW(spec.booleanValue(), Q7R::Exception);
+    EXPECT_THROW(spec.unlimitedValue(), Q7R::Exception);  // no sign in a natural
+    e.getBodies().clear();
+    e.getBodies().push_back(Q7R::String("*"));
+    EXPECT_TRUE(spec.unlimitedValue().isUnlimited());
+    try {
+        spec.integerValue();
+        ADD_FAILURE() << "'*' read as an Integer";
+    } catch (const Q7R::Exception& error) {
+        EXPECT_STREQ("Cannot compute the value '*' as Integer", error.what());
+    }
+
+    // A grouping of one operand stands for it; of two, for nothing.
+    Q7R::Expression grouping = model.create<Q7R::Expression>();
+    Q7R::ClassObject(grouping).setOrAdd(Q7R::String("Operand"), Q7R::Object(e));
+    EXPECT_TRUE(Q7R::ImmutableValueSpecification(grouping).unlimitedValue().isUnlimited());
+    Q7R::ClassObject(grouping).setOrAdd(Q7R::String("Operand"), Q7R::Object(model.create<Q7R::OpaqueExpression>()));
+    EXPECT_FALSE(Q7R::ImmutableValueSpecification(grouping).isComputable().value());
+
+    // isNull is the value query here; a null reference is told by getImpl.
+    const Q7R::ImmutableValueSpecification none;
+    EXPECT_EQ(nullptr, none.getImpl());
+    EXPECT_THROW(none.isNull(), Q7R::Exception);
+}
+
 TEST_F(TypedMembersTest, NamespaceAndNamedElementQueries) {
     Q7R::Model model = Q7R::createModel();
     auto outer = makeNamed<Q7R::Package>(model, "Outer");

@@ -290,6 +290,30 @@ struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
     Boolean isInstance(const ImmutableObject& object) const;
 };
 
+// ---- ValueSpecification: the value a specification stands for ----
+// The value of an opaque expression is the text of its first body; an
+// expression with exactly one operand (a grouping) stands for that operand's
+// value; any other specification has none. Each query reads the text as a
+// literal of its type and raises when the specification has no value of
+// that type. The query isNull hides the reference's own null test here, so
+// code that handles value specification references generically tests for
+// null with getImpl().
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::ValueSpecification, Self, Next> : Next {
+    /// Whether the specification has a value (at least its text).
+    Boolean isComputable() const;
+    /// The value as a decimal Integer ("-12").
+    Integer integerValue() const;
+    /// The value "true" or "false".
+    Boolean booleanValue() const;
+    /// The value's text as it is.
+    String stringValue() const;
+    /// The value "*" or a natural number.
+    UnlimitedNatural unlimitedValue() const;
+    /// Whether the value is the literal "null" (false without a value).
+    Boolean isNull() const;
+};
+
 // ---- Classifier: generalisations, features, inheritance ----
 // The generals of a classifier are its General and (for a class) SuperClass
 // values, each once; every query reads them as they are now.

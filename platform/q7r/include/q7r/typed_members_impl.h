@@ -86,6 +86,15 @@ bool attributeOfAClassifier(const ObjectBase& property, Deviant deviant);
 std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
+/// The text a value specification stands for (see ImmutableMembers of
+/// ValueSpecification); false when it has none.
+bool specificationText(const ObjectBase& specification, Deviant deviant, std::string& text);
+/// The text as a literal of one type; each raises, naming the type, when the
+/// specification has no value of it.
+Integer integerOfSpecification(const ObjectBase& specification, Deviant deviant);
+Boolean booleanOfSpecification(const ObjectBase& specification, Deviant deviant);
+String stringOfSpecification(const ObjectBase& specification, Deviant deviant);
+UnlimitedNatural unlimitedOfSpecification(const ObjectBase& specification, Deviant deviant);
 
 // Factories and redefinition (src/factory.cpp).
 MetaModel newMetaModel();
@@ -105,7 +114,7 @@ bool validRedefinitionContext(const ObjectBase& element, Deviant deviant, const 
 /// The base of a reference, or null for a null reference.
 template <class R>
 const ObjectBase* baseOrNull(const R& reference) {
-    return reference.isNull() ? nullptr : &reference.base();
+    return reference.getImpl() == nullptr ? nullptr : &reference.base();
 }
 
 template <class T>
@@ -190,7 +199,7 @@ std::vector<ObjectBase*> objectsOf(const ImmutableSequence<Elem>& sequence) {
     if (!sequence.isValid()) return out;
     for (std::int32_t i = 1; i <= sequence.size(); ++i) {
         Elem e = sequence.at(i);
-        if (!e.isNull()) out.push_back(&e.base());
+        if (e.getImpl() != nullptr) out.push_back(&e.base());
     }
     return out;
 }
@@ -296,6 +305,34 @@ template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::Type, Self, Next>::isInstance(const ImmutableObject& object) const {
     const ObjectBase* meta = metaClassObjectOf(object.base());
     return Boolean(meta != nullptr && specialises(*meta, Q7R_SELF.base(), Q7R_SELF.getDeviant()));
+}
+
+// ---- ValueSpecification queries ----
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::isComputable() const {
+    std::string text;
+    return Boolean(specificationText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text));
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::integerValue() const {
+    return integerOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::booleanValue() const {
+    return booleanOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::stringValue() const {
+    return stringOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+UnlimitedNatural ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::unlimitedValue() const {
+    return unlimitedOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::isNull() const {
+    std::string text;
+    return Boolean(specificationText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text) && text == "null");
 }
 
 // ---- Classifier and DataType queries ----
