@@ -169,7 +169,7 @@ HeldSequence make(Deviant deviant, bool unique) {
 void step(const HeldIterator& iterator, bool forward) {
     Generic::IteratorIntf& impl = iterator.impl();
     const Msg refusal = forward ? Msg::StepPastEnd : Msg::StepBeforeFirst;
-    if (auto* checked = dynamic_cast<bx::ValueSequenceInternal::CheckedStepIntf*>(&impl)) {
+    if (auto* checked = bx::ValueSequenceInternal::checkedStepOf(impl)) {
         if (!checked->stepIfMoves(forward)) raise(refusal);
         return;
     }

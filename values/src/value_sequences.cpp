@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -380,9 +381,10 @@ public:
             return Generic::IteratorPtr(new Iterator(sequence_, position_, isCurrent()));
         }
         bool generic_eq(const Generic::IteratorIntf* other) const override {
-            const auto* same = dynamic_cast<const Iterator*>(other);
-            return same != nullptr && registry() != nullptr && same->registry() == registry() &&
-                   same->position_ == position_;
+            // The class is final: its own type says it all, without a cast.
+            if (other == nullptr || typeid(*other) != typeid(Iterator)) return false;
+            const auto* same = static_cast<const Iterator*>(other);
+            return registry() != nullptr && same->registry() == registry() && same->position_ == position_;
         }
 
         Position position() const noexcept { return position_; }
@@ -560,6 +562,15 @@ std::unique_ptr<ErasedSequence::Core> makeCore(const ElementRow& row, bool list,
 }
 
 } // namespace
+
+CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator) {
+    // The family's own iterators are final classes: their type says it all.
+    const std::type_info& type = typeid(iterator);
+    if (type == typeid(StoreCore<MultiIndexStore>::Iterator))
+        return static_cast<StoreCore<MultiIndexStore>::Iterator*>(&iterator);
+    if (type == typeid(StoreCore<ListStore>::Iterator)) return static_cast<StoreCore<ListStore>::Iterator*>(&iterator);
+    return dynamic_cast<CheckedStepIntf*>(&iterator);
+}
 
 ErasedSequence::ErasedSequence(const ElementRow& row, Storage storage)
     : row_(row), core_(makeCore(row, storage == Storage::List, storage == Storage::UniqueMultiIndex)) {

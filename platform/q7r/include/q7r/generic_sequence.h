@@ -41,9 +41,11 @@
 
 #include <brix/list_data.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace Q7R {
@@ -198,6 +200,18 @@ struct ValueBox {
 namespace detail {
 /// Counts boxes made and freed ("q7r.boxes").
 void countBox(bool made) noexcept;
+
+/// One freed box of a plain T kept for the next box of T: the box of an
+/// element read is freed before the next read makes one, so reading costs no
+/// allocation. The slot is taken and filled atomically; a box finding it
+/// full is freed.
+template <class T>
+inline constexpr bool kRecycledBox = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+template <class T>
+std::atomic<ValueBox<T>*>& spareBox() noexcept {
+    static std::atomic<ValueBox<T>*> spare{nullptr};
+    return spare;
+}
 } // namespace detail
 
 /// The manager of ValueBox<T>: add takes one hold; drop releases one and frees
@@ -211,15 +225,27 @@ void boxManager(void* box, bool add) noexcept {
         return;
     }
     if (--record->holds == 0) {
-        delete record;
         detail::countBox(false);
+        if constexpr (detail::kRecycledBox<T>) {
+            ValueBox<T>* empty = nullptr;
+            if (detail::spareBox<T>().compare_exchange_strong(empty, record, std::memory_order_release,
+                                                              std::memory_order_relaxed))
+                return;
+        }
+        delete record;
     }
 }
 
 /// A Ref over a new box holding a copy of `value`, with one hold.
 template <class T>
 Ref makeValueRef(const T& value) {
-    auto* box = new ValueBox<T>{value, 0};
+    ValueBox<T>* box = nullptr;
+    if constexpr (detail::kRecycledBox<T>) {
+        if (detail::spareBox<T>().load(std::memory_order_relaxed) != nullptr)
+            box = detail::spareBox<T>().exchange(nullptr, std::memory_order_acquire);
+    }
+    if (box != nullptr) *box = ValueBox<T>{value, 0};
+    else box = new ValueBox<T>{value, 0};
     detail::countBox(true);
     Ref ref(box, Deviant(), &boxManager<T>);
     boxManager<T>(box, true);

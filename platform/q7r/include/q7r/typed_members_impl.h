@@ -85,13 +85,16 @@ template <class T, class R>
 T readTyped(const R& ref, const char* metaName) {
     const Value v = valueNamed(ref.base(), ref.getDeviant(), metaName);
     const bool none = std::holds_alternative<std::monostate>(v);
-    const bool bound = std::string_view(metaName) == "Lower" || std::string_view(metaName) == "Upper";
+    // Read only where a bound can be: the other getters skip the two compares.
+    [[maybe_unused]] const auto bound = [metaName] {
+        return std::string_view(metaName) == "Lower" || std::string_view(metaName) == "Upper";
+    };
     if constexpr (std::is_same_v<T, Boolean>) {
         return Boolean(!none && std::get<bool>(v));
     } else if constexpr (std::is_same_v<T, Integer>) {
-        return Integer(none ? (bound ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v)));
+        return Integer(none ? (bound() ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v)));
     } else if constexpr (std::is_same_v<T, UnlimitedNatural>) {
-        return UnlimitedNatural(none ? (bound ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v)));
+        return UnlimitedNatural(none ? (bound() ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v)));
     } else if constexpr (IsKind<T>::value) {
         return T(none ? 0 : static_cast<int>(std::get<std::int64_t>(v)));
     } else if constexpr (std::is_same_v<T, String>) {
