@@ -9,6 +9,7 @@
 
 #include <q7r_bx/values/index_check.h>
 #include <q7r_bx/values/iterator_registry.h>
+#include <q7r_bx/values/node_memory.h>
 #include <q7r_bx/core/messages.h>
 
 #include <brix/list_data.h>
@@ -202,7 +203,8 @@ struct EntryLess {
 using Container = boost::multi_index_container<
     Entry, boost::multi_index::indexed_by<
                boost::multi_index::random_access<>,
-               boost::multi_index::ordered_non_unique<boost::multi_index::identity<Entry>, EntryLess>>>;
+               boost::multi_index::ordered_non_unique<boost::multi_index::identity<Entry>, EntryLess>>,
+    NodeAllocator<Entry>>;
 
 class MultiIndexStore {
     using Sequenced = Container::nth_index<0>::type;
