@@ -5,7 +5,9 @@
 //   of calls, the ratio taken per round and its median reported (the speed
 //   of the machine drifts between rounds, not within one): a property
 //   getter, Integer "at", Object "at", Object "item", one iteration step
-//   (eq + item + getNext), the sequence cases at 1e3 .. 1e6 elements;
+//   (eq + item + getNext), the sequence cases at 1e3 .. 1e6 elements; and,
+//   for scale, the test module's own getters (the host's share of a call
+//   that answers one result);
 // - allocations per call (every malloc of the process counted while a round
 //   runs), for the call and for the no-op beside it;
 // - start-up: the module's package and class initialisation through the host
@@ -108,6 +110,8 @@ struct World {
         Value start = Value::int32(1);
         counter = take(vplx::host::invoke("VQT.Counter", "make", {start.get()}));
         noop = requireMethod("VQT.Counter", "noop", 1);
+        counterGet = requireMethod("VQT.Counter", "get", 1);
+        counterIsPositive = requireMethod("VQT.Counter", "isPositive", 1);
 
         loadQ7R(Q7R_BX_MODULE);
         model = Q7R::testing::makeModel();
@@ -141,7 +145,7 @@ struct World {
     Value call(MethodHandle m, Args args) const { return take(vplx::host::invoke(m, args)); }
 
     Value counter;
-    MethodHandle noop, isQuery, intMake, intPush, intAt, opMake, opPush, opAt, opBegin, opEnd, item, next, eq;
+    MethodHandle noop, counterGet, counterIsPositive, isQuery, intMake, intPush, intAt, opMake, opPush, opAt, opBegin, opEnd, item, next, eq;
     Q7R::Model model;
     Value hostModel;
     std::vector<Q7R::Object> operations;
@@ -309,6 +313,22 @@ void BM_NoopBesideNoop(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_NoopBesideNoop);
+
+/// The host's own share of a call with one result: the test module's
+/// getters, which do next to nothing, beside the no-op. A call of the module
+/// answering one logical or int32 result costs at least this much.
+void BM_HostFloorOfOneResult(benchmark::State& state) {
+    World& w = world();
+    qvArray* counter = w.counter.get();
+    const bool logical = state.range(0) == 0;
+    ratioCase(state, logical ? "host floor: test module's logical getter (isPositive)"
+                             : "host floor: test module's int32 getter (get)",
+              [&](int) {
+                  CallResult r = vplx::host::invoke(logical ? w.counterIsPositive : w.counterGet, {counter});
+                  mustSucceed(r);
+              });
+}
+BENCHMARK(BM_HostFloorOfOneResult)->Arg(0)->Arg(1);
 
 /// A property getter on one object (as the no-op is on one object), then on
 /// every operation of the pool in turn (each call touches another object).

@@ -41,7 +41,6 @@
 
 #include <brix/list_data.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -203,13 +202,12 @@ void countBox(bool made) noexcept;
 
 /// One freed box of a plain T kept for the next box of T: the box of an
 /// element read is freed before the next read makes one, so reading costs no
-/// allocation. The slot is taken and filled atomically; a box finding it
-/// full is freed.
+/// allocation. Like the counters, used from one thread (the host's).
 template <class T>
 inline constexpr bool kRecycledBox = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
 template <class T>
-std::atomic<ValueBox<T>*>& spareBox() noexcept {
-    static std::atomic<ValueBox<T>*> spare{nullptr};
+ValueBox<T>*& spareBox() noexcept {
+    static ValueBox<T>* spare = nullptr;
     return spare;
 }
 } // namespace detail
@@ -227,10 +225,11 @@ void boxManager(void* box, bool add) noexcept {
     if (--record->holds == 0) {
         detail::countBox(false);
         if constexpr (detail::kRecycledBox<T>) {
-            ValueBox<T>* empty = nullptr;
-            if (detail::spareBox<T>().compare_exchange_strong(empty, record, std::memory_order_release,
-                                                              std::memory_order_relaxed))
+            ValueBox<T>*& spare = detail::spareBox<T>();
+            if (spare == nullptr) {
+                spare = record;
                 return;
+            }
         }
         delete record;
     }
@@ -240,10 +239,7 @@ void boxManager(void* box, bool add) noexcept {
 template <class T>
 Ref makeValueRef(const T& value) {
     ValueBox<T>* box = nullptr;
-    if constexpr (detail::kRecycledBox<T>) {
-        if (detail::spareBox<T>().load(std::memory_order_relaxed) != nullptr)
-            box = detail::spareBox<T>().exchange(nullptr, std::memory_order_acquire);
-    }
+    if constexpr (detail::kRecycledBox<T>) box = std::exchange(detail::spareBox<T>(), nullptr);
     if (box != nullptr) *box = ValueBox<T>{value, 0};
     else box = new ValueBox<T>{value, 0};
     detail::countBox(true);
