@@ -7,7 +7,9 @@
 //   getter, Integer "at", Object "at", Object "item", one iteration step
 //   (eq + item + getNext), the sequence cases at 1e3 .. 1e6 elements; and,
 //   for scale, the test module's own getters (the host's share of a call
-//   that answers one result);
+//   that answers one result) and the two dependent loads of a positional
+//   lookup at the positions of the "at" cases, without a call (what the
+//   memory adds as the sequences grow);
 // - allocations per call (every malloc of the process counted while a round
 //   runs), for the call and for the no-op beside it;
 // - start-up: the module's package and class initialisation through the host
@@ -381,6 +383,36 @@ void BM_ObjectAt(benchmark::State& state) {
     atCase(state, "Object at", world().opAt, sequences(state.range(0)).operations.get());
 }
 BENCHMARK(BM_ObjectAt)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+
+/// For scale: what "at" must read of a sequence of n, without the call. A
+/// positional index keeps an array of node addresses; the element lies in
+/// its node: two loads, the second waiting for the first, at the positions
+/// the "at" cases use, each waiting for the one before (a call does its
+/// other work between two of them). What grows here with n is the memory's;
+/// these nodes lie on ordinary pages, where the module's stores take blocks
+/// that the kernel may back with huge pages (no page walk per load).
+void BM_MemoryFloorOfAt(benchmark::State& state) {
+    struct Node {
+        std::int64_t value = 0;  // read back as 0: the next position depends on it
+        void* links[4] = {};
+    };
+    const long n = state.range(0);
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<Node*> index;
+    nodes.reserve(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        nodes.push_back(std::make_unique<Node>());
+        index.push_back(nodes.back().get());
+    }
+    long base = 0;
+    std::int64_t carried = 0;
+    ratioCase(state, sized("memory floor of at: two dependent loads", state), [&](int) {
+        carried = index[static_cast<std::size_t>((base + carried) % n)]->value;
+        base += 7919;
+        benchmark::DoNotOptimize(carried);
+    });
+}
+BENCHMARK(BM_MemoryFloorOfAt)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 /// An iterator over the Operation sequence of n, stepped round: back to
 /// "begin" (untimed) when it reached "end".
