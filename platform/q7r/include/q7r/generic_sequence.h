@@ -291,9 +291,13 @@ bool checkedDecRef(std::int32_t& count);
 template <class Interface>
 class Counted : public Interface {
 public:
-    void incRef() const override { checkedIncRef(count_); }
+    // The checked forms only where the count is already wrong.
+    void incRef() const override {
+        if (count_ >= 0) ++count_;
+        else checkedIncRef(count_);
+    }
     void decRef() const override {
-        if (checkedDecRef(count_)) delete this;
+        if (count_ > 0 ? --count_ == 0 : checkedDecRef(count_)) delete this;
     }
     int numRef() const override { return count_; }
 
