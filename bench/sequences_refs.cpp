@@ -18,6 +18,7 @@
 
 #include "host_timing.h"
 #include "ratio_reporter.h"
+#include "sequence_cases.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,11 +58,7 @@ struct Host {
         hostModel = Value(Q7R::testing::announce(model, true));
         size = requireMethod("Q7R.SequenceOfObject", "size", 1);
     }
-    Value call(vplx::host::MethodHandle m, vplx::host::Args args) const {
-        auto r = vplx::host::invoke(m, args);
-        if (!r.ok) std::abort();
-        return r.outputs.empty() ? Value() : std::move(r.outputs[0]);
-    }
+    Value call(vplx::host::MethodHandle m, vplx::host::Args args) const { return callOrAbort(m, std::move(args)); }
     /// A new sequence in the model's deviant, so that its elements come back
     /// as the host objects the script already holds.
     Value newSequence() const { return call(make, {hostModel.get()}); }
@@ -87,48 +84,24 @@ void rawFill(Raw& s, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) s.generic_push_back(Q7R::Deviant(), refOf(i % 2 == 0 ? host().first : host().second));
 }
 
-/// A case on fresh sequences: each round makes both, runs `prepare` on them
-/// untimed, then times `hostOp` and `rawOp`; the cost is reported per element.
+/// A case on fresh sequences of both sides.
 template <class Prepare, class HostOp, class RawOp>
 void freshCase(benchmark::State& state, Prepare&& prepare, HostOp&& hostOp, RawOp&& rawOp) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    Clock::duration h{}, r{};
-    std::int64_t rounds = 0;
-    for (auto _ : state) {
-        Value s = host().newSequence();
-        Raw raw;
-        prepare(s, raw, n);
-        h += timed([&] { hostOp(s, n); });
-        r += timed([&] { rawOp(raw, n); });
-        vplx::host::deleteObject(s.get());
-        ++rounds;
-    }
-    reportPerOp(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n));
+    q7rbench::freshCase<Raw>(state, [] { return host().newSequence(); }, prepare, hostOp, rawOp);
 }
 
 void BM_RefPushBack(benchmark::State& state) {
     freshCase(state, [](const Value&, Raw&, std::int32_t) {}, hostFill, rawFill);
 }
 
-/// A read case: both sequences filled with n elements once, then `hostPass`
-/// and `rawPass` timed side by side; each pass makes `ops` operations.
+/// A read case over both sides filled with n elements (`ops` operations a pass).
 template <class HostPass, class RawPass>
 void readCase(benchmark::State& state, std::int64_t ops, HostPass&& hostPass, RawPass&& rawPass) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    Value s = host().newSequence();
-    Raw raw;
-    hostFill(s, n);
-    rawFill(raw, n);
-    Clock::duration h{}, r{};
-    std::int64_t rounds = 0;
-    for (auto _ : state) {
-        h += timed([&] { hostPass(s, n); });
-        r += timed([&] { rawPass(raw, n); });
-        ++rounds;
-    }
-    vplx::host::deleteObject(s.get());
-    reportPerOp(state, nsPerOp(h, rounds * ops), nsPerOp(r, rounds * ops));
+    q7rbench::readCase<Raw>(
+        state, ops, [] { return host().newSequence(); }, hostFill, rawFill, hostPass, rawPass);
 }
+
+PassMethods passMethods() { return {host().at, host().begin, host().end, host().item, host().next, host().eq}; }
 
 Q7R::Object elementOf(const Q7R::Generic::Ref& ref) {
     return Q7R::Generic::ElementTraits<Q7R::Object>::fromRef(ref, Q7R::Deviant());
@@ -136,17 +109,8 @@ Q7R::Object elementOf(const Q7R::Generic::Ref& ref) {
 
 void BM_RefAt(benchmark::State& state) {
     readCase(
-        state, state.range(0),
-        [](const Value& s, std::int32_t n) {
-            for (std::int32_t i = 1; i <= n; ++i) {
-                Value index = Value::int32(i);
-                benchmark::DoNotOptimize(host().call(host().at, {s.get(), index.get()}).get());
-            }
-        },
-        [](const Raw& raw, std::int32_t n) {
-            for (std::int32_t i = 0; i < n; ++i)
-                benchmark::DoNotOptimize(elementOf(raw.generic_at(Q7R::Deviant(), i)).getImpl());
-        });
+        state, state.range(0), [](const Value& s, std::int32_t n) { hostAtPass(passMethods(), s, n); },
+        [](const Raw& raw, std::int32_t n) { rawAtPass(raw, n, elementOf); });
 }
 
 /// "size": the floor of one host call (dispatch, argument and result arrays)
@@ -165,21 +129,8 @@ void BM_RefSize(benchmark::State& state) {
 
 void BM_RefIterate(benchmark::State& state) {
     readCase(
-        state, state.range(0),
-        [](const Value& s, std::int32_t) {
-            Value it = host().call(host().begin, {s.get()});
-            Value end = host().call(host().end, {s.get()});
-            while (host().call(host().eq, {it.get(), end.get()}).number() == 0) {
-                benchmark::DoNotOptimize(host().call(host().item, {it.get()}).get());
-                host().call(host().next, {it.get()});
-            }
-        },
-        [](const Raw& raw, std::int32_t) {
-            Q7R::Generic::IteratorPtr it = raw.generic_begin(Q7R::Deviant());
-            Q7R::Generic::IteratorPtr end = raw.generic_end(Q7R::Deviant());
-            for (; !it->generic_eq(end.get()); it->generic_getNext(Q7R::Deviant()))
-                benchmark::DoNotOptimize(elementOf(it->generic_item(Q7R::Deviant())).getImpl());
-        });
+        state, state.range(0), [](const Value& s, std::int32_t) { hostIteratePass(passMethods(), s); },
+        [](const Raw& raw, std::int32_t) { rawIteratePass(raw, elementOf); });
 }
 
 /// removeAll of the element at every second position: one pass, so the cost

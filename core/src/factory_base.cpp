@@ -31,6 +31,9 @@ void readProperty(const IntrospectiveMethods* methods, std::uint32_t index, cons
     ReferenceCountingIntf* impl = self.getImpl();
     if (isMultiValued) {
         Sequence<Object> sequence = methods->sequenceGet(impl, self.getDeviant(), index, false);
+        // A host object standing for no sequence would only fail later, on
+        // its first use.
+        if (sequence.getImpl() == nullptr) raise(Msg::NullRef);
         announceToHost(sequence.getImpl(), sequence.getDeviant(), isImmutable, out, vplx::PLXNameID(valueTypeName));
         return;
     }

@@ -55,7 +55,5 @@ ImmutableProperty castToImmutableProperty(const Generic::Ref& element) {
     return ImmutableProperty(interfaceCast<NSInterface::PropertyIntf>(counted), element.deviant());
 }
 
-CloneKind cloneKindFromObject(Object object) { return CloneKind(object); }
-
 } // namespace bx
 } // namespace Q7R

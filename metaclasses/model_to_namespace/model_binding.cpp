@@ -49,13 +49,12 @@ void addDeviationQueries(frame::Rows<Self>& rows) {
         .method("getObjectsDeviatingFromRoot", &Self::getObjectsDeviatingFromRoot);
 }
 
-/// "getMetaModel", "getMetaClass" (its object declared as a class object of
-/// the class's side), "getMetaType", then the three properties.
+/// "getMetaModel", "getMetaClass" (the shared maker, sealed), "getMetaType",
+/// then the three properties.
 template <class Self>
 void addDescriptionAndProperties(frame::Rows<Self>& rows) {
     rows.method("getMetaModel", &Self::getMetaModel)
-        .method(frame::declaredAs<MetaclassId::ClassObject>, "getMetaClass", &ImmutableClassObject::getMetaClass,
-                frame::kSealed)
+        .getMetaClass(frame::kSealed)
         .getMetaType()
         .reference(kUnparented)
         .reference(P::row("Factory"))

@@ -10,12 +10,7 @@ namespace Q7R::bx {
 
 namespace {
 
-// Identity comparisons: the implementation addresses, deviants ignored.
-#define Q7RBX_IDENTITY(name, op) \
-    template <class R>           \
-    bool identity_##name(R a, R b) { return object_##name(a, b); }
-Q7RBX_COMPARISONS(Q7RBX_IDENTITY)
-#undef Q7RBX_IDENTITY
+using namespace frame;  // the identity comparisons
 
 constexpr std::uint32_t kSealedDefining = frame::kSealed | frame::kDefining;
 using frame::kHidden;
@@ -30,7 +25,7 @@ void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
         .clones()
         .method("getByteSize", &ImmutableObject::getByteSize)
         .function("getInterfaceByteSize", &ImmutableObject::getInterfaceByteSize)
-        .method("asDeviant", &ImmutableObject::asDeviant, 0, "deviant");
+        .asDeviant();
 #define Q7RBX_ROW(name, op) rows.selfFunction(#name, &identity_##name<ImmutableObject>);
     Q7RBX_COMPARISONS(Q7RBX_ROW)
 #undef Q7RBX_ROW
@@ -44,7 +39,7 @@ void ObjectBinding::initializeMutable(frame::Rows<Object>& rows) {
         .clones()
         .method("destroy", &Object::destroy)
         .function("getInterfaceByteSize", &Object::getInterfaceByteSize)
-        .method("asDeviant", &Object::asDeviant, 0, "deviant")
+        .asDeviant()
         .method("getMetaType", &ImmutableObject::getMetaType)
         .method("toString", &ImmutableObject::toString)
         .method("fromString", &ImmutableObject::fromString, 0, "val")

@@ -54,7 +54,7 @@ void OperationBinding::initializeImmutable(frame::Rows<Imm>& rows) {
         .method("getByteSize", &Imm::getByteSize)
         .function("getInterfaceByteSize", &Imm::getInterfaceByteSize)
         .function("getTypeByteSize", &Imm::getTypeByteSize)
-        .method("asDeviant", &Imm::asDeviant, 0, "deviant")
+        .asDeviant()
         .casts();
 }
 
@@ -64,7 +64,7 @@ void OperationBinding::initializeMutable(frame::Rows<Mut>& rows) {
         .method("destroy", &Mut::destroy)
         .function("getInterfaceByteSize", &Mut::getInterfaceByteSize)
         .function("getTypeByteSize", &Mut::getTypeByteSize, kDefining)
-        .method("asDeviant", &Mut::asDeviant, 0, "deviant")
+        .asDeviant()
         .method("isConsistentWith", &Imm::isConsistentWith, 0, "redefinee")
         .method("returnResult", &Imm::returnResult);
     addProperties(rows).casts().asImmutable<Imm>();

@@ -17,6 +17,12 @@ template class MultiIndexImpl<Object, 0>;
 template class MultiIndexImpl<Object, 1>;
 template class MultiIndexImpl<ImmutableObject, 0>;
 template class MultiIndexImpl<ImmutableObject, 1>;
+template class ListQImpl<ValueObject>;
+template class ListQImpl<ImmutableValueObject>;
+template class MultiIndexImpl<ValueObject, 0>;
+template class MultiIndexImpl<ValueObject, 1>;
+template class MultiIndexImpl<ImmutableValueObject, 0>;
+template class MultiIndexImpl<ImmutableValueObject, 1>;
 
 namespace bx {
 namespace RefSequences {

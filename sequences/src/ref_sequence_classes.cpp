@@ -7,8 +7,8 @@
 // The bodies are the value sequences' own; what differs for references is how
 // each argument and result crosses (a sequence unwrapped under the generic
 // name of its variant, elements as Object / ImmutableObject announced under
-// their dynamic class, iterators under the generic iterator name), removeAll
-// and the steps of an iterator.
+// their dynamic class, iterators under the generic iterator name) and
+// removeAll; an iterator steps as every iterator class does (checkedStep).
 #include <q7r_bx/sequences/ref_conversions.h>
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/sequences/ref_sequence_classes.h>
@@ -155,40 +155,15 @@ std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element) {
 /// in the model's deviant.
 template <class T>
 HeldSequence make(Deviant deviant, bool unique) {
-    SequenceImplRequest request;
-    request.deviant = deviant;
-    request.kind = MULTIINDEX;
-    request.aIsUnique = unique;
-    request.aIsReferenceCounted = true;
     Sequence<T> result;
-    createSequenceImpl<T>(request, result);
+    createSequenceImpl<T>(hostMakeRequest(deviant, unique), result);
     return HeldSequence(result.getImpl(), result.getDeviant());
-}
-
-/// "getNext" / "getPrev": a step that would not move (the end, the first
-/// element) is refused instead of silently staying in place. The module's
-/// iterators tell it themselves; another implementation's is found out on a
-/// copy.
-void step(const HeldIterator& iterator, bool forward) {
-    Generic::IteratorIntf& impl = iterator.impl();
-    const Msg refusal = forward ? Msg::StepPastEnd : Msg::StepBeforeFirst;
-    if (auto* checked = bx::ValueSequenceInternal::checkedStepOf(impl)) {
-        if (!checked->stepIfMoves(forward)) raise(refusal);
-        return;
-    }
-    Generic::IteratorPtr probe = impl.generic_clone();
-    if (probe == nullptr) raise(Msg::NullRef);
-    if (forward) probe->generic_getNext(iterator.getDeviant());
-    else probe->generic_getPrev(iterator.getDeviant());
-    if (probe->generic_eq(&impl)) raise(refusal);
-    if (forward) impl.generic_getNext(iterator.getDeviant());
-    else impl.generic_getPrev(iterator.getDeviant());
 }
 
 template <class T>
 const SequenceKind& refKindOf() {
     static const SequenceKind kind = {&elementFromHost<T>, &elementToHost<T>, &sequenceFromHost, &iteratorFromHost,
-                                      &removeAll<T>,       &make<T>,          &step};
+                                      &removeAll<T>,       &make<T>,          &checkedStep};
     return kind;
 }
 

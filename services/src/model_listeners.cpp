@@ -3,6 +3,7 @@
 #include <q7r_bx/services/model_listeners.h>
 
 #include <q7r_bx/core/invoke.h>
+#include <q7r_bx/core/messages.h>
 #include <q7r_bx/core/registration.h>
 
 namespace Q7R {
@@ -19,6 +20,8 @@ void makeHolder(void* context, ModelListenerKind kind, const Model& model) {
 
 template <ModelListenerKind Kind>
 void registerListenerTarget(Model model, std::string name) {
+    if (model.getImpl() == nullptr) raise(Msg::NullRef);
+    if (name.empty()) raise(Msg::EmptyFunctionName);
     modelListeners().registerListener(Kind, model, name, &makeHolder, reportOfChangesHooks());
 }
 
@@ -54,17 +57,23 @@ void ModelListenerRegistry::registerListener(ModelListenerKind kind, const Model
     const Key key = keyOf(model);
     auto found = names.find(key);
     if (found != names.end()) {
-        found->second.name = name;  // one holder per model and kind: only the name changes
+        found->second = name;  // one holder per model and kind: only the name changes
         return;
     }
     makeHolder(context, kind, model);  // raises for a null or dead model: nothing recorded
-    names.emplace(key, Entry{model, name});
+    names.emplace(key, name);
 }
 
 const std::string* ModelListenerRegistry::functionName(ModelListenerKind kind, const ImmutableModel& model) const {
     const auto& names = maps_[static_cast<int>(kind)];
     auto found = names.find(keyOf(model));
-    return found == names.end() ? nullptr : &found->second.name;
+    return found == names.end() ? nullptr : &found->second;
+}
+
+void ModelListenerRegistry::forgetDeviant(Deviant deviant) {
+    for (auto& names : maps_)
+        for (auto it = names.begin(); it != names.end();)
+            it = it->first.deviant == deviant.getId() ? names.erase(it) : std::next(it);
 }
 
 std::size_t ModelListenerRegistry::size(ModelListenerKind kind) const { return maps_[static_cast<int>(kind)].size(); }

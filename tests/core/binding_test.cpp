@@ -533,6 +533,25 @@ TEST_F(BindingTest, AccessorsRefuseEmptyObjectsAndMissingInputs) {
     EXPECT_EQ(gCalls.count, 0) << "the library was called";
 }
 
+TEST_F(BindingTest, AMultiValuedGetterRefusesASequenceWithoutImplementation) {
+    using namespace Q7R::bx;
+    Q7rbxGetter seqGetter("getXs", {}, &kFakeTable, 1, "Q7R.SequenceOfClass", false, true);
+    Q7rbxProperty seqProperty("xs", &kFakeTable, 1, "Q7R.SequenceOfClass", false, true, true, 0);
+    Value p = announce(Q7R::Object(property));
+    vplx::Slot inputs[1] = {vplx::Slot::fromArray(p.get())};
+    const int before = gCalls.count;
+    EXPECT_EQ(invokeError(seqGetter, 1, inputs), "Cannot access NULL ref. Use isValid() before calling methods");
+    std::string error;
+    try {
+        qvDestroyArray(seqProperty.getValue(p.object()));
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Cannot access NULL ref. Use isValid() before calling methods");
+    EXPECT_EQ(gCalls.count, before + 2) << "the table was asked, then nothing of its answer";
+    gCalls.count = before;
+}
+
 TEST_F(BindingTest, SettingAPropertyRefusesMultiValuedFirstThenReadOnly) {
     using namespace Q7R::bx;
     struct Row {

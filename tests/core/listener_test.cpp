@@ -1,8 +1,6 @@
-// tests/core/listener_test.cpp - the change-listener package functions with a
-// stand-in change report class: this executable defines the service
-// classes' hook (the module's reference to it is weak, so the module binds
-// to this definition when the host loads it), then drives "Q7R" through the
-// host as a script would.
+// tests/core/listener_test.cpp - the change-listener package functions over
+// the change report class of the service classes, driven through the host
+// as a script would.
 #include "support.h"
 
 #include <q7r/model_core.h>
@@ -14,45 +12,6 @@
 using namespace q7r_bx_test;
 using Q7R::bx::ModelListenerKind;
 using vplx::host::Value;
-
-namespace {
-
-class ReportClassInfo : public Q7R::bx::ClassMetaData {
-public:
-    ReportClassInfo() : ClassMetaData("ReportOfChanges", "Information about changes within an Q7R based transaction") {}
-    void initializeClass(vplx::PLXClass*, const vplx::PLXClient*) override {}
-};
-
-/// The stand-in change report class: one class info, plain holders.
-class TestReportHooks : public Q7R::bx::ReportOfChangesHooks {
-public:
-    vplx::PLXClassInfo* classInfo() override {
-        if (info == nullptr) info = new ReportClassInfo();
-        return info;
-    }
-    void registerHolder(ModelListenerKind kind, const Q7R::Model& model) override {
-        auto* holder = new Q7R::internal::ListenerHolderBase(nullptr);
-        const Q7R::Deviant d = model.getDeviant();
-        switch (kind) {
-            case ModelListenerKind::Observer: d.registerObservingListener(holder); break;
-            case ModelListenerKind::Validator: d.registerValidatorOnCommit(holder); break;
-            case ModelListenerKind::Modifier: d.registerModifierOnCommit(holder); break;
-        }
-        ++holders;
-    }
-    vplx::PLXClassInfo* info = nullptr;
-    int holders = 0;
-};
-
-TestReportHooks gHooks;
-
-} // namespace
-
-namespace Q7R {
-namespace bx {
-ReportOfChangesHooks* reportOfChangesHooks() { return &gHooks; }
-} // namespace bx
-} // namespace Q7R
 
 namespace {
 
@@ -110,7 +69,6 @@ TEST_F(ListenerTest, RegisteringTwiceKeepsOneHolderAndTheLastName) {
     Q7R::bx::objectToHost(model, slot, "Q7R.Model");
     Value host(slot.array());
     Value first = Value::chars("onChange"), second = Value::chars("onChangeToo"), check = Value::chars("check");
-    const int before = gHooks.holders;
     for (const Value* name : {&first, &second}) {
         vplx::host::CallResult r =
             vplx::host::callFunction("Q7R", "registerObservingListener", {host.get(), name->get()});
@@ -119,7 +77,6 @@ TEST_F(ListenerTest, RegisteringTwiceKeepsOneHolderAndTheLastName) {
     }
     vplx::host::CallResult v = vplx::host::callFunction("Q7R", "registerValidatorOnCommit", {host.get(), check.get()});
     ASSERT_TRUE(v.ok) << v.error;
-    EXPECT_EQ(gHooks.holders - before, 2);
     EXPECT_EQ(holdersOf(Q7R::internal::ListenerKind::Observer), 1u);
     EXPECT_EQ(holdersOf(Q7R::internal::ListenerKind::Validator), 1u);
     EXPECT_EQ(holdersOf(Q7R::internal::ListenerKind::Modifier), 0u);
@@ -129,13 +86,46 @@ TEST_F(ListenerTest, RegisteringTwiceKeepsOneHolderAndTheLastName) {
     releaseUnregistered(host);
 }
 
-TEST_F(ListenerTest, AnEmptyModelReachesTheLibraryAsNull) {
+TEST_F(ListenerTest, AnEmptyModelOrNameIsRefusedAndRecordsNothing) {
+    vplx::Slot slot;
+    Q7R::bx::objectToHost(model, slot, "Q7R.Model");
+    Value host(slot.array());
     Value empty = Value::empty();
-    Value name = Value::chars("f");
-    vplx::host::CallResult r = vplx::host::callFunction("Q7R", "registerModifierOnCommit", {empty.get(), name.get()});
+    Value name = Value::chars("f"), noName = Value::chars(""), number = Value::int32(3);
+    struct Row {
+        const qvArray* model;
+        const qvArray* name;
+        const char* error;
+    } rows[] = {
+        {empty.get(), name.get(), "Cannot access NULL ref. Use isValid() before calling methods"},
+        {host.get(), noName.get(), "The name of the listener function must not be empty"},
+    };
+    for (const Row& row : rows) {
+        vplx::host::CallResult r = vplx::host::callFunction(
+            "Q7R", "registerModifierOnCommit", {const_cast<qvArray*>(row.model), const_cast<qvArray*>(row.name)});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, row.error);
+    }
+    // A number where the name goes: the host's own refusal of a non-text.
+    vplx::host::CallResult r = vplx::host::callFunction("Q7R", "registerModifierOnCommit", {host.get(), number.get()});
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(Q7R::bx::modelListeners().size(ModelListenerKind::Modifier), 0u);
+    EXPECT_EQ(holdersOf(Q7R::internal::ListenerKind::Modifier), 0u);
+    releaseUnregistered(host);
+}
+
+TEST_F(ListenerTest, TheNamesOfADestroyedModelGo) {
+    vplx::Slot slot;
+    Q7R::bx::objectToHost(model, slot, "Q7R.Model");
+    Value host(slot.array());
+    Value name = Value::chars("onChange");
+    vplx::host::CallResult r = vplx::host::callFunction("Q7R", "registerObservingListener", {host.get(), name.get()});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(Q7R::bx::modelListeners().size(ModelListenerKind::Observer), 1u);
+    releaseUnregistered(host);
+    model = Q7R::Model();  // the last reference: the model and its holder go
+    EXPECT_EQ(Q7R::bx::modelListeners().size(ModelListenerKind::Observer), 0u);
 }
 
 } // namespace

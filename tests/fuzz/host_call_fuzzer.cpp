@@ -70,6 +70,7 @@ public:
     /// Metaclass names the test factory can make ("Operation", "Model" ...).
     std::vector<std::string> metaclasses;
     std::set<std::string> metaclassSet;
+    bool takesFunctionHandles = false;  ///< some input is a "function_handle"
 
     void build();
     /// Whether a host object of class cls is accepted where type is declared
@@ -102,6 +103,7 @@ void Catalogue::addMethods(const std::string& owner, const std::vector<host::Met
         x.method = &m;
         x.overload = seen[m.name]++;
         x.key = owner + "." + m.name;
+        for (const auto& input : m.inputs) takesFunctionHandles = takesFunctionHandles || input.type == "function_handle";
         members.push_back(x);
         callable.push_back(members.size() - 1);
         if (!m.outputs.empty()) producers[m.outputs[0]].push_back(members.size() - 1);
@@ -168,6 +170,8 @@ void Catalogue::build() {
         metaclasses.push_back(n);
         metaclassSet.insert(n);
     }
+    // Value objects, which the test factory makes too.
+    if (metamodelPackage) metaclasses.push_back("ValueObject");
 }
 
 bool Catalogue::fits(const std::string& cls, const std::string& type) const {
@@ -260,6 +264,13 @@ private:
         add(host::Value::text(std::string(10000, 'x')));
         add(host::Value::chars("c"));
         add(host::Value::chars(""));
+        // Function handles (only where some input takes one, so that the
+        // choices for other modules stay as they were): one naming no host
+        // function, one without a name.
+        if (cat_.takesFunctionHandles) {
+            add(host::Value(qvCreateFunctionHandle("fuzzVisit")));
+            add(host::Value(qvCreateFunctionHandle("")));
+        }
         for (int i = 0; i < 4 && !cat_.metaclasses.empty(); ++i) {
             const std::string& m = cat_.metaclasses[ch_.below(cat_.metaclasses.size())];
             add(host::Value::text(m));

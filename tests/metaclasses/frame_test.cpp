@@ -239,6 +239,50 @@ TEST_F(FrameTest, AttributeWordsAndArgumentNames) {
     }
 }
 
+/// The argument names of a record's inputs after the object ("-" for none).
+std::string recordNames(vplx::PLXMethodInfo& method) {
+    std::unique_ptr<vplx::PLXMethodSignature> signature(method.getMethodSignature());
+    std::string names;
+    for (std::size_t i = 1; i < signature->inputs().size(); ++i)
+        names += (names.empty() ? "" : ",") + (signature->inputs()[i].name.empty() ? std::string("-")
+                                                                                    : signature->inputs()[i].name);
+    return names;
+}
+
+// One setting per binding decides whether the immutable class carries the
+// argument names its rows give; "asDeviant" keeps "deviant" either way, and
+// the mutable class always has the names.
+TEST_F(FrameTest, TheArgumentNameSettingStripsTheImmutableClassOnly) {
+    using Q7R::bx::frame::ArgumentNames;
+    struct Case {
+        ArgumentNames setting;
+        bool mutableSide;
+        const char* consistent;  // names of "isConsistentWith"
+    };
+    const Case cases[] = {
+        {ArgumentNames::AsWritten, false, "redefinee"},
+        {ArgumentNames::MutableClassOnly, false, "-"},
+        {ArgumentNames::MutableClassOnly, true, "redefinee"},
+        {ArgumentNames::AsWritten, true, "redefinee"},
+    };
+    for (const Case& c : cases) {
+        RecordingClass cls(c.mutableSide ? "Q7R.Operation" : "Q7R.ImmutableOperation");
+        auto fill = [&](auto& rows) {
+            rows.method("isConsistentWith", &Q7R::ImmutableOperation::isConsistentWith, 0, "redefinee").asDeviant();
+        };
+        if (c.mutableSide) {
+            Q7R::bx::frame::Rows<Q7R::Operation> rows(&cls, nullptr, false, c.setting);
+            fill(rows);
+        } else {
+            Q7R::bx::frame::Rows<Q7R::ImmutableOperation> rows(&cls, nullptr, false, c.setting);
+            fill(rows);
+        }
+        ASSERT_EQ(cls.methods.size(), 2u);
+        EXPECT_EQ(recordNames(*cls.methods[0]), c.consistent) << static_cast<int>(c.setting) << c.mutableSide;
+        EXPECT_EQ(recordNames(*cls.methods[1]), "deviant") << static_cast<int>(c.setting) << c.mutableSide;
+    }
+}
+
 // ---- meta-property classes ----
 
 std::vector<std::string> staticMethodNames(const std::string& className) {

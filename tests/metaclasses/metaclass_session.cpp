@@ -3,6 +3,9 @@
 #include "metaclass_session.h"
 
 #include <q7r_bx/core/core.h>
+#include <q7r_bx/core/registration.h>
+
+#include <q7r/deviant_registry.h>
 
 #include <cstdint>
 #include <exception>
@@ -56,6 +59,10 @@ void* handleOf(const Value& hostObject) {
     return object == nullptr ? nullptr : object->getHandle(object->getClassName());
 }
 
+std::pair<Q7R::ReferenceCountingIntf*, Q7R::Deviant> boundTo(const Value& hostObject) {
+    return Q7R::DeviantRegistry::getVariantInfo(handleOf(hostObject));
+}
+
 vplx::host::ClassDesc describe(const std::string& className) {
     vplx::host::ClassDesc desc;
     EXPECT_TRUE(vplx::host::describeClass(className, &desc)) << className << ": " << vplx::host::lastError();
@@ -69,6 +76,18 @@ std::vector<std::string> memberRows(const std::string& className) {
         rows.push_back(member.kind == vplx::host::MemberDesc::Method ? "method " + desc.methods[member.index].name
                                                                     : "property " + desc.properties[member.index].name);
     return rows;
+}
+
+std::set<std::string> ancestors(const std::string& className) {
+    std::set<std::string> out;
+    std::vector<std::string> todo{className};
+    while (!todo.empty()) {
+        const std::string next = todo.back();
+        todo.pop_back();
+        for (const auto& s : describe(next).superclasses)
+            if (out.insert(s.name).second) todo.push_back(s.name);
+    }
+    return out;
 }
 
 std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name) {
@@ -86,6 +105,21 @@ std::vector<std::pair<std::string, std::string>> RecordingPackage::namesAndDescr
     std::vector<std::pair<std::string, std::string>> out;
     for (const vplx::PLXClassInfo* info : infos) out.emplace_back(info->getName(), info->getDescription());
     return out;
+}
+
+std::vector<std::pair<std::string, std::string>> classInfosOfRow(int number, const char* function) {
+    const Q7R::bx::RegistrationTable table = Q7R::bx::classRegistrations();
+    for (std::size_t i = 0; i < table.count; ++i) {
+        const Q7R::bx::RegistrationRow& row = table.rows[i];
+        if (row.number != number) continue;
+        EXPECT_STREQ(row.name, function) << "row " << number;
+        if (row.function == nullptr) break;
+        RecordingPackage package;
+        row.function(&package);
+        return package.namesAndDescriptions();
+    }
+    ADD_FAILURE() << "row " << number << " (" << function << ") registers nothing";
+    return {};
 }
 
 RecordingClass::~RecordingClass() {

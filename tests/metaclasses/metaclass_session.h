@@ -14,6 +14,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,12 +42,23 @@ Value host(const Q7R::ImmutableObject& object, bool immutable = false);
 Value hostAs(const Q7R::ImmutableObject& object, bool immutable, const char* className);
 /// The handle a host object holds under its own class name.
 void* handleOf(const Value& hostObject);
+/// The (object, deviant) a host object stands for.
+std::pair<Q7R::ReferenceCountingIntf*, Q7R::Deviant> boundTo(const Value& hostObject);
+
+inline Value text(const std::string& s) { return Value::text(s); }
+inline Value int32(std::int32_t v) { return Value::int32(v); }
+/// Output 0 of a call that must succeed, as text, number or truth value.
+inline std::string textOf(CallResult r) { return result(std::move(r)).text(); }
+inline double numberOf(CallResult r) { return result(std::move(r)).number(); }
+inline bool truthOf(CallResult r) { return result(std::move(r)).number() != 0; }
 
 /// The members of a class in registration order: "method NAME" and
 /// "property NAME", each once per registration.
 std::vector<std::string> memberRows(const std::string& className);
 /// The class's description (the test fails for an unknown class).
 vplx::host::ClassDesc describe(const std::string& className);
+/// Every class above `className` in the host's hierarchy, each once.
+std::set<std::string> ancestors(const std::string& className);
 /// The methods of that name in registration order.
 std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name);
 
@@ -61,6 +73,11 @@ public:
     std::vector<std::pair<std::string, std::string>> namesAndDescriptions() const;
     std::vector<vplx::PLXClassInfo*> infos;
 };
+
+/// (name, description) of the class infos that registration row `number`
+/// of the package initialisation hands over; the test fails when the row is
+/// not `function` or registers nothing yet.
+std::vector<std::pair<std::string, std::string>> classInfosOfRow(int number, const char* function);
 
 /// A host class that only records (and owns) the members it is given.
 class RecordingClass final : public vplx::PLXClass {

@@ -78,6 +78,11 @@ TEST(RunnerSyntax, Literals) {
     EXPECT_TRUE(literalOf("true").logical);
     EXPECT_FALSE(literalOf("false").logical);
     EXPECT_EQ(literalOf("\"\\x41\\0\"").text, std::string("A\0", 2));
+    // @name: a handle of the host function name, printed as written.
+    const Literal handle = literalOf("@onChange_2");
+    EXPECT_EQ(handle.kind, Literal::Kind::FunctionHandle);
+    EXPECT_EQ(handle.text, "onChange_2");
+    EXPECT_EQ(formatValue(Value(handle)), "@onChange_2");
 }
 
 TEST(RunnerSyntax, Statements) {
@@ -135,6 +140,7 @@ TEST(RunnerSyntax, BadLinesSayWhatAndWhere) {
         {"print -.", "bad number at column 7"},
         {"print -.e5", "bad number at column 7"},
         {"print a @ b", "unexpected character '@' at column 9"},
+        {"print @1", "unexpected character '@' at column 7"},
         {"x =", "expected a value, found end of line at column 4"},
         {"expect 1", "expected '==', '!=', 'is' or 'is not' in expect at column 9"},
         {"expect error \"m\" s.x()", "expected ':' after expect error at column 18"},

@@ -84,6 +84,26 @@ Value announce(Q7R::ReferenceCountingIntf* object, bool immutable, const char* c
     return host;
 }
 
+void expectMethods(const std::string& cls, const std::vector<MethodRow>& expected) {
+    vplx::host::ClassDesc desc;
+    ASSERT_TRUE(vplx::host::describeClass(cls, &desc)) << vplx::host::lastError();
+    ASSERT_EQ(desc.methods.size(), expected.size()) << cls;
+    EXPECT_TRUE(desc.properties.empty());
+    EXPECT_TRUE(desc.superclasses.empty());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(cls + " " + std::to_string(i + 1) + " " + expected[i].name);
+        const vplx::host::MethodDesc& m = desc.methods[i];
+        EXPECT_EQ(m.name, expected[i].name);
+        EXPECT_EQ(m.attributes, expected[i].attributes);
+        EXPECT_EQ(m.isStatic, expected[i].isStatic);
+        EXPECT_EQ(m.outputs, expected[i].outputs);
+        std::vector<std::string> inputs;
+        for (const auto& in : m.inputs) inputs.push_back(in.type);
+        EXPECT_EQ(inputs, expected[i].inputs);
+        EXPECT_EQ(m.description, expected[i].description);
+    }
+}
+
 void HostTest::SetUp() {
     HostSession::get();
     before_ = zr::liveCountsSnapshot();

@@ -52,6 +52,19 @@ Q7R::ReferenceCountingIntf* boundObject(const Value& hostObject, const char* cla
 /// one (a new binding takes one count, which deleting the object gives back).
 Value announce(Q7R::ReferenceCountingIntf* object, bool immutable, const char* className);
 
+/// One method as the host lists it: the inputs by host type, the object's first.
+struct MethodRow {
+    const char* name;
+    std::uint32_t attributes;
+    bool isStatic;
+    std::vector<std::string> outputs;
+    std::vector<std::string> inputs;
+    const char* description = "";
+};
+/// Requires `cls` to list exactly these methods, in order, and no property
+/// or superclass.
+void expectMethods(const std::string& cls, const std::vector<MethodRow>& expected);
+
 /// Requires every live counter to be back where it was when the test started.
 class HostTest : public ::testing::Test {
 protected:

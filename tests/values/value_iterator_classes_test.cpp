@@ -93,10 +93,13 @@ TEST_F(IteratorClasses, CloneStepsAndComparesIndependently) {
     EXPECT_EQ(result(call(it, "ne", {copy.get()})).number(), 1);
     EXPECT_TRUE(call(copy, "getPrev").ok);
     EXPECT_EQ(result(call(it, "eq", {copy.get()})).number(), 1);
-    // Stepping stays at the ends; the end position holds no element.
+    // A step past either end is refused and leaves the iterator; the end
+    // position holds no element.
     Value end = result(call(s, "end"));
-    EXPECT_TRUE(call(end, "getNext").ok);
+    EXPECT_EQ(call(end, "getNext").error, "iterator is at the end of its sequence: it cannot advance");
     EXPECT_EQ(call(end, "item").error, "sequence index out of bounds");
+    EXPECT_EQ(call(it, "getPrev").error, "iterator is at the first element of its sequence: it cannot go back");
+    EXPECT_EQ(result(call(it, "item")).number(), 10);
 }
 
 TEST_F(IteratorClasses, ReadOnlySequencesHandOutImmutableIterators) {

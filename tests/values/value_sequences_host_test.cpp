@@ -59,34 +59,6 @@ TEST_F(Sequences, MakeWithAnEmptyModelUsesTheDefaultDeviant) {
               Q7R::Deviant());
 }
 
-struct MethodRow {
-    const char* name;
-    std::uint32_t attributes;
-    bool isStatic;
-    std::vector<std::string> outputs;
-    std::vector<std::string> inputs;
-};
-
-void expectMethods(const char* cls, const std::vector<MethodRow>& expected) {
-    vplx::host::ClassDesc desc;
-    ASSERT_TRUE(vplx::host::describeClass(cls, &desc)) << vplx::host::lastError();
-    ASSERT_EQ(desc.methods.size(), expected.size());
-    EXPECT_TRUE(desc.properties.empty());
-    EXPECT_TRUE(desc.superclasses.empty());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(std::to_string(i + 1) + " " + expected[i].name);
-        const vplx::host::MethodDesc& m = desc.methods[i];
-        EXPECT_EQ(m.name, expected[i].name);
-        EXPECT_EQ(m.attributes, expected[i].attributes);
-        EXPECT_EQ(m.isStatic, expected[i].isStatic);
-        EXPECT_EQ(m.outputs, expected[i].outputs);
-        std::vector<std::string> inputs;
-        for (const auto& in : m.inputs) inputs.push_back(in.type);
-        EXPECT_EQ(inputs, expected[i].inputs);
-        EXPECT_EQ(m.description, "");
-    }
-}
-
 TEST_F(Sequences, IntegerClassesListTheirMethodsInOrder) {
     const std::string S = "Q7R.SequenceOfInteger", I = "Q7R.IntegerIterator", V = "int32 scalar";
     expectMethods("Q7R.SequenceOfInteger", {

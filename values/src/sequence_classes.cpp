@@ -55,7 +55,7 @@ void ValueSequenceClassInfo::initializeClass(vplx::PLXClass* cls, const vplx::PL
     const SequenceSet set = isIterator(role_) ? SequenceSet::Iterator
                           : readOnly          ? SequenceSet::ReadOnly
                                               : SequenceSet::Changeable;
-    addValueSequenceMethods(cls, set, context_, names);
+    addValueSequenceMethods(cls, set, context_, names, row_.iteratorMethodTexts);
 }
 
 void addClassInfo(vplx::PLXPackage* package, vplx::PLXClassInfo* info) {

@@ -33,6 +33,22 @@ HeldIterator cloneOf(const HeldIterator& iterator) {
 
 SequenceMethod::~SequenceMethod() = default;
 
+void checkedStep(const HeldIterator& iterator, bool forward) {
+    Generic::IteratorIntf& impl = iterator.impl();
+    const Msg refusal = forward ? Msg::StepPastEnd : Msg::StepBeforeFirst;
+    if (auto* checked = ValueSequenceInternal::checkedStepOf(impl)) {
+        if (!checked->stepIfMoves(forward)) raise(refusal);
+        return;
+    }
+    Generic::IteratorPtr probe = impl.generic_clone();
+    if (probe == nullptr) raise(Msg::NullRef);
+    if (forward) probe->generic_getNext(iterator.getDeviant());
+    else probe->generic_getPrev(iterator.getDeviant());
+    if (probe->generic_eq(&impl)) raise(refusal);
+    if (forward) impl.generic_getNext(iterator.getDeviant());
+    else impl.generic_getPrev(iterator.getDeviant());
+}
+
 namespace detail {
 
 Deviant modelDeviantFromHost(const vplx::Slot& in, bool immutable) {
@@ -242,10 +258,10 @@ void fillSequenceSignature(vplx::PLXMethodSignature* signature, const SequenceMe
 }
 
 void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const SequenceClass& context,
-                             const SignatureNames& names) {
+                             const SignatureNames& names, bool withDescriptions) {
     for (const SequenceMethodRow* row : sequenceMethodRows(set, false)) {
-        auto* method = new SequenceMethod(row->name, vplx::factory::MethodAttributes(row->word), row->description,
-                                          context);
+        auto* method = new SequenceMethod(row->name, vplx::factory::MethodAttributes(row->word),
+                                          withDescriptions ? row->description : "", context);
         const bool member = row->form == SequenceForm::Member;
         if (!member) method->makeStatic();
         fillSequenceSignature(method->signature(), *row, names, !member);
@@ -266,16 +282,16 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
     return HeldSequence(found.first, found.second);
 }
 
-HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse) {
+HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse use) {
+    if (qvGetNumberOfElements(in.array()) == 0) bx::raise(bx::Msg::NullRef);
     HostIterator found = bx::iteratorFromHost(in.array());
-    if (found.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);
+    if (found.getImpl() == nullptr) {
+        // The second input of "eq" / "ne" may be any object: it is then at
+        // no position of any sequence.
+        if (use == IteratorUse::Other) return HeldIterator();
+        bx::raise(bx::Msg::NullRef);
+    }
     return HeldIterator(found.getImpl(), found.getDeviant());
-}
-
-void step(const HeldIterator& iterator, bool forward) {
-    Generic::IteratorIntf& impl = iterator.impl();
-    if (forward) impl.generic_getNext(iterator.getDeviant());
-    else impl.generic_getPrev(iterator.getDeviant());
 }
 
 std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk) {

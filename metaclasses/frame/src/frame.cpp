@@ -116,6 +116,8 @@ vplx::factory::impl::MethodImpl* metaPropertyRecord(const char* name, MetaclassI
 
 } // namespace
 
+void refuseRedefined() { raise(Msg::Redefined); }
+
 const char* persistentText(const std::string& text) {
     // Never shrinks: the host keeps the pointers for the process. The nodes
     // of the set never move, so a pointer stays valid.
@@ -276,6 +278,16 @@ void deleteMetaPropertyHandle(void* handle) noexcept {
 
 const char* metaPropertyClassName(MetaclassId id) { return namesOf(id).className.c_str(); }
 const char* metaPropertyHostName(MetaclassId id) { return namesOf(id).hostName.c_str(); }
+
+void addGetMetaClassMethod(vplx::PLXClass* cls, bool mutableSide, std::uint32_t attributes) {
+    // One generic invoker per side: the object is looked up under the class
+    // object name of that side.
+    if (mutableSide)
+        addMethod<ClassObject>(cls, "getMetaClass", &ImmutableClassObject::getMetaClass, MethodAttributes(attributes));
+    else
+        addMethod<ImmutableClassObject>(cls, "getMetaClass", &ImmutableClassObject::getMetaClass,
+                                        MethodAttributes(attributes));
+}
 
 void addMetaPropertyMethod(vplx::PLXClass* cls, MetaclassId id) {
     std::unique_ptr<vplx::factory::impl::MethodImpl> record(

@@ -174,6 +174,13 @@ ImmutableType metaTypeOf(const ObjectBase& object) {
     return refTo<ImmutableType>(metaModel().classes.at(static_cast<std::size_t>(object.metaclassId())), MetaclassId::Type);
 }
 
+ImmutableDataType metaDataTypeNamed(const std::string& name) {
+    const auto& types = metaModel().types;
+    const auto it = types.find(name);
+    if (it == types.end()) return ImmutableDataType();
+    return refTo<ImmutableDataType>(it->second, MetaclassId::DataType);
+}
+
 const PropertyInfo* propertyInfoOf(const ImmutableProperty& property) {
     return metaModel().propertyOf(&property.base());
 }

@@ -15,6 +15,7 @@ namespace {
 
 zr::LiveCounter gModels("q7r.models");
 zr::LiveCounter gHolders("q7r.listener_holders");
+zr::LiveCounter gTransactions("q7r.transactions");
 
 [[noreturn]] void raise(const std::string& message) { q7rAssertAlways(message.c_str()); }
 
@@ -235,20 +236,23 @@ void ModelCore::syncFromRoot(Deviant deviant) {
 
 // ---- transactions ----
 
+void ModelCore::refuseWhileNotifying(const char* what) const {
+    if (notifying_ > 0)
+        raise(std::string("Cannot ") + what + " a transaction on this model while its listeners are being notified");
+}
+
 void ModelCore::beginTransaction(Deviant deviant, const std::string& name) {
     checkDeviant(deviant);
+    refuseWhileNotifying("begin");
     if (frozen_) raise("The meta model cannot be changed");
-    open_.push_back(Frame{name, deviant, {}, {}});
+    open_.push_back(Frame{name, deviant, {}, {}, {}, {}});
 }
 
 void ModelCore::recordBefore(ObjectBase* object, Deviant deviant) {
     if (restoring_ || open_.empty()) return;
     Frame& f = open_.back();
-    for (const Touched& t : f.touched)
-        if (t.object == object && t.deviant == deviant) return;
-    bool shownKnown = false;
-    for (const auto& s : f.shown) shownKnown = shownKnown || s.first == object;
-    if (!shownKnown) f.shown.emplace_back(object, shownState(object, f.deviant));
+    if (!f.touchedKeys.emplace(object, deviant.getId()).second) return;
+    if (f.shownKeys.insert(object).second) f.shown.emplace_back(object, shownState(object, f.deviant));
     f.touched.push_back(Touched{object, deviant, ownState(object, deviant), std::nullopt});
 }
 
@@ -270,6 +274,7 @@ void ModelCore::restore(const std::vector<Touched>& changes, bool toBefore) {
 
 void ModelCore::cancelTransaction(Deviant deviant) {
     checkDeviant(deviant);
+    refuseWhileNotifying("cancel");
     if (open_.empty()) raise("No transaction is open on this model");
     Frame f = std::move(open_.back());
     open_.pop_back();
@@ -302,15 +307,18 @@ void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
         s.first->states()[guard.snapshot.getId()] = std::move(state);
         guard.objects.push_back(s.first);
     }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(notifying_);
     const std::size_t n = holders.size();
     for (std::size_t i = 0; i < n && i < holders.size(); ++i) {
         ListenerHolderBase* h = holders[i].get();
         h->startReport(frame.deviant, guard.snapshot);
-        std::vector<ObjectBase*> seen;
+        // `shown` holds each object once.
         for (const auto& s : frame.shown) {
             ObjectBase* o = s.first;
-            if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
-            seen.push_back(o);
             if (void* p = o->castToMetaclass(MetaclassId::ClassObject))
                 h->visit(static_cast<NSInterface::ClassObjectIntf*>(p), frame.deviant);
         }
@@ -324,21 +332,16 @@ void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
 
 void ModelCore::commitTransaction(Deviant deviant) {
     checkDeviant(deviant);
+    refuseWhileNotifying("commit");
     if (open_.empty()) raise("No transaction is open on this model");
     if (open_.size() > 1) {  // nested: the changes join the enclosing transaction
         Frame inner = std::move(open_.back());
         open_.pop_back();
         Frame& outer = open_.back();
-        for (Touched& t : inner.touched) {
-            bool known = false;
-            for (const Touched& o : outer.touched) known = known || (o.object == t.object && o.deviant == t.deviant);
-            if (!known) outer.touched.push_back(std::move(t));
-        }
-        for (auto& s : inner.shown) {
-            bool known = false;
-            for (const auto& o : outer.shown) known = known || o.first == s.first;
-            if (!known) outer.shown.push_back(std::move(s));
-        }
+        for (Touched& t : inner.touched)
+            if (outer.touchedKeys.emplace(t.object, t.deviant.getId()).second) outer.touched.push_back(std::move(t));
+        for (auto& s : inner.shown)
+            if (outer.shownKeys.insert(s.first).second) outer.shown.push_back(std::move(s));
         return;
     }
     bool accepted = true;
@@ -543,14 +546,17 @@ Model internal::createModelOf(MetaclassId cls, const String& uri) {
 Transaction::Transaction(const Model& model) : model_(model), open_(false) {
     model_.beginTransaction();
     open_ = true;
+    internal::gTransactions.inc();
 }
 
 Transaction::Transaction(const Model& model, const std::string& name) : model_(model), open_(false) {
     model_.beginTransaction(String(name));
     open_ = true;
+    internal::gTransactions.inc();
 }
 
 Transaction::~Transaction() {
+    internal::gTransactions.dec();
     if (!open_) return;
     try {
         model_.cancelTransaction();

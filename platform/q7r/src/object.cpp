@@ -108,6 +108,21 @@ bool nameIs(const PropertyInfo& p, const char* name) { return std::string_view(p
 
 } // namespace
 
+void checkStorableReference(const ModelCore* model, Deviant deviant, const MetaclassInfo& owner, const PropertyInfo& p,
+                            const ObjectBase* value) {
+    const std::string where = std::string(p.name) + " of " + owner.name;
+    if (value == nullptr) raise("Cannot store a null object in the property " + where);
+    if (!value->metaclass().conformsTo(p.refType))
+        raise(std::string("A ") + value->metaclass().name + " is not a " + p.typeName + " (property " + where + ")");
+    // A slot shows only objects that exist where it is read: one stored
+    // from elsewhere would vanish on the next read.
+    if (value->model() != model)
+        raise(std::string("A ") + value->metaclass().name + " of another model cannot be stored in the property " + where);
+    if (!value->existsIn(deviant))
+        raise(std::string("A ") + value->metaclass().name +
+              " that does not exist in this deviant cannot be stored in the property " + where);
+}
+
 // ---------------------------------------------------------------------------
 // SlotRef
 
@@ -328,6 +343,10 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
         if (owner != nullptr && owner->metaclass().conformsTo(MetaclassId::Namespace)) out.emplace_back(SlotRef(owner));
         return true;
     }
+    if (nameIs(p, "RedefinitionContext") || nameIs(p, "FeaturingClassifier")) {  // the owning classifier
+        if (owner != nullptr && owner->metaclass().conformsTo(MetaclassId::Classifier)) out.emplace_back(SlotRef(owner));
+        return true;
+    }
     if (nameIs(p, "OwnedElement") || nameIs(p, "ContaineeQ7R")) {
         appendComposites(o, d, out, MetaclassId::Count);
         return true;
@@ -436,20 +455,7 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {
     if (!p.isMultiValued() && vals.size() > 1) raise("Cannot store several values in the single-valued property " + describe(*this, p));
     for (const Value& v : vals) {
         if (!kindMatches(p, v)) raise("Wrong kind of value for the property " + describe(*this, p));
-        if (const auto* r = std::get_if<SlotRef>(&v)) {
-            if (r->get() == nullptr) raise("Cannot store a null object in the property " + describe(*this, p));
-            if (!r->get()->metaclass().conformsTo(p.refType))
-                raise(std::string("A ") + r->get()->metaclass().name + " is not a " + p.typeName + " (property " +
-                      describe(*this, p) + ")");
-            // A slot shows only objects that exist where it is read: one stored
-            // from elsewhere would vanish on the next read.
-            if (r->get()->model() != model_)
-                raise(std::string("A ") + r->get()->metaclass().name + " of another model cannot be stored in the property " +
-                      describe(*this, p));
-            if (!r->get()->existsIn(deviant))
-                raise(std::string("A ") + r->get()->metaclass().name +
-                      " that does not exist in this deviant cannot be stored in the property " + describe(*this, p));
-        }
+        if (const auto* r = std::get_if<SlotRef>(&v)) checkStorableReference(model_, deviant, metaclass(), p, r->get());
     }
     if (p.isUnique())
         for (std::size_t i = 0; i < vals.size(); ++i)

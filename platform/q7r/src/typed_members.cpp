@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace Q7R {
 namespace internal {
@@ -252,13 +253,13 @@ void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property
         object.setValues(deviant, slot, {slotValueOf(object, slot, value)});
 }
 
-void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property) {
+void clearValuesOf(ObjectBase& object, Deviant deviant, const std::string& property) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
     object.clearSlot(deviant, slot);
 }
 
-void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
+void removeValueFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
     Value v = slotValueOf(object, slot, value);
@@ -380,6 +381,31 @@ std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant
     std::vector<ObjectBase*> out;
     for (ObjectBase* parameter : parametersOf(operation, deviant))
         if (enumOf(*parameter, deviant, "Direction") == ParameterDirectionKind::Return) out.push_back(parameter);
+    return out;
+}
+
+std::vector<ObjectBase*> allOwnedElementsOf(const ObjectBase& element, Deviant deviant) {
+    // Level by level: the direct owned elements first, then what they own,
+    // and so on. Ownership is a tree; `seen` keeps an element from appearing
+    // twice all the same.
+    std::vector<ObjectBase*> out;
+    std::unordered_set<const ObjectBase*> seen{&element};
+    const int slot = element.slotForName("OwnedElement");
+    for (const Value& v : element.values(deviant, slot)) {
+        const auto* r = std::get_if<SlotRef>(&v);
+        if (r != nullptr && r->get() != nullptr && seen.insert(r->get()).second) out.push_back(r->get());
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        ObjectBase* owned = out[i];
+        if (!owned->metaclass().conformsTo(MetaclassId::Element)) continue;
+        for (const Value& v : owned->values(deviant, owned->slotForName("OwnedElement"))) {
+            const auto* r = std::get_if<SlotRef>(&v);
+            if (r != nullptr && r->get() != nullptr && seen.insert(r->get()).second) out.push_back(r->get());
+        }
+    }
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](ObjectBase* o) { return !o->metaclass().conformsTo(MetaclassId::Element); }),
+              out.end());
     return out;
 }
 

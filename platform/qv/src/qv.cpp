@@ -41,15 +41,22 @@ zr::LiveCounter& arrayCounter() {
     return counter;
 }
 
+zr::LiveCounter& functionHandleCounter() {
+    static zr::LiveCounter counter("vplx.functionHandles");
+    return counter;
+}
+
 qvArray* make(qvKind kind, std::size_t extra = 0) {
     void* block = ::operator new(sizeof(qvArray) + extra);
     qvArray* a = new (block) qvArray;
     a->kind = kind;
     arrayCounter().inc();
+    if (kind == qvKindFunctionHandle) functionHandleCounter().inc();
     return a;
 }
 
 void release(qvArray* a) noexcept {
+    if (a->kind == qvKindFunctionHandle) functionHandleCounter().dec();
     a->~qvArray();
     ::operator delete(static_cast<void*>(a));
 }
@@ -116,6 +123,16 @@ qvArray* qvCreateCharArray(const char* text) {
     return a;
 }
 
+qvArray* qvCreateFunctionHandle(const char* name) {
+    // The name sits after the header, as a text does; count stays 0 (one
+    // element, see qvGetNumberOfElements).
+    const std::size_t length = name ? std::strlen(name) : 0;
+    qvArray* a = make(qvKindFunctionHandle, length + 1);
+    if (length) std::memcpy(a->text(), name, length);
+    a->text()[length] = '\0';
+    return a;
+}
+
 qvArray* qvCreateObjectArray(qvObject* const* objects, std::size_t count) {
     if (count == 0) return qvCreateEmptyArray();
     qvArray* a = make(qvKindObject);
@@ -167,6 +184,7 @@ const char* qvKindName(qvKind kind) {
     case qvKindCharVector: return "char vector";
     case qvKindChar: return "char";
     case qvKindObject: return "object";
+    case qvKindFunctionHandle: return "function_handle";
     }
     return "unknown";
 }
@@ -183,6 +201,12 @@ std::size_t qvGetNumberOfElements(const qvArray* array) {
 }
 
 bool qvIsText(const qvArray* array) { return isText(array); }
+
+bool qvIsFunctionHandle(const qvArray* array) { return array && array->kind == qvKindFunctionHandle; }
+
+const char* qvGetFunctionHandleName(const qvArray* array) {
+    return qvIsFunctionHandle(array) ? array->text() : nullptr;
+}
 
 bool qvIsNumericScalar(const qvArray* array) {
     if (!array) return false;

@@ -58,6 +58,7 @@ std::string Value::toString() const {
                << (o && o->isDeleted() ? " deleted" : "") << '>';
         }
         break;
+    case qvKindFunctionHandle: os << '@' << qvGetFunctionHandleName(array_); break;
     }
     return os.str();
 }

@@ -76,7 +76,7 @@ void Slot::setDouble(double value) noexcept { std::memcpy(&bits_, &value, sizeof
 SlotKind slotKindOf(PLXNameID type) noexcept {
     static const PLXNameID voidType("void"), empty, logical("logical scalar"), int32("int32 scalar"),
         uint32("uint32 scalar"), real("double scalar"), single("single scalar"), charVector("char vector"),
-        chars("char"), any("any");
+        chars("char"), any("any"), functionHandle("function_handle");
     if (type == voidType || type == empty) return SlotKind::None;
     if (type == logical) return SlotKind::Logical;
     if (type == int32) return SlotKind::Int32;
@@ -85,6 +85,7 @@ SlotKind slotKindOf(PLXNameID type) noexcept {
     if (type == single) return SlotKind::Single;
     if (type == charVector || type == chars) return SlotKind::Text;
     if (type == any) return SlotKind::Any;
+    if (type == functionHandle) return SlotKind::FunctionHandle;
     return SlotKind::Object;
 }
 
@@ -109,6 +110,9 @@ Slot slotFromArray(SlotKind kind, PLXNameID type, qvArray* value) {
         return Slot::fromArray(value);
     case SlotKind::Object:
         if (qvGetKind(value) != qvKindObject && qvGetKind(value) != qvKindEmpty) wrongKind(type, value);
+        return Slot::fromArray(value);
+    case SlotKind::FunctionHandle:
+        if (qvGetKind(value) != qvKindFunctionHandle && qvGetKind(value) != qvKindEmpty) wrongKind(type, value);
         return Slot::fromArray(value);
     default: break;
     }

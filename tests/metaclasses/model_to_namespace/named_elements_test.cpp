@@ -99,10 +99,10 @@ TEST_F(NamedElementsTest, VisibilityCrossesAsAVisibilityKindObject) {
     ASSERT_TRUE(vplx::host::setProperty(rule.get(), "visibility", none.get()));
     EXPECT_EQ(f.rule.getVisibility(), Q7R::VisibilityKind::Public);
 
-    // An object that is no literal is refused by the library's conversion.
+    // An object that is no literal is refused before it reaches the library.
     CallResult foreign = call(rule, "setVisibility", {second.get()});
     EXPECT_FALSE(foreign.ok);
-    EXPECT_EQ(foreign.error, "The object is not a literal of VisibilityKind");
+    EXPECT_EQ(foreign.error, "Argument 2 of setVisibility must be Q7R.VisibilityKind");
     EXPECT_EQ(f.rule.getVisibility(), Q7R::VisibilityKind::Public);
 }
 

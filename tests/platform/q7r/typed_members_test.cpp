@@ -75,7 +75,7 @@ TEST_F(TypedMembersTest, ReflectiveAccessByNameGivesObjectsForEveryKindOfPropert
     generals.push_back(Q7R::Object(general));
     EXPECT_TRUE(cls.getOne("General") == general);
     EXPECT_TRUE(cls.has(Q7R::ImmutableClassifier::MetaProperty::internalGetMetaProperty(3)).value());  // General
-    cls.removeOne("General", general);
+    cls.remove("General", general);
     EXPECT_FALSE(cls.has("General").value());
     EXPECT_Q7R_ERROR(cls.get("Nope"), "Class has no property Nope");
 }

@@ -163,3 +163,30 @@ TEST_F(QvTest, GuardOwnsWhatItLocalizes) {
 }
 
 } // namespace
+
+TEST_F(QvTest, FunctionHandlesNameTheirFunctionAndAreCountedWhileHeld) {
+    auto handles = [] { return zr::liveCountsSnapshot()["vplx.functionHandles"]; };
+    const long before = handles();
+    qvArray* f = qvCreateFunctionHandle("onChange");
+    EXPECT_EQ(qvGetKind(f), qvKindFunctionHandle);
+    EXPECT_STREQ(qvKindName(qvGetKind(f)), "function_handle");
+    EXPECT_EQ(qvGetNumberOfElements(f), 1u);
+    EXPECT_TRUE(qvIsFunctionHandle(f));
+    EXPECT_STREQ(qvGetFunctionHandleName(f), "onChange");
+    // Not a text: it converts to none.
+    EXPECT_FALSE(qvIsText(f));
+    EXPECT_EQ(qvArray2String(f), nullptr);
+    EXPECT_EQ(handles() - before, 1);
+    qvArray* kept = qvShareArray(f);  // a reference of whoever keeps it
+    qvDestroyArray(f);
+    EXPECT_EQ(handles() - before, 1);
+    qvDestroyArray(kept);
+    EXPECT_EQ(handles(), before);
+    qvArray* unnamed = qvCreateFunctionHandle(nullptr);
+    EXPECT_STREQ(qvGetFunctionHandleName(unnamed), "");
+    qvDestroyArray(unnamed);
+    qvArray* text = qvCreateString("onChange");
+    EXPECT_FALSE(qvIsFunctionHandle(text));
+    EXPECT_EQ(qvGetFunctionHandleName(text), nullptr);
+    qvDestroyArray(text);
+}

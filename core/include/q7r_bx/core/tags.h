@@ -138,6 +138,7 @@ ClassObject castToClassObject(ImmutableObject object);
 /// interface) to an ImmutableProperty carrying the element's deviant.
 ImmutableProperty castToImmutableProperty(const Generic::Ref& element);
 /// The kind the library builds from a literal object; the object is released.
+/// Defined with the kind conversions (values/), as kindFromObject<CloneKind>.
 CloneKind cloneKindFromObject(Object object);
 
 } // namespace bx

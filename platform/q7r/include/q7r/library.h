@@ -49,7 +49,7 @@ ClassObject createRandomModel(const ClassObject& root, std::int32_t objectCount,
                               std::int32_t maxChildren, std::uint32_t seed);
 
 /// A transaction on a model, ended by commit or cancel; destroying one that
-/// is still open cancels it.
+/// is still open cancels it. Counted as "q7r.transactions".
 class Transaction {
 public:
     explicit Transaction(const Model& model);

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     void syncFromRoot(Deviant deviant);
 
     // ---- transactions and undo ----
+    /// Begin, commit and cancel are refused while the model's listeners are
+    /// being notified: a callback cannot end or open the transaction whose
+    /// commit is calling it.
     void beginTransaction(Deviant deviant, const std::string& name);
     void commitTransaction(Deviant deviant);
     void cancelTransaction(Deviant deviant);
@@ -113,6 +117,10 @@ private:
         std::vector<Touched> touched;
         /// Per object touched, what it showed in `deviant` before its first change.
         std::vector<std::pair<ObjectBase*, std::optional<ObjectState>>> shown;
+        /// What `touched` and `shown` hold, for lookups in constant time (a
+        /// transaction may touch many objects).
+        std::set<std::pair<const ObjectBase*, Deviant::Id>> touchedKeys;
+        std::set<const ObjectBase*> shownKeys;
     };
     struct Entry {
         std::string name;
@@ -128,6 +136,7 @@ private:
 
     void restore(const std::vector<Touched>& changes, bool toBefore);
     void notify(ListenerKind kind, const Frame& frame, bool& accepted);
+    void refuseWhileNotifying(const char* what) const;
     DeviantSlot* slotOf(Deviant deviant);
     const DeviantSlot* slotOf(Deviant deviant) const;
     void trimUndo();
@@ -135,6 +144,7 @@ private:
     bool permanent_;
     bool frozen_ = false;
     bool restoring_ = false;
+    int notifying_ = 0;  // depth of listener notifications under way
     ObjectBase* modelObject_ = nullptr;
     Deviant root_;
     std::vector<DeviantSlot> deviants_;  // [0] is the root

@@ -229,6 +229,12 @@ protected:
 /// holding no reference yet.
 ObjectBase* createObjectOfClass(MetaclassId cls, ModelCore* model, bool permanent = false);
 
+/// Refuses a reference value that a slot of property `p` of an `owner`
+/// object in `model`, seen in `deviant`, could not hold: null, of another
+/// class, of another model, or not existing in the deviant.
+void checkStorableReference(const ModelCore* model, Deviant deviant, const MetaclassInfo& owner, const PropertyInfo& p,
+                            const ObjectBase* value);
+
 } // namespace internal
 
 namespace NSInterface {

@@ -10,6 +10,7 @@
 #include <q7r/listener.h>
 #include <q7r/metaclass_table.h>
 #include <q7r/refs.h>
+#include <q7r/structured_values.h>
 #include <q7r/library.h>
 #include <q7r/value_object.h>
 #include <q7r/values.h>

@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace Q7R {
+
+class Argument;
+class TestDefaultValue;
+
 namespace internal {
 
 // ---- Object: every reference ----
@@ -260,6 +264,22 @@ Q7R_ROWS_CLASS(Package,
                Q7R_VALUE_ROWS_Package(Q7R_DECLARE_GETTER) Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_IMMUTABLE),
                Q7R_VALUE_ROWS_Package(Q7R_DECLARE_SETTER) Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_MUTABLE))
 
+// ---- Element: persistence and ownership queries ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Element, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Element(Q7R_DECLARE_GETTER)
+    /// The owned elements and, after them, theirs, transitively (a snapshot;
+    /// each element once).
+    ImmutableSequence<ImmutableElement> allOwnedElements() const;
+    /// Whether an element of this kind needs an owner: true, except for
+    /// packages (which may stand at the top of a model).
+    Boolean mustBeOwned() const;
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Element, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Element(Q7R_DECLARE_SETTER)
+};
+
 // ---- Type queries ----
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
@@ -271,7 +291,6 @@ struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
     Boolean isInstance(const ImmutableObject& object) const;
 };
 
-Q7R_VALUE_CLASS(Element)
 Q7R_VALUE_CLASS(PackageImport)
 Q7R_VALUE_CLASS(PackageMerge)
 Q7R_VALUE_CLASS(ElementImport)
@@ -361,6 +380,9 @@ struct ImmutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
     std::vector<String> getValuesAsText(const String& name) const;
     /// The owning model.
     ImmutableModel getModelOf() const;
+    /// The object's address: its model's URI and its place in the model
+    /// (empty for an object without a model).
+    String getUri() const;
 };
 
 template <class Self, class Next>
@@ -375,12 +397,88 @@ struct MutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
     /// property takes a value object (its text is read as the property's type).
     void setOrAdd(const String& name, const Object& value) const;
     void setOrAdd(const ImmutableProperty& property, const Object& value) const;
-    void remove(const String& name) const;
-    void remove(const ImmutableProperty& property) const;
-    /// Removes one value of a multi-valued reference property.
-    void removeOne(const String& name, const Object& value) const;
+    /// Removes one value (the first equal to `value`) of a property; nothing
+    /// when the property does not hold it.
+    void remove(const String& name, const Object& value) const;
+    void remove(const ImmutableProperty& property, const Object& value) const;
+    /// Removes every value of a property (unsets a single-valued one).
+    void removeOne(const String& name) const;
+    void removeOne(const ImmutableProperty& property) const;
     /// Sets a value property from text ("true", "42", "*", "Public", ...).
     void setValueFromText(const String& name, const String& text) const;
+};
+
+// ---- RedefinableElement: redefinition queries ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::RedefinableElement, Self, Next> : Next {
+    /// Whether redefining this element by `redefinee` is consistent: for an
+    /// operation the operation rule (see Operation); false for every other
+    /// element and for a null redefinee.
+    Boolean isConsistentWith(const ImmutableRedefinableElement& redefinee) const;
+    /// Whether one of this element's redefinition contexts (its owning
+    /// classifier) is, or specialises, one of `redefined`'s; false for a
+    /// null `redefined` and for elements without a context.
+    Boolean isRedefinitionContextValid(const ImmutableRedefinableElement& redefined) const;
+};
+
+// ---- FactoryObject: objects made from text ----
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::FactoryObject, Self, Next> : Next {
+    /// A new object of the named concrete metaclass ("Class" or "Q7R.Class")
+    /// in this object's model (its Model property, else the model owning
+    /// it). Raises "createFromString: cannot create an object of class
+    /// '<name>'" for an unknown, abstract or model metaclass.
+    Object createFromString(const String& className) const;
+    /// A new value object of the named data type of the meta package
+    /// ("Integer", "VisibilityKind", ...) read from `valueStr`; the same
+    /// refusal for a name that is no such type, and the type's own for a
+    /// text it cannot read.
+    Object createFromString(const String& className, const String& valueStr) const;
+};
+
+// ---- Factory: new models, factories and objects ----
+// The metaclasses a factory creates, each by create<X>() in the factory's
+// model (unparented, in the factory's deviant).
+#define Q7R_FACTORY_CREATES(X)                                                                        \
+    X(Association) X(DataType) X(Constraint) X(OpaqueExpression) X(Operation) X(Parameter)            \
+    X(ElementImport) X(PackageImport) X(Expression) X(Comment) X(PackageMerge) X(Property) X(Package) \
+    X(PrimitiveType) X(Enumeration) X(EnumerationLiteral) X(Stereotype) X(ExtensionEnd) X(Profile) X(Class)
+
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Factory, Self, Next> : Next {
+    /// The meta-model the factory works on (its Model property); null when
+    /// that is no meta-model.
+    ImmutableMetaModel getMetaModel() const;
+};
+
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Factory, Self, Next> : Next {
+    /// A new, empty meta-model (a model whose Model object is a MetaModel).
+    static MetaModel createNewModel();
+    /// A new factory in `model`, working on it; a null model raises the
+    /// null-reference message.
+    static Factory createNewFactory(const Model& model);
+    MetaModel getMetaModel() const;
+
+#define Q7R_DECLARE_CREATE(Name) Name create##Name() const;
+    Q7R_FACTORY_CREATES(Q7R_DECLARE_CREATE)
+#undef Q7R_DECLARE_CREATE
+    /// The creations with initial values; a null reference argument leaves
+    /// that property unset.
+    Constraint createConstraint(const ValueSpecification& specification) const;
+    ElementImport createElementImport(const PackageableElement& importedElement,
+                                      const Namespace& importingNamespace) const;
+    PackageImport createPackageImport(const Package& importedPackage, const Namespace& importingNamespace) const;
+    PackageMerge createPackageMerge(const PackageMergeKind& mergeType, const Package& receivingPackage,
+                                    const Package& mergedPackage) const;
+    Property createProperty(const Boolean& isID) const;
+    Package createPackage(const String& uri) const;
+    ExtensionEnd createExtensionEnd(const Stereotype& type, const Boolean& isID) const;
+    Profile createProfile(const String& uri) const;
+    /// New values (no model involved).
+    Argument createArgument() const;
+    Argument createArgument(const String& name, const Object& value) const;
+    TestDefaultValue createTestDefaultValue() const;
 };
 
 } // namespace internal

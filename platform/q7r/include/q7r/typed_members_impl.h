@@ -6,6 +6,7 @@
 #include <q7r/model_core.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,8 @@ ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::s
 Sequence<Object> getAllOf(ObjectBase& object, Deviant deviant, const std::string& property, bool readOnly);
 std::vector<String> valuesAsText(const ObjectBase& object, Deviant deviant, const std::string& property);
 void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
-void removeFrom(ObjectBase& object, Deviant deviant, const std::string& property);
-void removeOneFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
+void clearValuesOf(ObjectBase& object, Deviant deviant, const std::string& property);
+void removeValueFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value);
 void setFromText(ObjectBase& object, Deviant deviant, const std::string& property, const std::string& text);
 
 std::vector<Value> valuesNamed(const ObjectBase& object, Deviant deviant, const char* property);
@@ -70,8 +71,30 @@ void checkObjectText(const ObjectBase& object, Deviant deviant, const std::strin
 bool consistentOperations(const ObjectBase& operation, Deviant deviant, const ObjectBase& redefinee,
                           Deviant redefineeDeviant);
 std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant deviant);
+std::vector<ObjectBase*> allOwnedElementsOf(const ObjectBase& element, Deviant deviant);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
+
+// Factories and redefinition (src/factory.cpp).
+MetaModel newMetaModel();
+Factory newFactoryIn(const Model& model);
+/// The model a factory object works on: its Model property, else the model
+/// owning it; raises when it has neither.
+Model workingModelOf(const ObjectBase& factoryObject, Deviant deviant);
+/// Refuses, before a new object of `cls` is made in `model`, a value its
+/// reference property could not hold (the library's own texts).
+void checkStorableIn(const Model& model, MetaclassId cls, const char* property, const ImmutableObject& value);
+Object createFromText(const ObjectBase& factoryObject, Deviant deviant, const std::string& className);
+Object valueFromText(const std::string& typeName, const std::string& text);
+bool consistentRedefinition(const ObjectBase& element, Deviant deviant, const ObjectBase* redefinee,
+                            Deviant redefineeDeviant);
+bool validRedefinitionContext(const ObjectBase& element, Deviant deviant, const ObjectBase* redefined,
+                              Deviant redefinedDeviant);
+/// The base of a reference, or null for a null reference.
+template <class R>
+const ObjectBase* baseOrNull(const R& reference) {
+    return reference.isNull() ? nullptr : &reference.base();
+}
 
 template <class T>
 struct IsKind : std::false_type {};
@@ -207,6 +230,16 @@ template <class Self, class Next>
 ImmutableSequence<ImmutableParameter> ImmutableMembers<MetaclassId::Operation, Self, Next>::returnResult() const {
     return listOf<ImmutableParameter>(returnParametersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()),
                                       Q7R_SELF.getDeviant());
+}
+
+// ---- Element queries ----
+template <class Self, class Next>
+ImmutableSequence<ImmutableElement> ImmutableMembers<MetaclassId::Element, Self, Next>::allOwnedElements() const {
+    return listOf<ImmutableElement>(allOwnedElementsOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Element, Self, Next>::mustBeOwned() const {
+    return Boolean(!Q7R_SELF.base().metaclass().conformsTo(MetaclassId::Package));
 }
 
 // ---- MultiplicityElement queries ----
@@ -540,6 +573,10 @@ ImmutableModel ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getModelO
                           Q7R_SELF.getDeviant());
 }
 template <class Self, class Next>
+String ImmutableMembers<MetaclassId::ClassObject, Self, Next>::getUri() const {
+    return readTyped<String>(Q7R_SELF, "Uri");
+}
+template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::setOrAdd(const String& name, const Object& value) const {
     setOrAddTo(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
 }
@@ -549,21 +586,140 @@ void MutableMembers<MetaclassId::ClassObject, Self, Next>::setOrAdd(const Immuta
     setOrAddTo(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property), value);
 }
 template <class Self, class Next>
-void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const String& name) const {
-    removeFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const String& name, const Object& value) const {
+    removeValueFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
 }
 template <class Self, class Next>
-void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const ImmutableProperty& property) const {
-    removeFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property));
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::remove(const ImmutableProperty& property,
+                                                                 const Object& value) const {
+    removeValueFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property), value);
 }
 template <class Self, class Next>
-void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const String& name, const Object& value) const {
-    removeOneFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, value);
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const String& name) const {
+    clearValuesOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+}
+template <class Self, class Next>
+void MutableMembers<MetaclassId::ClassObject, Self, Next>::removeOne(const ImmutableProperty& property) const {
+    clearValuesOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), propertyNameOf(property));
 }
 template <class Self, class Next>
 void MutableMembers<MetaclassId::ClassObject, Self, Next>::setValueFromText(const String& name,
                                                                            const String& text) const {
     setFromText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name, text);
+}
+
+// ---- RedefinableElement ----
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::RedefinableElement, Self, Next>::isConsistentWith(
+    const ImmutableRedefinableElement& redefinee) const {
+    return Boolean(consistentRedefinition(Q7R_SELF.base(), Q7R_SELF.getDeviant(), baseOrNull(redefinee),
+                                          redefinee.getDeviant()));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::RedefinableElement, Self, Next>::isRedefinitionContextValid(
+    const ImmutableRedefinableElement& redefined) const {
+    return Boolean(validRedefinitionContext(Q7R_SELF.base(), Q7R_SELF.getDeviant(), baseOrNull(redefined),
+                                            redefined.getDeviant()));
+}
+
+// ---- FactoryObject ----
+template <class Self, class Next>
+Object MutableMembers<MetaclassId::FactoryObject, Self, Next>::createFromString(const String& className) const {
+    return createFromText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), className);
+}
+template <class Self, class Next>
+Object MutableMembers<MetaclassId::FactoryObject, Self, Next>::createFromString(const String& className,
+                                                                              const String& valueStr) const {
+    Q7R_SELF.base();
+    return valueFromText(className, valueStr);
+}
+
+// ---- Factory ----
+template <class Self, class Next>
+ImmutableMetaModel ImmutableMembers<MetaclassId::Factory, Self, Next>::getMetaModel() const {
+    return narrowCastImpl<ImmutableMetaModel>(readReference<ImmutableModel>(Q7R_SELF, "Model"));
+}
+template <class Self, class Next>
+MetaModel MutableMembers<MetaclassId::Factory, Self, Next>::createNewModel() {
+    return newMetaModel();
+}
+template <class Self, class Next>
+Factory MutableMembers<MetaclassId::Factory, Self, Next>::createNewFactory(const Model& model) {
+    return newFactoryIn(model);
+}
+template <class Self, class Next>
+MetaModel MutableMembers<MetaclassId::Factory, Self, Next>::getMetaModel() const {
+    return narrowCastImpl<MetaModel>(readReference<Model>(Q7R_SELF, "Model"));
+}
+#define Q7R_DEFINE_CREATE(Name)                                                                    \
+    template <class Self, class Next>                                                              \
+    Name MutableMembers<MetaclassId::Factory, Self, Next>::create##Name() const {                  \
+        return workingModelOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()).template create<Name>();     \
+    }
+Q7R_FACTORY_CREATES(Q7R_DEFINE_CREATE)
+#undef Q7R_DEFINE_CREATE
+
+/// A new T of a factory's model with reference properties set from
+/// (meta-property name, value) pairs; a null value leaves its property unset.
+/// Every value is checked before the object is made, so a refused call makes
+/// nothing.
+template <class T, class Self>
+T createWithReferences(const Self& factory, std::initializer_list<std::pair<const char*, ImmutableObject>> values) {
+    const Model model = workingModelOf(factory.base(), factory.getDeviant());
+    for (const auto& value : values)
+        if (!value.second.isNull()) checkStorableIn(model, T::kMetaclass, value.first, value.second);
+    T made = model.template create<T>();
+    for (const auto& value : values)
+        if (!value.second.isNull()) writeReference(made, value.first, value.second);
+    return made;
+}
+template <class Self, class Next>
+Constraint MutableMembers<MetaclassId::Factory, Self, Next>::createConstraint(
+    const ValueSpecification& specification) const {
+    return createWithReferences<Constraint>(Q7R_SELF, {{"Specification", specification}});
+}
+template <class Self, class Next>
+ElementImport MutableMembers<MetaclassId::Factory, Self, Next>::createElementImport(
+    const PackageableElement& importedElement, const Namespace& importingNamespace) const {
+    return createWithReferences<ElementImport>(
+        Q7R_SELF, {{"ImportedElement", importedElement}, {"ImportingNamespace", importingNamespace}});
+}
+template <class Self, class Next>
+PackageImport MutableMembers<MetaclassId::Factory, Self, Next>::createPackageImport(
+    const Package& importedPackage, const Namespace& importingNamespace) const {
+    return createWithReferences<PackageImport>(
+        Q7R_SELF, {{"ImportedPackage", importedPackage}, {"ImportingNamespace", importingNamespace}});
+}
+/// A new object given one value by its setter.
+template <class T, class C, class V>
+T withValue(T made, void (C::*setter)(const V&) const, const V& value) {
+    (made.*setter)(value);
+    return made;
+}
+template <class Self, class Next>
+PackageMerge MutableMembers<MetaclassId::Factory, Self, Next>::createPackageMerge(
+    const PackageMergeKind& mergeType, const Package& receivingPackage, const Package& mergedPackage) const {
+    return withValue(createWithReferences<PackageMerge>(
+                         Q7R_SELF, {{"ReceivingPackage", receivingPackage}, {"MergedPackage", mergedPackage}}),
+                     &PackageMerge::setMergeType, mergeType);
+}
+template <class Self, class Next>
+Property MutableMembers<MetaclassId::Factory, Self, Next>::createProperty(const Boolean& isID) const {
+    return withValue(createProperty(), &Property::setIsID, isID);
+}
+template <class Self, class Next>
+Package MutableMembers<MetaclassId::Factory, Self, Next>::createPackage(const String& uri) const {
+    return withValue(createPackage(), &Package::setUri, uri);
+}
+template <class Self, class Next>
+ExtensionEnd MutableMembers<MetaclassId::Factory, Self, Next>::createExtensionEnd(const Stereotype& type,
+                                                                                const Boolean& isID) const {
+    return withValue(createWithReferences<ExtensionEnd>(Q7R_SELF, {{"Q7R_ExtensionEnd_Type", type}}),
+                     &ExtensionEnd::setIsID, isID);
+}
+template <class Self, class Next>
+Profile MutableMembers<MetaclassId::Factory, Self, Next>::createProfile(const String& uri) const {
+    return withValue(createProfile(), &Profile::setUri, uri);
 }
 
 #undef Q7R_SELF

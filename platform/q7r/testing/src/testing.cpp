@@ -82,7 +82,28 @@ Model defaultModel() {
 
 void releaseDefaultModel() { defaultModelSlot().reset(); }
 
+ValueObject makeValueObject(const std::string& text) {
+    // The meta model's primitive type Boolean: the type of the meta-property
+    // IsReadOnly.
+    ImmutableTypedElement isReadOnly = ImmutableProperty::MetaProperty::internalGetMetaProperty(1);
+    const ImmutableDataType boolean = narrowCast<ImmutableDataType>(ImmutableObject(isReadOnly.getOne("Type")));
+    return ValueObject::make(boolean, String(text));
+}
+
+qvArray* announceValueObject(const ImmutableValueObject& value, bool immutable) {
+    if (value.isNull()) throwNullRef();
+    ReferenceCountingIntf* rc = value.getImpl();
+    void* handle = DeviantRegistry::getId(rc, value.getDeviant(), immutable);
+    bool isNew = false;
+    qvArray* host = vplx::factory::basic::BindingRegistry::announce(
+        handle, vplx::PLXNameID(immutable ? "Q7R.ImmutableValueObject" : "Q7R.ValueObject"), isNew);
+    if (isNew) rc->incRef();  // belongs to the host object from now on
+    return host;
+}
+
 qvArray* make(const std::string& metaclass, const qvArray* modelArray) {
+    if (metaclass == "ValueObject" || metaclass == "Q7R.ValueObject")
+        return announceValueObject(makeValueObject("true"), false);
     Model model = modelArray != nullptr && qvGetNumberOfElements(modelArray) != 0 ? modelFromHost(modelArray) : defaultModel();
     return announce(ImmutableObject(makeObject(model, metaclass)), false);
 }

@@ -6,10 +6,14 @@
 //   logical/int32/uint32/double/single scalar   one number
 //   "char vector", "char"       a text; the element count is its length
 //   object                      host objects (qvObject), n >= 1 elements
+//   function_handle             a handle naming a host function, one element
 // Every create function returns a new array holding one reference; each
 // qvShareArray adds one, each qvDestroyArray gives one back and the last one
 // frees the array (and releases the objects it holds). Arrays are counted by
-// the live counter "vplx.qvArrays".
+// the live counter "vplx.qvArrays", function handles also by
+// "vplx.functionHandles": whoever keeps a handle beyond a call keeps it by a
+// reference of its own (qvShareArray), so a handle kept and never given back
+// shows in both.
 //
 // Texts handed out (qvArray2String, qvCreateCStrFromArray) are new blocks the
 // caller frees with qvFree (or the allocator's partner, qvFreeEx).
@@ -30,7 +34,8 @@ enum qvKind {
     qvKindSingle,
     qvKindCharVector,
     qvKindChar,
-    qvKindObject
+    qvKindObject,
+    qvKindFunctionHandle
 };
 
 /// Base of every object a host array can hold. The host class-object system
@@ -75,6 +80,10 @@ qvArray* qvCreateCharArray(const char* text);
 /// reference on each object. Null entries are not allowed.
 qvArray* qvCreateObjectArray(qvObject* const* objects, std::size_t count);
 
+/// A function handle naming the host function `name` (null gives the empty
+/// name); the host calls it by that name (dfxCallVELQOR).
+qvArray* qvCreateFunctionHandle(const char* name);
+
 // --- ownership ------------------------------------------------------------
 /// One more reference to the same array; returns it (null stays null).
 qvArray* qvShareArray(qvArray* array);
@@ -85,7 +94,7 @@ void qvDestroyArray(qvArray* array);
 /// Kind of the array; a null pointer reads as empty.
 qvKind qvGetKind(const qvArray* array);
 /// "empty", "logical scalar", "int32 scalar", "uint32 scalar", "double scalar",
-/// "single scalar", "char vector", "char", "object".
+/// "single scalar", "char vector", "char", "object", "function_handle".
 const char* qvKindName(qvKind kind);
 /// 0 means empty (also for null); 1 for a scalar; the text length; the object count.
 std::size_t qvGetNumberOfElements(const qvArray* array);
@@ -101,6 +110,10 @@ double qvGetDoubleValue(const qvArray* array);
 float qvGetSingleValue(const qvArray* array);
 /// Borrowed pointer to the text bytes (NUL-terminated) of a text array, else null.
 const char* qvGetTextData(const qvArray* array);
+/// Whether the array is a function handle.
+bool qvIsFunctionHandle(const qvArray* array);
+/// Borrowed name of a function handle, else null.
+const char* qvGetFunctionHandleName(const qvArray* array);
 /// Borrowed object at index of an object array; null when out of range or not
 /// an object array.
 qvObject* qvGetObjectElement(const qvArray* array, std::size_t index);

@@ -108,19 +108,22 @@ private:
 static_assert(sizeof(Slot) == 8, "a slot is one 64-bit word");
 
 /// How the host carries a signature type in a slot.
-enum class SlotKind { None, Logical, Int32, UInt32, Double, Single, Text, Any, Object };
+enum class SlotKind { None, Logical, Int32, UInt32, Double, Single, Text, Any, Object, FunctionHandle };
 
 /// "void" -> None, the five scalar names, "char vector"/"char" -> Text,
-/// "any" -> Any, every other name (a host class) -> Object.
+/// "any" -> Any, "function_handle" -> FunctionHandle, every other name (a
+/// host class) -> Object.
 SlotKind slotKindOf(PLXNameID type) noexcept;
 inline bool slotKindIsArray(SlotKind kind) noexcept {
-    return kind == SlotKind::Text || kind == SlotKind::Any || kind == SlotKind::Object;
+    return kind == SlotKind::Text || kind == SlotKind::Any || kind == SlotKind::Object ||
+           kind == SlotKind::FunctionHandle;
 }
 
 /// The host's conversion of a script value into the slot form of type.
 /// Scalars: any numeric scalar is accepted when its value fits the type exactly
 /// ("logical scalar" also takes any number, true when not 0). Texts: a text
-/// array. Objects: an object array or an empty array. "any": every array.
+/// array. Objects: an object array or an empty array. Function handles: a
+/// function handle or an empty array. "any": every array.
 /// Array kinds keep the pointer (no new reference). Throws std::runtime_error
 /// "expected <type>, got <kind>" otherwise, and for a null array.
 Slot slotFromArray(PLXNameID type, qvArray* value);

@@ -91,12 +91,14 @@ bool ClassLookup::inputFits(const Value& value, const std::string& declared) {
         switch (kind) {
         case SlotKind::Text: return l.kind == Literal::Kind::Text;
         case SlotKind::Object: return false;
-        default: return l.kind != Literal::Kind::Text;
+        case SlotKind::FunctionHandle: return l.kind == Literal::Kind::FunctionHandle;
+        default: return l.kind != Literal::Kind::Text && l.kind != Literal::Kind::FunctionHandle;
         }
     }
     qvArray* a = value.array();
     switch (kind) {
     case SlotKind::Text: return qvIsText(a);
+    case SlotKind::FunctionHandle: return qvIsFunctionHandle(a) || qvGetKind(a) == qvKindEmpty;
     case SlotKind::Object: {
         if (qvGetKind(a) == qvKindEmpty) return true;
         if (qvGetKind(a) != qvKindObject) return false;

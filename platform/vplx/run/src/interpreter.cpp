@@ -10,7 +10,9 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 
+#include <dfx/dfx.h>
 #include <zr/live_counts.h>
 
 #include "test_factory.h"
@@ -54,8 +56,45 @@ host::Value literalAsArray(const Literal& l) {
     case Literal::Kind::Number: return host::Value::real(l.number);
     case Literal::Kind::Logical: return host::Value::logical(l.logical);
     case Literal::Kind::Text: return host::Value::text(l.text);
+    case Literal::Kind::FunctionHandle: return host::Value(qvCreateFunctionHandle(l.text.c_str()));
     }
     return host::Value::empty();
+}
+
+/// The host functions scripts call by name: "recordCall" keeps every call's
+/// inputs (a reference of each) and the number of outputs asked for, and
+/// fills no output; "raiseError" refuses every call with kRaisedText.
+constexpr const char* kRecordFunction = "recordCall";
+constexpr const char* kRaiseFunction = "raiseError";
+constexpr const char* kRaisedText = "raiseError refused the call";
+
+struct RecordedCall {
+    int outputCount = 0;
+    std::vector<Value> inputs;
+};
+
+std::vector<RecordedCall>& recordedCalls() {
+    static std::vector<RecordedCall> calls;
+    return calls;
+}
+
+void registerScriptFunctions() {
+    dfx::registerFunction(kRecordFunction, [](int outputCount, qvArray**, int inputCount, qvArray* inputs[]) {
+        RecordedCall call;
+        call.outputCount = outputCount;
+        for (int i = 0; i < inputCount; ++i) call.inputs.push_back(Value::adopt(qvShareArray(inputs[i])));
+        recordedCalls().push_back(std::move(call));
+    });
+    dfx::registerFunction(kRaiseFunction, [](int, qvArray**, int, qvArray**) {
+        throw std::runtime_error(kRaisedText);
+    });
+}
+
+/// A whole-number literal argument of a builtin, at least 1.
+std::size_t positionArgument(const Value& v, const char* builtin) {
+    if (!v.isLiteral() || v.literal().kind != Literal::Kind::Integer || v.literal().integer < 1)
+        throw ScriptError(std::string(builtin) + " takes positions from 1, got " + describeValue(v));
+    return static_cast<std::size_t>(v.literal().integer);
 }
 
 }  // namespace
@@ -71,7 +110,7 @@ struct Interpreter::Impl {
     std::vector<std::string> assigned;
     bool transcript = false;
 
-    Impl(std::ostream& o, std::ostream& e) : out(o), err(e) {}
+    Impl(std::ostream& o, std::ostream& e) : out(o), err(e) { registerScriptFunctions(); }
 
     /// Transcript mode: each statement echoed as "> statement" before what
     /// it prints, comments and blank lines as they are, so a reader sees
@@ -352,8 +391,39 @@ struct Interpreter::Impl {
                                             : qvCreateObjectArray(objects.data(), objects.size()));
     }
 
+    /// calls(), recordedInput(n, k), recordedOutputs(n): what "recordCall"
+    /// was given since the script began (calls and inputs count from 1).
+    Value evalRecorded(const Expr& e, const std::vector<Value>& args) {
+        const std::vector<RecordedCall>& calls = recordedCalls();
+        const std::size_t wanted = e.head == "calls" ? 0 : e.head == "recordedInput" ? 2 : 1;
+        if (args.size() != wanted)
+            throw ScriptError(e.head + " takes " + std::to_string(wanted) + " argument" + (wanted == 1 ? "" : "s") +
+                              ", got " + std::to_string(args.size()));
+        Literal number;
+        number.kind = Literal::Kind::Integer;
+        if (wanted == 0) {
+            number.integer = static_cast<std::int64_t>(calls.size());
+            return Value(number);
+        }
+        const std::size_t n = positionArgument(args[0], e.head.c_str());
+        if (n > calls.size())
+            throw ScriptError(e.head + ": call " + std::to_string(n) + " of " + kRecordFunction + " was not made (" +
+                              std::to_string(calls.size()) + " so far)");
+        const RecordedCall& call = calls[n - 1];
+        if (wanted == 1) {
+            number.integer = call.outputCount;
+            return Value(number);
+        }
+        const std::size_t k = positionArgument(args[1], e.head.c_str());
+        if (k > call.inputs.size())
+            throw ScriptError(e.head + ": call " + std::to_string(n) + " had " + std::to_string(call.inputs.size()) +
+                              " inputs, not " + std::to_string(k));
+        return call.inputs[k - 1];
+    }
+
     Value evalBuiltin(const Expr& e) {
         std::vector<Value> args = evalArgs(e.items);
+        if (e.head == "calls" || e.head == "recordedInput" || e.head == "recordedOutputs") return evalRecorded(e, args);
         if (e.head == "classof") {
             if (args.size() != 1) throw ScriptError("classof takes 1 argument, got " + std::to_string(args.size()));
             const Value& v = args[0];
@@ -483,6 +553,7 @@ struct Interpreter::Impl {
         }
         vars.clear();
         assigned.clear();
+        recordedCalls().clear();
         releaseTestFactoryState();
         return failure;
     }

@@ -71,6 +71,13 @@ public:
                 } else {
                     t.kind = Token::Kind::Ident;
                 }
+            } else if (c == '@' && pos_ + 1 < s_.size() && isIdentStart(s_[pos_ + 1])) {
+                // @name: a handle of the host function name
+                std::size_t start = ++pos_;
+                while (pos_ < s_.size() && isIdentChar(s_[pos_])) ++pos_;
+                t.kind = Token::Kind::Literal;
+                t.literal.kind = Literal::Kind::FunctionHandle;
+                t.literal.text = s_.substr(start, pos_ - start);
             } else if ((c == '=' || c == '!') && pos_ + 1 < s_.size() && s_[pos_ + 1] == '=') {
                 t.kind = Token::Kind::Punct;
                 t.text = s_.substr(pos_, 2);
@@ -324,7 +331,9 @@ private:
         e->head = t.text;
         ++i_;
         if (isPunct("(")) {
-            if (e->head != "classof" && e->head != "make") fail("unknown function '" + e->head + "'");
+            if (e->head != "classof" && e->head != "make" && e->head != "calls" && e->head != "recordedInput" &&
+                e->head != "recordedOutputs")
+                fail("unknown function '" + e->head + "'");
             e->kind = Expr::Kind::Builtin;
             ++i_;
             e->items = arguments();

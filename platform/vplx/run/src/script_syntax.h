@@ -26,12 +26,12 @@ public:
 
 /// A literal as written: the kind decides how it may convert to an input.
 struct Literal {
-    enum class Kind { Integer, Number, Logical, Text };
+    enum class Kind { Integer, Number, Logical, Text, FunctionHandle };
     Kind kind = Kind::Integer;
     std::int64_t integer = 0;
     double number = 0.0;
     bool logical = false;
-    std::string text;  // may hold any byte, NUL included
+    std::string text;  // may hold any byte, NUL included; a function handle's name
 };
 
 struct Expr;
@@ -49,7 +49,8 @@ struct Expr {
         Literal,   // literal
         Array,     // [] or [a, b]: elements in items
         Chain,     // head followed by segments; head alone is a variable
-        Builtin,   // classof(x) or make(...): head is the name, args in items,
+        Builtin,   // classof(x), make(...), calls(), recordedInput(n, k) or
+                   // recordedOutputs(n): head is the name, args in items,
                    // then segments on the result
     };
     Kind kind = Kind::Literal;

@@ -43,6 +43,7 @@ std::string formatArray(const qvArray* a) {
         }
         return out + "]";
     }
+    case qvKindFunctionHandle: return std::string("@") + qvGetFunctionHandleName(a);
     }
     return "?";
 }
@@ -57,6 +58,7 @@ std::string formatValue(const Value& value) {
     case Literal::Kind::Number: return formatDouble(l.number);
     case Literal::Kind::Logical: return l.logical ? "true" : "false";
     case Literal::Kind::Text: return quoteText(l.text);
+    case Literal::Kind::FunctionHandle: return "@" + l.text;
     }
     return "?";
 }

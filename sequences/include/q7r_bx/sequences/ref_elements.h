@@ -46,7 +46,11 @@ using ElementCheck = ReferenceCountingIntf* (*)(ReferenceCountingIntf* element);
     X(ImmutableObjectFamily, ::Q7R::ImmutableObject, ::Q7R::NSInterface::ObjectIntf,                  \
       "Q7R.SequenceOfImmutableObject")                                                              \
     X(ClassObjectFamily, ::Q7R::ClassObject, ::Q7R::NSInterface::ClassObjectIntf,                     \
-      "Q7R.SequenceOfClassObject")
+      "Q7R.SequenceOfClassObject")                                                                  \
+    X(ValueObjectFamily, ::Q7R::ValueObject, ::Q7R::NSInterface::ValueObjectIntf,                     \
+      "Q7R.SequenceOfValueObject")                                                                  \
+    X(ImmutableValueObjectFamily, ::Q7R::ImmutableValueObject, ::Q7R::NSInterface::ValueObjectIntf,   \
+      "Q7R.SequenceOfImmutableValueObject")
 
 #define Q7RBX_REF_FAMILY_DECLARE(Family, Element, Intf, Name)                         \
     struct Family {                                                                    \
@@ -59,7 +63,8 @@ using ElementCheck = ReferenceCountingIntf* (*)(ReferenceCountingIntf* element);
 Q7RBX_REF_FAMILIES(Q7RBX_REF_FAMILY_DECLARE)
 #undef Q7RBX_REF_FAMILY_DECLARE
 
-/// The family of an element reference type (Object, ImmutableObject, ClassObject).
+/// The family of an element reference type (Object, ImmutableObject,
+/// ClassObject, ValueObject, ImmutableValueObject).
 template <class T>
 struct FamilyOf;
 #define Q7RBX_REF_FAMILY_OF(Family, Element, Interface, Name) \
@@ -82,15 +87,16 @@ zr::LiveCounter& liveRefIterators() noexcept;
 /// ReferenceCountingIntf pointer holding one reference (one per occurrence);
 /// an element enters through the family's check and leaves as a Ref whose
 /// manager does nothing (the element pointer, borrowed); identity of the
-/// pointer is equality and order. Defined for the three families.
+/// pointer is equality and order. Defined for every family.
 template <class Family>
 const bx::ValueSequenceInternal::ElementRow& refElementRow();
 
 } // namespace bx::RefSequences
 
-/// Reference element types take the reference implementations.
+/// Reference element types (metaclass references, value objects) take the
+/// reference implementations.
 template <class T>
-struct SequenceElementKind<T, std::enable_if_t<internal::IsRef<T>::value>> {
+struct SequenceElementKind<T, std::enable_if_t<internal::IsRef<T>::value || std::is_base_of_v<ImmutableValueObject, T>>> {
     using type = FALSE_TYPE;
 };
 

@@ -38,7 +38,9 @@ ReportOfChangesHooks* reportOfChangesHooks();
 
 /// The host function names per model and kind, with the one-holder rule: a
 /// model registered again for the same kind keeps its one holder and only
-/// its name changes.
+/// its name changes. An entry does not keep its model alive (the model's
+/// deviant owns the holder that reads it, so nothing calls back once the
+/// model is gone); forgetDeviant drops the entries of a deviant that ends.
 class ModelListenerRegistry {
 public:
     using HolderMaker = void (*)(void* context, ModelListenerKind kind, const Model& model);
@@ -51,6 +53,8 @@ public:
     /// The recorded name, or null.
     const std::string* functionName(ModelListenerKind kind, const ImmutableModel& model) const;
     std::size_t size(ModelListenerKind kind) const;
+    /// Drops every entry, of every kind, of a model seen in `deviant`.
+    void forgetDeviant(Deviant deviant);
     void clear();
 
 private:
@@ -61,12 +65,8 @@ private:
             return object != other.object ? std::less<const void*>()(object, other.object) : deviant < other.deviant;
         }
     };
-    struct Entry {
-        Model model;  // keeps the model alive while a holder may call back
-        std::string name;
-    };
     static Key keyOf(const ImmutableModel& model);
-    std::map<Key, Entry> maps_[kModelListenerKinds];
+    std::map<Key, std::string> maps_[kModelListenerKinds];
 };
 
 /// The registry the three package functions fill (module-wide).

@@ -123,11 +123,22 @@ void* elementHandle(const T& value) {
     }
 }
 
+/// Whether Traits says its elements are a signed 32-bit number ordered as
+/// such (kOrderedAsInt32, the enumeration kinds).
+template <class Traits, class = void>
+struct OrderedAsInt32 : std::false_type {};
+template <class Traits>
+struct OrderedAsInt32<Traits, std::enable_if_t<Traits::kOrderedAsInt32>> : std::true_type {};
+
 /// The plain order of T's handles under Traits: a library scalar value
-/// (one raw member, compared raw) ordered by its own == and <; else the row's.
+/// (one raw member, compared raw) ordered by its own == and <, or a value
+/// the row declares a signed 32-bit number; else the row's.
 template <class T, class Traits>
 constexpr HandleOrder plainOrderOf() {
-    if constexpr (!kInlineElement<T> || !std::is_base_of_v<bx::DefaultElementOrder<T>, Traits>) {
+    if constexpr (OrderedAsInt32<Traits>::value) {
+        static_assert(kInlineElement<T> && sizeof(T) == sizeof(std::int32_t), "a 32-bit number in the handle");
+        return HandleOrder::Int32;
+    } else if constexpr (!kInlineElement<T> || !std::is_base_of_v<bx::DefaultElementOrder<T>, Traits>) {
         return HandleOrder::ByRow;
     } else {
         if constexpr (&Traits::equal != &bx::DefaultElementOrder<T>::equal || &Traits::less != &bx::DefaultElementOrder<T>::less)

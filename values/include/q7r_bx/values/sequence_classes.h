@@ -23,6 +23,7 @@ struct ValueClassRow {
     bool hasIteratorClasses;
     bool iteratorImmutable[2];       ///< announcement flag of iterators from [mutable, read-only] sequences
     const SequenceKind* kind;
+    bool iteratorMethodTexts = true; ///< the iterator methods carry the table's descriptions
 };
 
 /// The class info of one value sequence or iterator class.
@@ -46,7 +47,8 @@ ValueClassRow valueClassRow() {
             Traits::hostType,
             Traits::hasIteratorClasses,
             {Traits::iteratorImmutableFlag(false), Traits::iteratorImmutableFlag(true)},
-            &valueSequenceKind<T>()};
+            &valueSequenceKind<T>(),
+            true};
 }
 
 /// Hands a class info to the package, or registers it outside any package

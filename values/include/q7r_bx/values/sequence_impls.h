@@ -83,6 +83,18 @@ Generic::SequenceIntf* finishCreation(std::unique_ptr<Generic::SequenceIntf> mad
                                       const SequenceCreationRequest& request);
 } // namespace bx::ValueSequenceInternal
 
+/// The request of the host methods "make" / "makeUnique" of every sequence
+/// class: a new, empty multi-index sequence (unique or not) behind a counting
+/// proxy, in the model's deviant.
+inline SequenceCreationRequest hostMakeRequest(Deviant deviant, bool unique) {
+    SequenceCreationRequest request;
+    request.deviant = deviant;
+    request.kind = MULTI_INDEX;
+    request.aIsUnique = unique;
+    request.aIsReferenceCounted = true;
+    return request;
+}
+
 /// A new, empty sequence as the request says (checks: checkCreationRequest,
 /// finishCreation). Without aIsReferenceCounted the caller owns the bare
 /// implementation (delete result.getImpl() when done; its counts do nothing).

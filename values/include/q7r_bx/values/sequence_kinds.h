@@ -78,6 +78,13 @@ using HeldIterator = HeldReference<Generic::IteratorIntf>;
 /// implementation gives none).
 HeldIterator cloneOf(const HeldIterator& iterator);
 
+/// "getNext" / "getPrev" of every iterator class: a step that would not move
+/// (past the end, before the first element) is refused with Msg::StepPastEnd
+/// / Msg::StepBeforeFirst instead of silently staying in place. The module's
+/// iterators tell it themselves; another implementation's is found out on a
+/// copy.
+void checkedStep(const HeldIterator& iterator, bool forward);
+
 /// How an iterator input is taken.
 enum class IteratorUse : unsigned char {
     Self,      ///< input 0 of an iterator method

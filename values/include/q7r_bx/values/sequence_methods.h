@@ -64,8 +64,9 @@ void fillSequenceSignature(vplx::PLXMethodSignature* signature, const SequenceMe
 
 /// Adds the records of `set` to a value sequence or iterator class: one
 /// signature each (a member form names its object input as the self type,
-/// the other forms have a null self entry and the static rule).
+/// the other forms have a null self entry and the static rule), with the
+/// table's descriptions or (withDescriptions false) empty ones.
 void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const SequenceClass& context,
-                             const SignatureNames& names);
+                             const SignatureNames& names, bool withDescriptions = true);
 
 } // namespace Q7R::bx

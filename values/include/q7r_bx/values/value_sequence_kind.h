@@ -18,11 +18,10 @@ namespace ValueFamily {
 /// operation then refuses with the null-reference message.
 HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bool read);
 /// The iterator bound to the host object of an input (shared: stepping it
-/// moves the host object); an empty array or an object that is no iterator is
-/// refused with the null-reference message.
+/// moves the host object); an empty array, or an object that is no iterator
+/// where the method needs one, is refused with the null-reference message.
+/// The other input of "eq" / "ne" that is no iterator gives a null iterator.
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use);
-/// Steps stay in place at the ends (the implementation's rule).
-void step(const HeldIterator& iterator, bool forward);
 /// removeAll of a sequence that is not one of the module's value sequences:
 /// the library's iterator walk over the element type.
 using WalkRemoval = std::int32_t (*)(const HeldSequence& sequence, const Generic::Ref& element);
@@ -47,15 +46,10 @@ const SequenceKind& valueSequenceKind() {
                                           });
         },
         [](Deviant deviant, bool unique) {
-            SequenceCreationRequest request;
-            request.deviant = deviant;
-            request.kind = MULTI_INDEX;
-            request.aIsUnique = unique;
-            request.aIsReferenceCounted = true;
-            const Sequence<T> made = createSequence<T>(request);
+            const Sequence<T> made = createSequence<T>(hostMakeRequest(deviant, unique));
             return HeldSequence(made.getImpl(), made.getDeviant());
         },
-        &ValueFamily::step,
+        &checkedStep,
     };
     return kind;
 }

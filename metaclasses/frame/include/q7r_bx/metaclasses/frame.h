@@ -5,8 +5,9 @@
 // writes its registration table.
 //
 // A binding is a struct with the metaclass id, whether it has a meta-property
-// class, and two functions that fill the immutable and the mutable host class
-// with rows, top to bottom in registration order; Q7RBX_BINDING declares it:
+// class, how its classes carry argument names (ArgumentNames), and two
+// functions that fill the immutable and the mutable host class with rows, top
+// to bottom in registration order; Q7RBX_BINDING declares it:
 //
 //   Q7RBX_BINDING(Operation, true)      // in the group's bindings.h
 //   using P = frame::Own<MetaclassId::Operation>;
@@ -216,6 +217,24 @@ constexpr const char* mutableNames(const char* names) {
     return Self::kIsMutable ? names : "";
 }
 
+/// How the two classes of a binding carry the argument names of its rows;
+/// one setting per binding (Q7RBX_BINDING_NAMED), the rows stay the same.
+enum class ArgumentNames {
+    /// Both classes register each row with the names it is given (a row
+    /// that wants them on the mutable class only says so: mutableNames).
+    AsWritten,
+    /// The immutable class registers every row with the empty text, except
+    /// the argument "deviant" of "asDeviant" (Rows::asDeviant).
+    MutableClassOnly,
+};
+
+/// The shared maker of "getMetaClass" (the class of the object, bound to
+/// ImmutableClassObject::getMetaClass): an instance method with the empty
+/// argument text, result "Q7R.ImmutableClass", its object declared as
+/// "Q7R.ClassObject" (mutableSide) or "Q7R.ImmutableClassObject". Every class
+/// that registers one passes its own attribute word.
+void addGetMetaClassMethod(vplx::PLXClass* cls, bool mutableSide, std::uint32_t attributes);
+
 /// The host class names of a metaclass in one direction.
 inline const char* hostNameOf(MetaclassId id, bool isMutable) { return detail::referenceHostName(id, isMutable); }
 
@@ -258,6 +277,24 @@ void createClassInfos(vplx::PLXPackage* package) {
     addReferenceSequenceClassInfos(package, name);
 }
 
+/// The frame's one exception (Factory): "<X>" then "Immutable<X>", both
+/// with `description`, no meta-property class and no sequences; with a null
+/// package both go to the host's global classes instead of nowhere.
+template <class Binding>
+void createClassInfosWithoutSequences(vplx::PLXPackage* package, const char* description) {
+    static_assert(!Binding::kHasMetaPropertyClass, "a binding without sequences has no meta-property class either");
+    const char* name = metaclassInfo(Binding::kId).name;
+    vplx::PLXClassInfo* infos[] = {new ObjectClassInfo<Binding, true>(name, description),
+                                   new ObjectClassInfo<Binding, false>((std::string("Immutable") + name).c_str(),
+                                                                       description)};
+    for (vplx::PLXClassInfo* info : infos) {
+        if (package != nullptr)
+            package->addClass(info);
+        else
+            vplx::PLXClass::addGlobalClass(info);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Casts and conversions
 
@@ -273,6 +310,27 @@ template <class Mutable, class Immutable>
 Immutable asImmutableBody(Mutable reference) {
     return Immutable(reference);
 }
+
+/// The body of a conversion to a more general reference type ("toObject",
+/// "toFactoryObject"): the same object and deviant (null stays null).
+template <class Self, class Result>
+Result widenBody(Self reference) {
+    return Result(reference);
+}
+
+/// The identity comparisons ("eq" ... "le") of two references of one type:
+/// the interface addresses as unsigned numbers, a null reference lowest.
+#define Q7RBX_IDENTITY_BODY(name, op) \
+    template <class R>                \
+    bool identity_##name(R a, R b) {  \
+        return object_##name(a, b);   \
+    }
+Q7RBX_COMPARISONS(Q7RBX_IDENTITY_BODY)
+#undef Q7RBX_IDENTITY_BODY
+
+/// The body of a method a metaclass closes ("getGenerals" of a meta-model):
+/// raises Msg::Redefined.
+[[noreturn]] void refuseRedefined();
 
 /// The body of "isvalid" (a null reference answers false).
 template <class Ref>
@@ -384,11 +442,13 @@ public:
     static constexpr bool kMutable = Self::kIsMutable;
 
     /// `hasMetaPropertyClass`: the binding's own flag (whether opening adds
-    /// "MetaProperty").
-    Rows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool hasMetaPropertyClass)
+    /// "MetaProperty"); `names`: its argument-name setting.
+    Rows(vplx::PLXClass* cls, const vplx::PLXClient* client, bool hasMetaPropertyClass,
+         ArgumentNames names = ArgumentNames::AsWritten)
         : cls_(cls),
           rows_(cls, client, kMutable, selfName(), &Self::Interface::sIntrospectiveMethods),
-          hasMetaPropertyClass_(hasMetaPropertyClass) {}
+          hasMetaPropertyClass_(hasMetaPropertyClass),
+          names_(names) {}
 
     vplx::PLXClass* hostClass() const noexcept { return cls_; }
     static const char* selfName() { return ArgTraits<Self>::typeName(); }
@@ -419,7 +479,7 @@ public:
     template <class R, class C, class... A>
     Rows& method(const char* name, R (C::*member)(A...) const, std::uint32_t attributes = 0,
                  const char* argumentNames = "") {
-        addMethod<Self>(cls_, name, member, MethodAttributes(attributes), argumentNames);
+        addMethod<Self>(cls_, name, member, MethodAttributes(attributes), namesOnThisClass(argumentNames));
         return *this;
     }
     /// An instance method whose object is declared as the class of metaclass
@@ -429,7 +489,7 @@ public:
                  std::uint32_t attributes = 0, const char* argumentNames = "") {
         using Declared = std::conditional_t<kMutable, typename internal::MutableOfT<X>::type,
                                             typename internal::ImmutableOfT<X>::type>;
-        addMethod<Declared>(cls_, name, member, MethodAttributes(attributes), argumentNames);
+        addMethod<Declared>(cls_, name, member, MethodAttributes(attributes), namesOnThisClass(argumentNames));
         return *this;
     }
     /// An instance method whose body is a free function taking the object
@@ -437,8 +497,9 @@ public:
     template <class R, class... A>
     Rows& selfFunction(const char* name, R (*function)(A...), std::uint32_t attributes = 0,
                        const char* argumentNames = "") {
-        cls_->addMethod(Q7R::bx::detail::makeGenericMethod(name, MethodAttributes(attributes), false, argumentNames,
-                                                           function, std::make_index_sequence<sizeof...(A)>()));
+        cls_->addMethod(Q7R::bx::detail::makeGenericMethod(name, MethodAttributes(attributes), false,
+                                                           namesOnThisClass(argumentNames), function,
+                                                           std::make_index_sequence<sizeof...(A)>()));
         return *this;
     }
     /// A method without object input; the static flag is added unless the
@@ -446,7 +507,7 @@ public:
     template <class R, class... A>
     Rows& function(const char* name, R (*function)(A...), std::uint32_t attributes = 0,
                    const char* argumentNames = "") {
-        addStaticMethod(cls_, name, function, MethodAttributes(attributes), argumentNames);
+        addStaticMethod(cls_, name, function, MethodAttributes(attributes), namesOnThisClass(argumentNames));
         return *this;
     }
 
@@ -459,6 +520,17 @@ public:
         return *this;
     }
     Rows& getMetaType() { return method(declaredAs<MetaclassId::Object>, "getMetaType", &ImmutableObject::getMetaType, kSealed); }
+    /// "getMetaClass" through the shared maker, with this class's word.
+    Rows& getMetaClass(std::uint32_t attributes) {
+        addGetMetaClassMethod(cls_, kMutable, attributes);
+        return *this;
+    }
+    /// "asDeviant" into the deviant of a model: its argument is "deviant" on
+    /// both classes, whatever the binding's argument-name setting.
+    Rows& asDeviant() {
+        addMethod<Self>(cls_, "asDeviant", &Self::asDeviant, MethodAttributes(0), "deviant");
+        return *this;
+    }
     /// "cast" (immutable side: from ImmutableObject, then from Object; mutable
     /// side: from Object).
     Rows& casts() {
@@ -485,6 +557,9 @@ public:
             .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
             .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
     }
+    /// A method the metaclass closes: a static refusal without inputs or
+    /// result, sealed and defining.
+    Rows& redefinedAway(const char* name) { return function(name, &refuseRedefined, kSealed | kDefining); }
     /// "asImmutable" (hidden, so not static).
     template <class Immutable>
     Rows& asImmutable() {
@@ -542,22 +617,28 @@ public:
     }
 
 private:
+    /// The argument names a row carries on this class (see ArgumentNames).
+    const char* namesOnThisClass(const char* names) const {
+        return kMutable || names_ == ArgumentNames::AsWritten ? names : "";
+    }
+
     vplx::PLXClass* cls_;
     TableRows rows_;
     bool hasMetaPropertyClass_;
+    ArgumentNames names_;
 };
 
 template <class Binding, bool Mutable>
 class ObjectClassInfo final : public ClassMetaData {
 public:
-    explicit ObjectClassInfo(const char* name) : ClassMetaData(name, "") {}
+    explicit ObjectClassInfo(const char* name, const char* description = "") : ClassMetaData(name, description) {}
     void initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* client) override {
         beginBinding(Binding::kId, Mutable);
         if constexpr (Mutable) {
-            Rows<typename Binding::Mutable> rows(cls, client, Binding::kHasMetaPropertyClass);
+            Rows<typename Binding::Mutable> rows(cls, client, Binding::kHasMetaPropertyClass, Binding::kArgumentNames);
             Binding::initializeMutable(rows);
         } else {
-            Rows<typename Binding::Immutable> rows(cls, client, Binding::kHasMetaPropertyClass);
+            Rows<typename Binding::Immutable> rows(cls, client, Binding::kHasMetaPropertyClass, Binding::kArgumentNames);
             Binding::initializeImmutable(rows);
         }
     }
@@ -568,10 +649,13 @@ public:
 /// Declares the binding of metaclass X (XBinding), its class-info names
 /// (ImmutableXWrapper, XWrapper, XMetaPropertyWrapper - the last one usable
 /// only where the binding has a meta-property class) and createXClassInfos.
-#define Q7RBX_BINDING(X, HasMetaPropertyClass)                                  \
+/// Names: the binding's frame::ArgumentNames setting (Q7RBX_BINDING: as
+/// written).
+#define Q7RBX_BINDING_NAMED(X, HasMetaPropertyClass, Names)                     \
     struct X##Binding {                                                         \
         static constexpr MetaclassId kId = MetaclassId::X;                      \
         static constexpr bool kHasMetaPropertyClass = HasMetaPropertyClass;     \
+        static constexpr frame::ArgumentNames kArgumentNames = Names;           \
         using Immutable = Q7R::Immutable##X;                                    \
         using Mutable = Q7R::X;                                                 \
         static void initializeImmutable(frame::Rows<Immutable>& rows);          \
@@ -582,6 +666,8 @@ public:
     using X##MetaPropertyWrapper = frame::MetaPropertyClassInfo<X##Binding>;    \
     /** Called once by the package initialisation; nothing for null. */        \
     void create##X##ClassInfos(vplx::PLXPackage* package);
+#define Q7RBX_BINDING(X, HasMetaPropertyClass) \
+    Q7RBX_BINDING_NAMED(X, HasMetaPropertyClass, frame::ArgumentNames::AsWritten)
 
 /// Defines createXClassInfos and the package registration row's
 /// registerXClasses over it (in the binding's file).

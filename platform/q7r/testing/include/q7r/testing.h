@@ -8,7 +8,8 @@
 //   Q7R::Object op = Q7R::testing::makeObject(m, "Operation", {{"Name", "run"}, {"IsQuery", "true"}});
 //   qvArray* host = Q7R::testing::announce(op);   // the "Q7R.Operation" host object
 // Script use (vplx-run): make("Operation") or make("Operation", model), which
-// is Q7R::testing::make(name, modelArray).
+// is Q7R::testing::make(name, modelArray); make("ValueObject") gives a value
+// object.
 #pragma once
 
 #include <q7r/q7r.h>
@@ -55,9 +56,20 @@ Model modelFromHost(const qvArray* modelArray);
 Model defaultModel();
 void releaseDefaultModel();
 
+/// A new value object of the meta model's primitive type Boolean with the
+/// given text (any text: the type does not check it), in the meta model's
+/// deviant.
+ValueObject makeValueObject(const std::string& text);
+
+/// The host object of a value object, "Q7R.ValueObject" or (immutable)
+/// "Q7R.ImmutableValueObject", announced as the module does (a new binding
+/// takes one reference). A null value raises the null-reference message.
+qvArray* announceValueObject(const ImmutableValueObject& value, bool immutable = false);
+
 /// make("<Metaclass>"[, model]) of the script runner: makeObject in the given
 /// model (the default model when `modelArray` is null or empty), announced
-/// in its mutable form. Raises like makeObject.
+/// in its mutable form. Raises like makeObject. make("ValueObject") is a new
+/// value object "true" (makeValueObject), whatever the model.
 qvArray* make(const std::string& metaclass, const qvArray* modelArray = nullptr);
 
 } // namespace testing

@@ -1,0 +1,18 @@
+// metaclasses/factory_to_metamodel/bindings.h - the bindings of Factory,
+// FactoryObject, Feature and MetaModel on the metaclass frame: each is its
+// registration table (initializeImmutable / initializeMutable, rows in
+// registration order) and its class-info names.
+#pragma once
+
+#include <q7r_bx/metaclasses/frame.h>
+
+namespace Q7R::bx {
+
+// Factory is the frame's exception: two classes, no meta-property class,
+// no sequences (see factory_binding.cpp).
+Q7RBX_BINDING(Factory, false)
+Q7RBX_BINDING(FactoryObject, true)
+Q7RBX_BINDING(Feature, true)
+Q7RBX_BINDING(MetaModel, true)
+
+} // namespace Q7R::bx

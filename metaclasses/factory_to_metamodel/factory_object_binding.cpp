@@ -1,0 +1,44 @@
+// metaclasses/factory_to_metamodel/factory_object_binding.cpp -
+// "Q7R.ImmutableFactoryObject", "Q7R.FactoryObject", "Q7R.ImmutableFeature",
+// "Q7R.Feature" and their meta-property classes: the registration tables.
+//
+// A factory object makes objects from text (mutable side only) and knows
+// its model; a feature knows the classifiers that feature it (an
+// unchangeable sequence on both sides).
+#include "bindings.h"
+
+#include <q7r_bx/core/registration.h>
+
+namespace Q7R::bx {
+
+namespace {
+
+using FO = frame::Own<MetaclassId::FactoryObject>;
+using F = frame::Own<MetaclassId::Feature>;
+
+template <class Self>
+void addFeatureRows(frame::Rows<Self>& rows) {
+    rows.opening().getMetaType().reference(F::row("FeaturingClassifier")).casts();
+}
+
+} // namespace
+
+void FactoryObjectBinding::initializeImmutable(frame::Rows<ImmutableFactoryObject>& rows) {
+    rows.opening().getMetaType().reference(FO::row("Model")).casts();
+}
+
+void FactoryObjectBinding::initializeMutable(frame::Rows<FactoryObject>& rows) {
+    using FromText = Object (FactoryObject::*)(const String&) const;
+    using FromTexts = Object (FactoryObject::*)(const String&, const String&) const;
+    rows.opening()
+        .method("createFromString", static_cast<FromText>(&FactoryObject::createFromString), 0, "className")
+        .method("createFromString", static_cast<FromTexts>(&FactoryObject::createFromString), 0, "className, valueStr")
+        .getMetaType()
+        .reference(FO::row("Model"))
+        .casts();
+}
+
+Q7RBX_BINDING_REGISTRATION(FactoryObject)
+Q7RBX_BINDING_ONE_TABLE(Feature, addFeatureRows)
+
+} // namespace Q7R::bx

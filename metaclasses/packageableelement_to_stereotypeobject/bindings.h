@@ -1,0 +1,13 @@
+// metaclasses/packageableelement_to_stereotypeobject/bindings.h - the
+// bindings of PackageableElement ... StereotypeObject on the metaclass
+// frame: each is its registration table (initializeImmutable /
+// initializeMutable, rows in registration order) and its class-info names.
+#pragma once
+
+#include <q7r_bx/metaclasses/frame.h>
+
+namespace Q7R::bx {
+
+Q7RBX_BINDING(RedefinableElement, true)
+
+} // namespace Q7R::bx
