@@ -5,6 +5,7 @@
 // ("getOne" by name and by meta-property) and a factory-base getter
 // ("getOwner" of an element). Each frame case prints its ratio to its direct
 // pair ("ratio Frame_X / Direct_X").
+#include "host_timing.h"
 #include "ratio_reporter.h"
 
 #include <q7r/q7r.h>
@@ -62,13 +63,9 @@ Fixture& fixture() {
     return *f;
 }
 
-/// A resolved host call of Q7R.Operation.<method> with the given inputs.
-void runFrameCall(benchmark::State& state, const char* method, Args inputs) {
-    MethodHandle m = findMethod("Q7R.Operation", method, inputs.size());
-    for (auto _ : state) {
-        CallResult r = invoke(m, inputs);
-        benchmark::DoNotOptimize(r.ok);
-    }
+/// The frame side: a resolved host call of Q7R.Operation.<method>.
+void runFrameCall(benchmark::State& state, const char* method, const Args& inputs) {
+    q7rbench::timeResolvedCall(state, "Q7R.Operation", method, inputs);
 }
 
 void BM_Direct_GetIsQuery(benchmark::State& state) {

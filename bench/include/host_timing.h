@@ -34,6 +34,17 @@ inline vplx::host::MethodHandle requireMethod(std::string_view className, std::s
     return m;
 }
 
+/// One resolved host call of <className>.<method> with `inputs` per
+/// benchmark iteration (the frame side of a ratio against direct calls).
+inline void timeResolvedCall(benchmark::State& state, std::string_view className, std::string_view method,
+                             const vplx::host::Args& inputs) {
+    const vplx::host::MethodHandle m = requireMethod(className, method, inputs.size());
+    for (auto _ : state) {
+        vplx::host::CallResult r = vplx::host::invoke(m, inputs);
+        benchmark::DoNotOptimize(r.ok);
+    }
+}
+
 /// The wall-clock time of one run of f.
 template <class F>
 Clock::duration timed(F&& f) {

@@ -10,5 +10,8 @@
 namespace Q7R::bx {
 
 Q7RBX_BINDING_NAMED(ClassObject, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(Association, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(BehavioralFeature, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(Class, true, frame::ArgumentNames::MutableClassOnly)
 
 } // namespace Q7R::bx

@@ -11,5 +11,6 @@
 namespace Q7R::bx {
 
 Q7RBX_BINDING_NAMED(Element, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(Enumeration, true, frame::ArgumentNames::MutableClassOnly)
 
 } // namespace Q7R::bx

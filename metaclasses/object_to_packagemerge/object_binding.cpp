@@ -22,10 +22,7 @@ void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
         .method("getMetaType", &ImmutableObject::getMetaType)
         .method("toString", &ImmutableObject::toString)
         .method("fromString", &ImmutableObject::fromString)
-        .clones()
-        .method("getByteSize", &ImmutableObject::getByteSize)
-        .function("getInterfaceByteSize", &ImmutableObject::getInterfaceByteSize)
-        .asDeviant();
+        .standardSet();
 #define Q7RBX_ROW(name, op) rows.selfFunction(#name, &identity_##name<ImmutableObject>);
     Q7RBX_COMPARISONS(Q7RBX_ROW)
 #undef Q7RBX_ROW
@@ -36,15 +33,11 @@ void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
 
 void ObjectBinding::initializeMutable(frame::Rows<Object>& rows) {
     rows.opening(frame::kWithIsvalid)
-        .clones()
-        .method("destroy", &Object::destroy)
-        .function("getInterfaceByteSize", &Object::getInterfaceByteSize)
-        .asDeviant()
+        .standardSet()
         .method("getMetaType", &ImmutableObject::getMetaType)
         .method("toString", &ImmutableObject::toString)
         .method("fromString", &ImmutableObject::fromString, 0, "val")
-        .casts()
-        .asImmutable<ImmutableObject>();
+        .standardClosing();
 #define Q7RBX_ROW(name, op) rows.function(#name, &identity_##name<Object>, kHidden);
     Q7RBX_COMPARISONS(Q7RBX_ROW)
 #undef Q7RBX_ROW

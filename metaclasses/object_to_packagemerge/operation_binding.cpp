@@ -15,7 +15,6 @@ namespace {
 
 using Imm = ImmutableOperation;
 using Mut = Operation;
-using frame::kDefining;
 using P = frame::Own<MetaclassId::Operation>;
 
 constexpr frame::PropertyRow kReferences[] = {
@@ -49,25 +48,15 @@ void OperationBinding::initializeImmutable(frame::Rows<Imm>& rows) {
     rows.opening(frame::kWithIsvalid)
         .method("isConsistentWith", &Imm::isConsistentWith)
         .method("returnResult", &Imm::returnResult);
-    addProperties(rows);
-    rows.clones()
-        .method("getByteSize", &Imm::getByteSize)
-        .function("getInterfaceByteSize", &Imm::getInterfaceByteSize)
-        .function("getTypeByteSize", &Imm::getTypeByteSize)
-        .asDeviant()
-        .casts();
+    addProperties(rows).standardSet(frame::TypeByteSize::With).standardClosing();
 }
 
 void OperationBinding::initializeMutable(frame::Rows<Mut>& rows) {
     rows.opening(frame::kWithIsvalid)
-        .clones()
-        .method("destroy", &Mut::destroy)
-        .function("getInterfaceByteSize", &Mut::getInterfaceByteSize)
-        .function("getTypeByteSize", &Mut::getTypeByteSize, kDefining)
-        .asDeviant()
+        .standardSet(frame::TypeByteSize::With)
         .method("isConsistentWith", &Imm::isConsistentWith, 0, "redefinee")
         .method("returnResult", &Imm::returnResult);
-    addProperties(rows).casts().asImmutable<Imm>();
+    addProperties(rows).standardClosing();
 }
 
 Q7RBX_BINDING_REGISTRATION(Operation)

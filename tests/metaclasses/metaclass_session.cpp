@@ -97,6 +97,27 @@ std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cl
     return found;
 }
 
+std::vector<std::string> methodNames(const std::string& className) {
+    std::vector<std::string> names;
+    for (const vplx::host::MethodDesc& m : describe(className).methods)
+        if (m.name != className) names.push_back(m.name);
+    return names;
+}
+
+std::vector<std::string> metaPropertyNames(const std::string& metaclass) {
+    return methodNames("Q7R." + metaclass + "MetaProperty");
+}
+
+std::vector<Q7R::ReferenceCountingIntf*> elementsOf(const Value& sequence) {
+    std::vector<Q7R::ReferenceCountingIntf*> out;
+    const int n = static_cast<int>(numberOf(call(sequence, "size")));
+    for (int i = 1; i <= n; ++i) {
+        Value index = Value::int32(i);
+        out.push_back(boundTo(result(call(sequence, "at", {index.get()}))).first);
+    }
+    return out;
+}
+
 RecordingPackage::~RecordingPackage() {
     for (vplx::PLXClassInfo* info : infos) delete info;
 }
@@ -153,6 +174,21 @@ void MetaclassTest::SetUp() {
 void MetaclassTest::TearDown() {
     Q7R::testing::releaseDefaultModel();
     EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), "") << "live objects left behind";
+}
+
+void MetaclassModelTest::SetUp() {
+    MetaclassTest::SetUp();
+    model = Q7R::testing::makeModel();
+    modelHost = host(model);
+    immutableModelHost = host(model, true);
+}
+
+void MetaclassModelTest::TearDown() {
+    // The host objects and the model go before the counters are compared.
+    modelHost = Value();
+    immutableModelHost = Value();
+    model = Q7R::Model();
+    MetaclassTest::TearDown();
 }
 
 } // namespace metaclass_test

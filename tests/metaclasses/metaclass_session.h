@@ -59,6 +59,15 @@ std::vector<std::string> memberRows(const std::string& className);
 vplx::host::ClassDesc describe(const std::string& className);
 /// Every class above `className` in the host's hierarchy, each once.
 std::set<std::string> ancestors(const std::string& className);
+/// The names of a class's own methods in registration order, its
+/// constructor left out.
+std::vector<std::string> methodNames(const std::string& className);
+/// The meta-property method names of "Q7R.<metaclass>MetaProperty", in
+/// index order.
+std::vector<std::string> metaPropertyNames(const std::string& metaclass);
+/// The objects of a host sequence in order, read through the host with
+/// "size" and "at".
+std::vector<Q7R::ReferenceCountingIntf*> elementsOf(const Value& sequence);
 /// The methods of that name in registration order.
 std::vector<vplx::host::MethodDesc> methodsNamed(const vplx::host::ClassDesc& cls, const std::string& name);
 
@@ -109,6 +118,21 @@ protected:
 
 private:
     std::map<std::string, long> before_;
+};
+
+/// MetaclassTest with a model of its own per test, its mutable and
+/// immutable host objects, and objects made in it.
+class MetaclassModelTest : public MetaclassTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Q7R::Object make(const char* metaclass, const Q7R::testing::Values& values = {}) {
+        return Q7R::testing::makeObject(model, metaclass, values);
+    }
+
+    Q7R::Model model;
+    Value modelHost;
+    Value immutableModelHost;
 };
 
 } // namespace metaclass_test

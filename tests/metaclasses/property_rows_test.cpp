@@ -87,6 +87,8 @@ TEST(PropertyRows, TheFrameDerivesNamesWordsAndTypesFromTheTable) {
          "Q7R.ImmutableNamespace", "Q7R.Namespace"},
         {frame::Own<MetaclassId::OpaqueExpression>::row("Body"), "body", "Bodies", 0, true, false, false, nullptr,
          nullptr},
+        {frame::Own<MetaclassId::Class>::row("SuperClass"), "superClass", "SuperClasses", 0, true, false, false,
+         "Q7R.ImmutableSequenceOfImmutableClass", "Q7R.SequenceOfClass"},
         {frame::Own<MetaclassId::Model>::row("Unparented").withAccessor("Unparented"), "unparented", "Unparented", 0,
          true, false, true, "Q7R.ImmutableSequenceOfImmutableClassObject", "Q7R.ImmutableSequenceOfClassObject"},
         {frame::Own<MetaclassId::PackageImport>::row("ImportedPackage"), "importedPackage", "ImportedPackage", 0,

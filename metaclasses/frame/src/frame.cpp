@@ -131,11 +131,13 @@ std::string lowerFirst(std::string text) {
     return text;
 }
 
-/// "Precondition" -> "Preconditions", "Body" -> "Bodies".
+/// "Precondition" -> "Preconditions", "Body" -> "Bodies", "SuperClass" ->
+/// "SuperClasses".
 std::string plural(const std::string& stem) {
     const std::size_t n = stem.size();
     const bool consonantY = n >= 2 && stem[n - 1] == 'y' && std::string("aeiou").find(stem[n - 2]) == std::string::npos;
-    return consonantY ? stem.substr(0, n - 1) + "ies" : stem + "s";
+    if (consonantY) return stem.substr(0, n - 1) + "ies";
+    return n >= 1 && stem[n - 1] == 's' ? stem + "es" : stem + "s";
 }
 
 /// The table name without its long-name part: "Q7R_Operation_Type" -> "Type".

@@ -469,6 +469,91 @@ bool specialises(const ObjectBase& type, const ObjectBase& other, Deviant devian
     return false;
 }
 
+std::vector<ObjectBase*> generalsOf(const ObjectBase& classifier, Deviant deviant) {
+    std::vector<ObjectBase*> out;
+    for (ObjectBase* p : parentsOf(classifier, readable(classifier, deviant)))
+        if (p != nullptr && p->metaclass().conformsTo(MetaclassId::Classifier)) out.push_back(p);
+    return out;
+}
+
+std::vector<ObjectBase*> allGeneralsOf(const ObjectBase& classifier, Deviant deviant) {
+    // Level by level, each once; a cycle of generals ends where it closes,
+    // and the classifier itself is never its own parent.
+    std::vector<ObjectBase*> out;
+    std::unordered_set<const ObjectBase*> seen{&classifier};
+    for (ObjectBase* p : generalsOf(classifier, deviant))
+        if (seen.insert(p).second) out.push_back(p);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (ObjectBase* p : generalsOf(*out[i], deviant))
+            if (seen.insert(p).second) out.push_back(p);
+    return out;
+}
+
+namespace {
+/// The values of a reference property of `o` (none when its class has no
+/// such property).
+std::vector<ObjectBase*> referencesNamed(const ObjectBase& o, Deviant d, const char* property) {
+    std::vector<ObjectBase*> out;
+    const int slot = o.metaclass().slotOfName(property);
+    if (slot < 0) return out;
+    for (const Value& v : o.values(d, slot))
+        if (const auto* r = std::get_if<SlotRef>(&v))
+            if (r->get() != nullptr) out.push_back(r->get());
+    return out;
+}
+bool isPrivate(const ObjectBase& element, Deviant d) {
+    return element.metaclass().slotOfName("Visibility") >= 0 &&
+           enumOf(element, d, "Visibility") == VisibilityKind::Private;
+}
+} // namespace
+
+std::vector<ObjectBase*> allFeaturesOf(const ObjectBase& classifier, Deviant deviant) {
+    std::vector<ObjectBase*> out = referencesNamed(classifier, readable(classifier, deviant), "Feature");
+    for (ObjectBase* general : allGeneralsOf(classifier, deviant)) {
+        const Deviant d = readable(*general, deviant);
+        for (ObjectBase* f : referencesNamed(*general, d, "Feature"))
+            if (!isPrivate(*f, d) && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+    }
+    return out;
+}
+
+bool visibleFrom(const ObjectBase& classifier, Deviant deviant, const ObjectBase& element) {
+    const std::vector<ObjectBase*> own = referencesNamed(classifier, readable(classifier, deviant), "OwnedMember");
+    if (std::find(own.begin(), own.end(), &element) != own.end()) return true;
+    return !isPrivate(element, readable(element, deviant));
+}
+
+std::vector<ObjectBase*> inheritableMembersOf(const ObjectBase& classifier, Deviant deviant, const ObjectBase& heir) {
+    std::vector<ObjectBase*> out;
+    if (&heir != &classifier && !specialises(heir, classifier, deviant)) return out;
+    for (ObjectBase* m : referencesNamed(classifier, readable(classifier, deviant), "Member"))
+        if (visibleFrom(heir, deviant, *m)) out.push_back(m);
+    return out;
+}
+
+std::vector<ObjectBase*> inheritedMembersOf(const ObjectBase& classifier, Deviant deviant) {
+    // Over all generals, not the direct ones' inherited members: a cycle of
+    // generals cannot recurse, and each member comes once.
+    std::vector<ObjectBase*> out;
+    for (ObjectBase* general : allGeneralsOf(classifier, deviant))
+        for (ObjectBase* m : referencesNamed(*general, readable(*general, deviant), "OwnedMember"))
+            if (visibleFrom(classifier, deviant, *m) && std::find(out.begin(), out.end(), m) == out.end())
+                out.push_back(m);
+    if (classifier.metaclass().conformsTo(MetaclassId::DataType)) return notHiddenBy(classifier, deviant, out);
+    return out;
+}
+
+std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited) {
+    const std::vector<ObjectBase*> own = ownedMembersOf(owner, readable(owner, deviant));
+    std::vector<ObjectBase*> out;
+    for (ObjectBase* c : inherited) {
+        bool hidden = false;
+        for (ObjectBase* o : own) hidden = hidden || (o != c && !distinguishable(*c, *o, deviant));
+        if (!hidden) out.push_back(c);
+    }
+    return out;
+}
+
 ImmutableProperty findAttribute(const ObjectBase& cls, Deviant deviant, const std::string& name) {
     std::vector<const ObjectBase*> queue{&cls};
     for (std::size_t i = 0; i < queue.size(); ++i) {

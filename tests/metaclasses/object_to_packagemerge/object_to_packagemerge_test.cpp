@@ -14,28 +14,9 @@
 namespace metaclass_test {
 namespace {
 
-class ObjectBindingTest : public MetaclassTest {
+class ObjectBindingTest : public MetaclassModelTest {
 protected:
-    void SetUp() override {
-        MetaclassTest::SetUp();
-        model = Q7R::testing::makeModel();
-        modelHost = host(model);
-        immutableModelHost = host(model, true);
-    }
-    void TearDown() override {
-        modelHost = Value();
-        immutableModelHost = Value();
-        model = Q7R::Model();
-        MetaclassTest::TearDown();
-    }
-    Q7R::Object make(const char* metaclass, const Q7R::testing::Values& values = {}) {
-        return Q7R::testing::makeObject(model, metaclass, values);
-    }
     static bool truth(const Value& v) { return v.number() != 0.0; }
-
-    Q7R::Model model;
-    Value modelHost;
-    Value immutableModelHost;
 };
 
 // ---- Object ----

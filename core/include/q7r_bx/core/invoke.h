@@ -143,7 +143,10 @@ struct MemberArgument<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMut
 
 /// The from-host step of object arguments: an empty array leaves `reference`
 /// null; a non-object array is refused, and so is a read-only view where the
-/// reference is Changeable.
+/// reference is Changeable. A read-only reference also takes the changeable
+/// host object of the same object (the mutable classes are no subclasses of
+/// the immutable ones, so the lookup under the immutable name misses it):
+/// the handle under the package root, narrowed to the reference's metaclass.
 template <class Ref>
 bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
     qvArray* array = in.array();
@@ -153,6 +156,8 @@ bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXName
     if (!object) return true;
     if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
     referenceFromHost(reference, *object, className);
+    if constexpr (internal::IsRef<Ref>::value && !Ref::kIsMutable)
+        if (reference.getImpl() == nullptr) referenceFromHost(reference, *object, rootClassName());
     return true;
 }
 

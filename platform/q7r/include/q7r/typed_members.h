@@ -220,7 +220,6 @@ Sequence<T> valueSequence(const R& ref, const char* metaName, bool readOnly);
 #define Q7R_REFERENCES_CLASS(Cls)                                              \
     Q7R_ROWS_CLASS(Cls, Q7R_REFERENCES_ROWS_##Cls(Q7R_DECLARE_REFS_IMMUTABLE), \
                    Q7R_REFERENCES_ROWS_##Cls(Q7R_DECLARE_REFS_MUTABLE))
-Q7R_REFERENCES_CLASS(Classifier)
 Q7R_REFERENCES_CLASS(Enumeration)
 #undef Q7R_REFERENCES_CLASS
 
@@ -258,6 +257,8 @@ template <class Self, class Next>
 struct MutableMembers<MetaclassId::Class, Self, Next> : Next {
     Q7R_VALUE_ROWS_Class(Q7R_DECLARE_SETTER)
     Q7R_REFERENCES_ROWS_Class(Q7R_DECLARE_REFS_MUTABLE)
+    /// As the read side, as a changeable property.
+    Later<Property, Self> getProperty(const String& name) const;
 };
 
 Q7R_ROWS_CLASS(Package,
@@ -289,6 +290,52 @@ struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
     /// (its class conforms); for another type, whether the object's meta type
     /// conforms to this one.
     Boolean isInstance(const ImmutableObject& object) const;
+};
+
+// ---- Classifier: generalisations, features, inheritance ----
+// The generals of a classifier are its General and (for a class) SuperClass
+// values, each once; every query reads them as they are now.
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Classifier, Self, Next> : Next {
+    Q7R_REFERENCES_ROWS_Classifier(Q7R_DECLARE_REFS_IMMUTABLE)
+    /// This classifier is `other` or one of its generals, transitively (in
+    /// place of Type's: a classifier conforms to classifiers). A null
+    /// `other` raises.
+    Boolean conformsTo(const ImmutableClassifier& other) const;
+    /// The direct generals (a snapshot, each once).
+    ImmutableSequence<ImmutableClassifier> general() const;
+    ImmutableSequence<ImmutableClassifier> parents() const;
+    /// The generals, transitively, nearest first, each once, this classifier
+    /// never among them (a snapshot).
+    ImmutableSequence<ImmutableClassifier> allParents() const;
+    /// The own features, then those of allParents() that are not private,
+    /// each once (a snapshot).
+    ImmutableSequence<ImmutableFeature> allFeatures() const;
+    /// The members of this classifier that `c` sees (hasVisibilityOf); empty
+    /// unless `c` is this classifier or specialises it. A null `c` raises.
+    ImmutableSequence<ImmutableNamedElement> inheritableMembers(const ImmutableClassifier& c) const;
+    /// An own member is always visible; any other element unless private. A
+    /// null element raises.
+    Boolean hasVisibilityOf(const ImmutableNamedElement& n) const;
+    /// What this classifier inherits of `inhs`: all of it (a snapshot). A
+    /// null sequence gives a null sequence.
+    ImmutableSequence<ImmutableNamedElement> inherit(const ImmutableSequence<ImmutableNamedElement>& inhs) const;
+    /// Whether `c` may be a general of this classifier: this classifier's
+    /// metaclass is, or specialises, that of `c`. A null `c` raises.
+    Boolean maySpecializeType(const ImmutableClassifier& c) const;
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Classifier, Self, Next> : Next {
+    Q7R_REFERENCES_ROWS_Classifier(Q7R_DECLARE_REFS_MUTABLE)
+};
+
+// ---- DataType ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::DataType, Self, Next> : Next {
+    /// What a data type inherits of `inhs`: the elements no own member
+    /// hides (an own member of the same kind and name hides an inherited
+    /// one), as a snapshot. A null sequence gives a null sequence.
+    ImmutableSequence<ImmutableNamedElement> inherit(const ImmutableSequence<ImmutableNamedElement>& inhs) const;
 };
 
 Q7R_VALUE_CLASS(PackageImport)
@@ -352,7 +399,8 @@ struct ImmutableMembers<MetaclassId::NamedElement, Self, Next> : Next {
     static String separator() { return String("::"); }
     /// The enclosing namespaces, nearest first.
     ImmutableSequence<ImmutableNamespace> allNamespaces() const;
-    /// Different kinds (neither conforms to the other) or different names.
+    /// Different kinds (neither conforms to the other) or different names;
+    /// true for a null `other`.
     Boolean isDistinguishableFrom(const ImmutableNamedElement& other, const ImmutableNamespace& ns) const;
 };
 

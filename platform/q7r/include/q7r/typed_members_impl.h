@@ -72,6 +72,13 @@ bool consistentOperations(const ObjectBase& operation, Deviant deviant, const Ob
                           Deviant redefineeDeviant);
 std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant deviant);
 std::vector<ObjectBase*> allOwnedElementsOf(const ObjectBase& element, Deviant deviant);
+std::vector<ObjectBase*> generalsOf(const ObjectBase& classifier, Deviant deviant);
+std::vector<ObjectBase*> allGeneralsOf(const ObjectBase& classifier, Deviant deviant);
+std::vector<ObjectBase*> allFeaturesOf(const ObjectBase& classifier, Deviant deviant);
+std::vector<ObjectBase*> inheritableMembersOf(const ObjectBase& classifier, Deviant deviant, const ObjectBase& heir);
+bool visibleFrom(const ObjectBase& classifier, Deviant deviant, const ObjectBase& element);
+std::vector<ObjectBase*> inheritedMembersOf(const ObjectBase& classifier, Deviant deviant);
+std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
 
@@ -295,6 +302,11 @@ ImmutableProperty ImmutableMembers<MetaclassId::Class, Self, Next>::getProperty(
     return findAttribute(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
 }
 template <class Self, class Next>
+Later<Property, Self> MutableMembers<MetaclassId::Class, Self, Next>::getProperty(const String& name) const {
+    const ImmutableProperty found = findAttribute(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+    return Property(found.getImpl(), found.getDeviant());
+}
+template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::Class, Self, Next>::isSpecializationOf(const ImmutableClass& other) const {
     return Boolean(specialises(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
 }
@@ -308,6 +320,56 @@ Boolean ImmutableMembers<MetaclassId::Type, Self, Next>::isInstance(const Immuta
     return Boolean(meta != nullptr && specialises(*meta, Q7R_SELF.base(), Q7R_SELF.getDeviant()));
 }
 
+// ---- Classifier and DataType queries ----
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Classifier, Self, Next>::conformsTo(const ImmutableClassifier& other) const {
+    return Boolean(specialises(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableClassifier> ImmutableMembers<MetaclassId::Classifier, Self, Next>::general() const {
+    return listOf<ImmutableClassifier>(generalsOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableClassifier> ImmutableMembers<MetaclassId::Classifier, Self, Next>::parents() const {
+    return general();
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableClassifier> ImmutableMembers<MetaclassId::Classifier, Self, Next>::allParents() const {
+    return listOf<ImmutableClassifier>(allGeneralsOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableFeature> ImmutableMembers<MetaclassId::Classifier, Self, Next>::allFeatures() const {
+    return listOf<ImmutableFeature>(allFeaturesOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableNamedElement> ImmutableMembers<MetaclassId::Classifier, Self, Next>::inheritableMembers(
+    const ImmutableClassifier& c) const {
+    return listOf<ImmutableNamedElement>(inheritableMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant(), c.base()),
+                                         Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Classifier, Self, Next>::hasVisibilityOf(const ImmutableNamedElement& n) const {
+    return Boolean(visibleFrom(Q7R_SELF.base(), Q7R_SELF.getDeviant(), n.base()));
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableNamedElement> ImmutableMembers<MetaclassId::Classifier, Self, Next>::inherit(
+    const ImmutableSequence<ImmutableNamedElement>& inhs) const {
+    Q7R_SELF.base();
+    if (!inhs.isValid()) return ImmutableSequence<ImmutableNamedElement>();
+    return listOf<ImmutableNamedElement>(objectsOf(inhs), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Classifier, Self, Next>::maySpecializeType(const ImmutableClassifier& c) const {
+    return Boolean(Q7R_SELF.base().metaclass().conformsTo(c.base().metaclassId()));
+}
+template <class Self, class Next>
+ImmutableSequence<ImmutableNamedElement> ImmutableMembers<MetaclassId::DataType, Self, Next>::inherit(
+    const ImmutableSequence<ImmutableNamedElement>& inhs) const {
+    const ObjectBase& self = Q7R_SELF.base();
+    if (!inhs.isValid()) return ImmutableSequence<ImmutableNamedElement>();
+    return listOf<ImmutableNamedElement>(notHiddenBy(self, Q7R_SELF.getDeviant(), objectsOf(inhs)), Q7R_SELF.getDeviant());
+}
+
 // ---- NamedElement queries ----
 template <class Self, class Next>
 ImmutableSequence<ImmutableNamespace> ImmutableMembers<MetaclassId::NamedElement, Self, Next>::allNamespaces() const {
@@ -316,7 +378,9 @@ ImmutableSequence<ImmutableNamespace> ImmutableMembers<MetaclassId::NamedElement
 template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::NamedElement, Self, Next>::isDistinguishableFrom(const ImmutableNamedElement& other,
                                                                                       const ImmutableNamespace&) const {
-    return Boolean(distinguishable(Q7R_SELF.base(), other.base(), Q7R_SELF.getDeviant()));
+    // Nothing cannot be confused with an element.
+    const ObjectBase& self = Q7R_SELF.base();
+    return Boolean(other.isNull() || distinguishable(self, other.base(), Q7R_SELF.getDeviant()));
 }
 
 // ---- Model, read side ----

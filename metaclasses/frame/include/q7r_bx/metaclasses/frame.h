@@ -210,6 +210,10 @@ inline constexpr DeclaredAs<X> declaredAs{};
 /// opening(kWithIsvalid): "isvalid" right after the constructor.
 inline constexpr bool kWithIsvalid = true;
 
+/// Whether a binding of the full standard set registers "getTypeByteSize"
+/// (only where the library's class offers it).
+enum class TypeByteSize { Without, With };
+
 /// An argument-name text that only the mutable class's signatures carry
 /// (the immutable class registers the method with the empty text).
 template <class Self>
@@ -328,8 +332,8 @@ Result widenBody(Self reference) {
 Q7RBX_COMPARISONS(Q7RBX_IDENTITY_BODY)
 #undef Q7RBX_IDENTITY_BODY
 
-/// The body of a method a metaclass closes ("getGenerals" of a meta-model):
-/// raises Msg::Redefined.
+/// The body of a method a metaclass redefines away or closes ("getGenerals"
+/// of a class or a meta-model): raises Msg::Redefined, whatever the call.
 [[noreturn]] void refuseRedefined();
 
 /// The body of "isvalid" (a null reference answers false).
@@ -557,13 +561,40 @@ public:
             .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
             .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
     }
-    /// A method the metaclass closes: a static refusal without inputs or
-    /// result, sealed and defining.
+    /// A method the metaclass closes or redefines away ("getGenerals" of a
+    /// class): registered again under its name as a static refusal without
+    /// inputs or result, sealed and defining (522 with the static flag).
     Rows& redefinedAway(const char* name) { return function(name, &refuseRedefined, kSealed | kDefining); }
     /// "asImmutable" (hidden, so not static).
     template <class Immutable>
     Rows& asImmutable() {
         return function("asImmutable", &asImmutableBody<Self, Immutable>, kHidden);
+    }
+
+    /// The full standard set between "MetaProperty" and the casts, in the
+    /// one order every class of it registers: the clones, then "destroy" on
+    /// the mutable class or "getByteSize" on the immutable one, the static
+    /// "getInterfaceByteSize", "getTypeByteSize" where the metaclass offers
+    /// it (512 on the mutable class), "asDeviant". The mutable class
+    /// registers it right after "MetaProperty", the immutable one after its
+    /// properties.
+    Rows& standardSet(TypeByteSize typeByteSize = TypeByteSize::Without) {
+        clones();
+        if constexpr (kMutable)
+            method("destroy", &Self::destroy);
+        else
+            method("getByteSize", &Self::getByteSize);
+        function("getInterfaceByteSize", &Self::getInterfaceByteSize);
+        if (typeByteSize == TypeByteSize::With)
+            function("getTypeByteSize", &Self::getTypeByteSize, kMutable ? kDefining : 0u);
+        return asDeviant();
+    }
+    /// The last rows of a class of the full standard set: "cast", and on the
+    /// mutable class "asImmutable".
+    Rows& standardClosing() {
+        casts();
+        if constexpr (kMutable) asImmutable<typename internal::ImmutableOfT<Self::kMetaclass>::type>();
+        return *this;
     }
 
     // ---- properties: rows of the library's table (see PropertyRow) ----
