@@ -145,7 +145,9 @@ TEST_F(XmiTest, ServiceClassesComeInStepOrderWithTheirDescriptions) {
     std::vector<std::string> names;
     for (const auto& e : expected) names.push_back(e.first);
     EXPECT_EQ(services, names);
-    EXPECT_EQ(all.front(), "Q7R.Assert");  // the package's own second registration
+    // The package's second registration row, right after the Factory's two classes.
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(all[2], "Q7R.Assert");
     for (const auto& e : expected) {
         vplx::host::ClassDesc desc;
         ASSERT_TRUE(vplx::host::describeClass(e.first, &desc)) << e.first;
