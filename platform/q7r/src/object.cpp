@@ -255,6 +255,10 @@ void* ObjectBase::cast(const ClassInfo& info) {
     if (info.type == CooperativeVisitor::internal::typeTag<ReferenceCountingIntf>())
         return static_cast<ReferenceCountingIntf*>(this);
     const auto& tags = metaclassTags();
+    // The tags were requested one after another in the table's order, so a
+    // metaclass's tag is normally the first one's plus its index.
+    const std::size_t guess = static_cast<std::size_t>(info.type - tags[0]);
+    if (guess < kNumMetaclasses && tags[guess] == info.type) return castToMetaclass(static_cast<MetaclassId>(guess));
     for (std::size_t i = 0; i < kNumMetaclasses; ++i)
         if (tags[i] == info.type) return castToMetaclass(static_cast<MetaclassId>(i));
     return nullptr;

@@ -52,6 +52,20 @@ TEST_F(TypedMembersTest, ValueAccessorsReadDefaultsAndWriteTheirProperty) {
     EXPECT_Q7R_ERROR(Q7R::Operation().isQuery(), Q7R::kNullRefMessage);
 }
 
+TEST_F(TypedMembersTest, OneGetterReadsTheRightSlotOfEachClassInTurn) {
+    // Operation keeps its bounds in redefining slots, a Parameter in the
+    // plain ones: one getter, through the common base, alternating between
+    // the two, must find each class's own slot every time.
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Operation op = model.create<Q7R::Operation>();
+    Q7R::Parameter p = model.create<Q7R::Parameter>();
+    op.setUpper(Q7R::UnlimitedNatural(7));
+    p.setUpper(Q7R::UnlimitedNatural(3));
+    const Q7R::ImmutableMultiplicityElement both[] = {op, p, op, op, p, p, op};
+    const std::uint32_t expected[] = {7, 3, 7, 7, 3, 3, 7};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(expected[i], both[i].getUpper().value()) << i;
+}
+
 TEST_F(TypedMembersTest, ReflectiveAccessByNameGivesObjectsForEveryKindOfProperty) {
     Q7R::Model model = Q7R::createModel();
     Q7R::Class cls = model.create<Q7R::Class>();

@@ -8,6 +8,8 @@
 
 #include <q7r/kinds.h>
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace Q7R {
@@ -169,15 +171,32 @@ using Later = typename LaterType<T, Self>::type;
 #define Q7R_DECLARE_REFS_MUTABLE(IT, MT, getter, name) \
     Sequence<MT> getter() const { return referenceSequence<MT>(static_cast<const Self&>(*this), name, false); }
 
+/// The slot of one getter's property in the class it last read: a getter
+/// mostly reads objects of one class in a row, and then finds its slot
+/// without looking the name up. One word (class and slot), read and written
+/// whole.
+class SlotCache {
+public:
+    int slotIn(const ObjectBase& object, const char* metaName);
+
+private:
+    std::atomic<std::uint64_t> last_{0};  ///< (class id + 1) << 32 | slot; 0: none
+};
+
 template <class T, class R>
 T readTyped(const R& ref, const char* metaName);
+template <class T, class R>
+T readTyped(const R& ref, const char* metaName, SlotCache& slot);
 template <class T, class R>
 void writeTyped(const R& ref, const char* metaName, const T& value);
 template <class T, class R>
 Sequence<T> valueSequence(const R& ref, const char* metaName, bool readOnly);
 
-#define Q7R_DECLARE_GETTER(T, getter, setter, name) \
-    T getter() const { return readTyped<T>(static_cast<const Self&>(*this), name); }
+#define Q7R_DECLARE_GETTER(T, getter, setter, name)                        \
+    T getter() const {                                                     \
+        static SlotCache slot;                                             \
+        return readTyped<T>(static_cast<const Self&>(*this), name, slot); \
+    }
 #define Q7R_DECLARE_SETTER(T, getter, setter, name) \
     void setter(const T& value) const { writeTyped<T>(static_cast<const Self&>(*this), name, value); }
 #define Q7R_DECLARE_IMMUTABLE_SEQUENCE(T, getter, name) \

@@ -125,17 +125,44 @@ struct IsKind : std::false_type {};
 Q7R_KINDS(Q7R_IS_KIND)
 #undef Q7R_IS_KIND
 
+/// The value of a typed property: monostate for none, else the stored form
+/// of T (below).
+template <class T>
+T typedOf(const Value& v, const char* metaName);
+
 template <class T, class R>
 T readTyped(const R& ref, const char* metaName) {
-    const Value v = valueNamed(ref.base(), ref.getDeviant(), metaName);
+    return typedOf<T>(valueNamed(ref.base(), ref.getDeviant(), metaName), metaName);
+}
+
+inline int SlotCache::slotIn(const ObjectBase& object, const char* metaName) {
+    const std::uint64_t id = static_cast<std::uint64_t>(object.metaclassId()) + 1;
+    const std::uint64_t last = last_.load(std::memory_order_relaxed);
+    if ((last >> 32) == id) return static_cast<int>(last & 0xffffffffu);
+    const int slot = object.slotForName(metaName);  // raises for a name the class lacks
+    last_.store(id << 32 | static_cast<std::uint32_t>(slot), std::memory_order_relaxed);
+    return slot;
+}
+
+template <class T, class R>
+T readTyped(const R& ref, const char* metaName, SlotCache& slot) {
+    const ObjectBase& object = ref.base();
+    return typedOf<T>(object.firstValue(ref.getDeviant(), slot.slotIn(object, metaName)), metaName);
+}
+
+template <class T>
+T typedOf(const Value& v, const char* metaName) {
     const bool none = std::holds_alternative<std::monostate>(v);
-    const bool bound = std::string_view(metaName) == "Lower" || std::string_view(metaName) == "Upper";
+    // Read only where a bound can be: the other getters skip the two compares.
+    [[maybe_unused]] const auto bound = [metaName] {
+        return std::string_view(metaName) == "Lower" || std::string_view(metaName) == "Upper";
+    };
     if constexpr (std::is_same_v<T, Boolean>) {
         return Boolean(!none && std::get<bool>(v));
     } else if constexpr (std::is_same_v<T, Integer>) {
-        return Integer(none ? (bound ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v)));
+        return Integer(none ? (bound() ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v)));
     } else if constexpr (std::is_same_v<T, UnlimitedNatural>) {
-        return UnlimitedNatural(none ? (bound ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v)));
+        return UnlimitedNatural(none ? (bound() ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v)));
     } else if constexpr (IsKind<T>::value) {
         return T(none ? 0 : static_cast<int>(std::get<std::int64_t>(v)));
     } else if constexpr (std::is_same_v<T, String>) {
