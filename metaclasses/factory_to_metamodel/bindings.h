@@ -1,5 +1,5 @@
 // metaclasses/factory_to_metamodel/bindings.h - the bindings of Factory,
-// FactoryObject, Feature and MetaModel on the metaclass frame: each is its
+// FactoryObject, Feature, Package and MetaModel on the metaclass frame: each is its
 // registration table (initializeImmutable / initializeMutable, rows in
 // registration order) and its class-info names.
 #pragma once
@@ -13,6 +13,7 @@ namespace Q7R::bx {
 Q7RBX_BINDING(Factory, false)
 Q7RBX_BINDING(FactoryObject, true)
 Q7RBX_BINDING(Feature, true)
+Q7RBX_BINDING(Package, true)
 Q7RBX_BINDING(MetaModel, true)
 
 } // namespace Q7R::bx

@@ -8,6 +8,8 @@
 
 namespace Q7R::bx {
 
+Q7RBX_BINDING(PackageableElement, true)
+Q7RBX_BINDING(Property, true)
 Q7RBX_BINDING(RedefinableElement, true)
 
 } // namespace Q7R::bx

@@ -117,6 +117,8 @@ vplx::factory::impl::MethodImpl* metaPropertyRecord(const char* name, MetaclassI
 } // namespace
 
 void refuseRedefined() { raise(Msg::Redefined); }
+bool refuseHasOnSingleProperty() { raise(Msg::HasOneToOne); }
+void refuseRemoveOnSingleProperty() { raise(Msg::RemoveOneToOne); }
 
 const char* persistentText(const std::string& text) {
     // Never shrinks: the host keeps the pointers for the process. The nodes

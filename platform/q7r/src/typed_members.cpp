@@ -554,6 +554,86 @@ std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, c
     return out;
 }
 
+namespace {
+/// The first value of a single-valued reference property, or null.
+ObjectBase* referenceNamed(const ObjectBase& o, Deviant d, const char* property) {
+    const std::vector<ObjectBase*> values = referencesNamed(o, d, property);
+    return values.empty() ? nullptr : values.front();
+}
+bool isPublic(const ObjectBase& o, Deviant d) { return enumOf(o, d, "Visibility") == VisibilityKind::Public; }
+void addOnce(std::vector<ObjectBase*>& out, ObjectBase* o) {
+    if (o != nullptr && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+}
+/// The class or data type that owns a property (its Class or Datatype
+/// value, else a classifier containing it), or null.
+ObjectBase* owningClassifierOf(const ObjectBase& property, Deviant d) {
+    if (ObjectBase* c = referenceNamed(property, d, "Class")) return c;
+    if (ObjectBase* t = referenceNamed(property, d, "Datatype")) return t;
+    ObjectBase* owner = property.container(d);
+    return owner != nullptr && owner->metaclass().conformsTo(MetaclassId::Classifier) ? owner : nullptr;
+}
+} // namespace
+
+std::vector<ObjectBase*> visibleMembersOf(const ObjectBase& package, Deviant deviant) {
+    // Imported packages level by level, each once: a cycle of imports ends
+    // where it closes.
+    std::vector<ObjectBase*> out;
+    std::vector<const ObjectBase*> packages{&package};
+    for (std::size_t i = 0; i < packages.size(); ++i) {
+        const ObjectBase& p = *packages[i];
+        const Deviant d = readable(p, deviant);
+        for (ObjectBase* e : referencesNamed(p, d, "PackagedElement")) addOnce(out, e);
+        for (ObjectBase* import : referencesNamed(p, d, "ElementImport"))
+            if (isPublic(*import, d)) addOnce(out, referenceNamed(*import, d, "ImportedElement"));
+        for (ObjectBase* import : referencesNamed(p, d, "PackageImport")) {
+            ObjectBase* imported = isPublic(*import, d) ? referenceNamed(*import, d, "ImportedPackage") : nullptr;
+            if (imported != nullptr && std::find(packages.begin(), packages.end(), imported) == packages.end())
+                packages.push_back(imported);
+        }
+    }
+    return out;
+}
+
+ObjectBase* packagedClassNamed(const ObjectBase& package, Deviant deviant, const std::string& name) {
+    const Deviant d = readable(package, deviant);
+    for (ObjectBase* e : referencesNamed(package, d, "PackagedElement"))
+        if (e->metaclass().conformsTo(MetaclassId::Class) && textOf(*e, d, "Name") == name) return e;
+    return nullptr;
+}
+
+std::vector<ObjectBase*> subsettingContextOf(const ObjectBase& property, Deviant deviant) {
+    const Deviant d = readable(property, deviant);
+    std::vector<ObjectBase*> out;
+    if (ObjectBase* association = referenceNamed(property, d, "Association")) {
+        for (ObjectBase* end : referencesNamed(*association, d, "MemberEnd")) {
+            if (end == &property) continue;
+            ObjectBase* type = referenceNamed(*end, d, "Type");
+            if (type != nullptr && type->metaclass().conformsTo(MetaclassId::Classifier)) addOnce(out, type);
+        }
+        return out;
+    }
+    addOnce(out, owningClassifierOf(property, d));
+    return out;
+}
+
+bool navigableProperty(const ObjectBase& property, Deviant deviant) {
+    const Deviant d = readable(property, deviant);
+    if (owningClassifierOf(property, d) != nullptr) return true;
+    ObjectBase* association = referenceNamed(property, d, "Association");
+    if (association == nullptr) association = referenceNamed(property, d, "OwningAssociation");
+    if (association == nullptr) return false;
+    const std::vector<ObjectBase*> navigable = referencesNamed(*association, d, "NavigableOwnedEnd");
+    return std::find(navigable.begin(), navigable.end(), &property) != navigable.end();
+}
+
+bool attributeOfAClassifier(const ObjectBase& property, Deviant deviant) {
+    const Deviant d = readable(property, deviant);
+    ObjectBase* owner = owningClassifierOf(property, d);
+    if (owner == nullptr) return false;
+    const std::vector<ObjectBase*> attributes = referencesNamed(*owner, readable(*owner, d), "Attribute");
+    return std::find(attributes.begin(), attributes.end(), &property) != attributes.end();
+}
+
 ImmutableProperty findAttribute(const ObjectBase& cls, Deviant deviant, const std::string& name) {
     std::vector<const ObjectBase*> queue{&cls};
     for (std::size_t i = 0; i < queue.size(); ++i) {

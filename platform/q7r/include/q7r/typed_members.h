@@ -242,9 +242,26 @@ struct MutableMembers<MetaclassId::Class, Self, Next> : Next {
     Later<Property, Self> getProperty(const String& name) const;
 };
 
-Q7R_ROWS_CLASS(Package,
-               Q7R_VALUE_ROWS_Package(Q7R_DECLARE_GETTER) Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_IMMUTABLE),
-               Q7R_VALUE_ROWS_Package(Q7R_DECLARE_SETTER) Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_MUTABLE))
+// ---- Package: members seen from outside ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Package, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Package(Q7R_DECLARE_GETTER)
+    Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_IMMUTABLE)
+    /// The members this package makes visible (makesVisible), each once: its
+    /// packaged elements, then the elements of its public element imports,
+    /// then the visible members of its publicly imported packages (a
+    /// snapshot).
+    ImmutableSequence<ImmutablePackageableElement> visibleMembers() const;
+    /// Whether `el` is among visibleMembers(); false for a null element.
+    Boolean makesVisible(const ImmutableNamedElement& el) const;
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Package, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Package(Q7R_DECLARE_SETTER)
+    Q7R_REFERENCES_ROWS_Package(Q7R_DECLARE_REFS_MUTABLE)
+    /// The first packaged class of this name; null when there is none.
+    Later<Class, Self> getClass(const String& name) const;
+};
 
 // ---- Element: persistence and ownership queries ----
 template <class Self, class Next>
@@ -325,7 +342,25 @@ Q7R_VALUE_CLASS(ElementImport)
 Q7R_VALUE_CLASS(ExtensionEnd)
 Q7R_VALUE_CLASS(Association)
 Q7R_VALUE_CLASS(Comment)
-Q7R_VALUE_CLASS(Property)
+// ---- Property queries ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::Property, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Property(Q7R_DECLARE_GETTER)
+    /// The context in which this property may subset others: the types of
+    /// the other member ends of its association, else its owning class or
+    /// data type, else nothing (a snapshot).
+    ImmutableSequence<ImmutableClassifier> subsettingContext() const;
+    /// Owned by a class or a data type, or a navigable owned end of its
+    /// association.
+    Boolean isNavigable() const;
+    /// Whether `p` is an attribute of some classifier (the owning class or
+    /// data type lists it among its attributes); false for a null `p`.
+    Boolean isAttribute(const ImmutableProperty& p) const;
+};
+template <class Self, class Next>
+struct MutableMembers<MetaclassId::Property, Self, Next> : Next {
+    Q7R_VALUE_ROWS_Property(Q7R_DECLARE_SETTER)
+};
 Q7R_VALUE_CLASS(Parameter)
 #undef Q7R_VALUE_CLASS
 

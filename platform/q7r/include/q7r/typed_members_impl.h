@@ -78,6 +78,11 @@ std::vector<ObjectBase*> allFeaturesOf(const ObjectBase& classifier, Deviant dev
 std::vector<ObjectBase*> inheritableMembersOf(const ObjectBase& classifier, Deviant deviant, const ObjectBase& heir);
 bool visibleFrom(const ObjectBase& classifier, Deviant deviant, const ObjectBase& element);
 std::vector<ObjectBase*> inheritedMembersOf(const ObjectBase& classifier, Deviant deviant);
+std::vector<ObjectBase*> visibleMembersOf(const ObjectBase& package, Deviant deviant);
+ObjectBase* packagedClassNamed(const ObjectBase& package, Deviant deviant, const std::string& name);
+std::vector<ObjectBase*> subsettingContextOf(const ObjectBase& property, Deviant deviant);
+bool navigableProperty(const ObjectBase& property, Deviant deviant);
+bool attributeOfAClassifier(const ObjectBase& property, Deviant deviant);
 std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
@@ -657,6 +662,44 @@ Boolean ImmutableMembers<MetaclassId::RedefinableElement, Self, Next>::isRedefin
     const ImmutableRedefinableElement& redefined) const {
     return Boolean(validRedefinitionContext(Q7R_SELF.base(), Q7R_SELF.getDeviant(), baseOrNull(redefined),
                                             redefined.getDeviant()));
+}
+
+// ---- Package ----
+template <class Self, class Next>
+ImmutableSequence<ImmutablePackageableElement> ImmutableMembers<MetaclassId::Package, Self, Next>::visibleMembers()
+    const {
+    return listOf<ImmutablePackageableElement>(visibleMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()),
+                                               Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Package, Self, Next>::makesVisible(const ImmutableNamedElement& el) const {
+    const std::vector<ObjectBase*> visible = visibleMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+    const ObjectBase* element = baseOrNull(el);
+    return Boolean(element != nullptr && std::find(visible.begin(), visible.end(), element) != visible.end());
+}
+template <class Self, class Next>
+Later<Class, Self> MutableMembers<MetaclassId::Package, Self, Next>::getClass(const String& name) const {
+    ObjectBase* found = packagedClassNamed(Q7R_SELF.base(), Q7R_SELF.getDeviant(), name);
+    if (found == nullptr) return Later<Class, Self>();
+    return Later<Class, Self>(static_cast<NSInterface::ClassIntf*>(found->castToMetaclass(MetaclassId::Class)),
+                              Q7R_SELF.getDeviant());
+}
+
+// ---- Property ----
+template <class Self, class Next>
+ImmutableSequence<ImmutableClassifier> ImmutableMembers<MetaclassId::Property, Self, Next>::subsettingContext() const {
+    return listOf<ImmutableClassifier>(subsettingContextOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()),
+                                       Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Property, Self, Next>::isNavigable() const {
+    return Boolean(navigableProperty(Q7R_SELF.base(), Q7R_SELF.getDeviant()));
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::Property, Self, Next>::isAttribute(const ImmutableProperty& p) const {
+    Q7R_SELF.base();
+    const ObjectBase* property = baseOrNull(p);
+    return Boolean(property != nullptr && attributeOfAClassifier(*property, p.getDeviant()));
 }
 
 // ---- FactoryObject ----

@@ -336,6 +336,51 @@ Q7RBX_COMPARISONS(Q7RBX_IDENTITY_BODY)
 /// of a class or a meta-model): raises Msg::Redefined, whatever the call.
 [[noreturn]] void refuseRedefined();
 
+/// The bodies of "has<X>" and "remove<X>" of a 1..1 value property: it is
+/// always set and cannot be removed, so both only raise (Msg::HasOneToOne,
+/// Msg::RemoveOneToOne), whatever the call.
+[[noreturn]] bool refuseHasOnSingleProperty();
+[[noreturn]] void refuseRemoveOnSingleProperty();
+
+/// A sequence result that a named to-host function announces (one another
+/// binding exports, see exports.h) in place of the generic sequence
+/// announcement; the name is the one the sequence reports, as the generic
+/// one asks it.
+template <class S, void (*ToHost)(S, vplx::Slot&, const vplx::PLXNameID&)>
+struct AnnouncedBy {
+    S sequence;
+};
+
+/// The body of a query row whose sequence result goes through ToHost: the
+/// member of the object, its result wrapped (a null object raises the
+/// null-reference message, as every member row does).
+template <class Self, auto Member, auto ToHost>
+auto announcedQueryBody(Self self) {
+    if (self.getImpl() == nullptr) raise(Msg::NullRef);
+    using S = std::decay_t<decltype((self.*Member)())>;
+    return AnnouncedBy<S, ToHost>{(self.*Member)()};
+}
+
+} // namespace frame
+
+/// The result shape of frame::AnnouncedBy: typed as the generic sequence
+/// result, named as the generic one names it (a null sequence raises the
+/// null-reference message there too), handed over by ToHost.
+template <class S, void (*ToHost)(S, vplx::Slot&, const vplx::PLXNameID&)>
+struct ResultTraits<frame::AnnouncedBy<S, ToHost>> {
+    using Generic = ResultTraits<S>;
+    static const char* typeName() { return Generic::typeName(); }
+    static void toHost(frame::AnnouncedBy<S, ToHost> result, vplx::Slot& out) {
+        S& sequence = result.sequence;
+        if (sequence.getImpl() == nullptr) raise(Msg::NullRef);
+        const vplx::PLXNameID name(
+            sequence.getVplxName(!Generic::kMutable, !Generic::Element::kIsMutable, typeName()));
+        ToHost(std::move(sequence), out, name);
+    }
+};
+
+namespace frame {
+
 /// The body of "isvalid" (a null reference answers false).
 template <class Ref>
 bool isValidBody(Ref reference) {
@@ -595,6 +640,22 @@ public:
         casts();
         if constexpr (kMutable) asImmutable<typename internal::ImmutableOfT<Self::kMetaclass>::type>();
         return *this;
+    }
+    /// The has and remove of a 1..1 value property ("hasUri", and on the
+    /// mutable class "removeUri"): static refusals without inputs, sealed
+    /// and defining (522 with the static flag), right after the property.
+    Rows& oneToOneRefusals(const char* stem) {
+        const std::string name(stem);
+        function(persistentText("has" + name), &refuseHasOnSingleProperty, kSealed | kDefining);
+        if constexpr (kMutable)
+            function(persistentText("remove" + name), &refuseRemoveOnSingleProperty, kSealed | kDefining);
+        return *this;
+    }
+    /// A query without arguments whose sequence result is announced by
+    /// ToHost (the exported announcer of the element's binding).
+    template <auto Member, auto ToHost>
+    Rows& announcedQuery(const char* name, std::uint32_t attributes = 0) {
+        return selfFunction(name, &announcedQueryBody<Self, Member, ToHost>, attributes);
     }
 
     // ---- properties: rows of the library's table (see PropertyRow) ----
