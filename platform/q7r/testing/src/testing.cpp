@@ -101,6 +101,20 @@ qvArray* announceValueObject(const ImmutableValueObject& value, bool immutable) 
     return host;
 }
 
+StereotypeObject applyStereotype(const ClassObject& base, const ImmutableStereotype& stereotype) {
+    if (base.isNull() || stereotype.isNull()) throwNullRef();
+    internal::ObjectBase& element = base.base();
+    const Deviant deviant = base.getDeviant();
+    element.readState(deviant);  // raises for an object the deviant does not hold
+    if (element.model() == nullptr) throwNullRef();
+    internal::ObjectBase* made = element.model()->createObject(MetaclassId::StereotypeObject, deviant);
+    made->setMetaStereotype(&stereotype.base());
+    made->setValues(deviant, made->slotFor(MetaclassId::StereotypeObject, 1), {internal::Value(internal::SlotRef(&element))});
+    element.addValue(deviant, element.slotFor(MetaclassId::ClassObject, 1), internal::Value(internal::SlotRef(made)));
+    return StereotypeObject(
+        static_cast<NSInterface::StereotypeObjectIntf*>(made->castToMetaclass(MetaclassId::StereotypeObject)), deviant);
+}
+
 qvArray* make(const std::string& metaclass, const qvArray* modelArray) {
     if (metaclass == "ValueObject" || metaclass == "Q7R.ValueObject")
         return announceValueObject(makeValueObject("true"), false);

@@ -66,6 +66,13 @@ ValueObject makeValueObject(const std::string& text);
 /// takes one reference). A null value raises the null-reference message.
 qvArray* announceValueObject(const ImmutableValueObject& value, bool immutable = false);
 
+/// Applies `stereotype` to `base`: a new stereotype object in the model and
+/// deviant of `base`, its base element `base` and its meta-stereotype
+/// `stereotype` (which may live in another model, a profile's), added to the
+/// applied stereotype instances of `base`. A null argument raises the
+/// null-reference message.
+StereotypeObject applyStereotype(const ClassObject& base, const ImmutableStereotype& stereotype);
+
 /// make("<Metaclass>"[, model]) of the script runner: makeObject in the given
 /// model (the default model when `modelArray` is null or empty), announced
 /// in its mutable form. Raises like makeObject. make("ValueObject") is a new
