@@ -15,7 +15,9 @@ namespace metaclass_test {
 namespace {
 
 /// The metaclasses whose three classes are swept.
-const char* const kSwept[] = {"ClassObject", "Element", "Classifier", "Class", "Association", "BehavioralFeature", "DataType", "Enumeration"};
+const char* const kSwept[] = {"ClassObject", "Element", "Classifier", "Class", "Association", "BehavioralFeature", "DataType", "Enumeration",
+                              "Parameter", "PrimitiveType", "Stereotype", "Profile", "StereotypeObject",
+                              "Relationship"};
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
