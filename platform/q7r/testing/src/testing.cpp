@@ -115,6 +115,31 @@ StereotypeObject applyStereotype(const ClassObject& base, const ImmutableStereot
         static_cast<NSInterface::StereotypeObjectIntf*>(made->castToMetaclass(MetaclassId::StereotypeObject)), deviant);
 }
 
+namespace {
+
+/// The library object a host object array stands for (element 0, asked
+/// under its own class name), narrowed to R; null when there is none.
+template <class R>
+R boundObject(const qvArray* array) {
+    if (array == nullptr || qvGetNumberOfElements(array) == 0) return R();
+    vplx::PLXInterfacePtr element = omGetArrayElement(array, 0);
+    if (!element) return R();
+    auto info = DeviantRegistry::getVariantInfo(element->getHandle(element->getClassName()));
+    if (info.first == nullptr) return R();
+    void* p = info.first->cast(CooperativeVisitor::internal::classInfoOf<typename R::Interface>());
+    return R(static_cast<typename R::Interface*>(p), info.second);
+}
+
+} // namespace
+
+qvArray* applyStereotype(const qvArray* stereotypeArray, const qvArray* elementArray) {
+    const Stereotype stereotype = boundObject<Stereotype>(stereotypeArray);
+    if (stereotype.isNull()) q7rAssertAlways("applyStereotype: the first argument is no stereotype");
+    const ClassObject element = boundObject<ClassObject>(elementArray);
+    if (element.isNull()) q7rAssertAlways("applyStereotype: the second argument is no class object");
+    return announce(ImmutableObject(applyStereotype(element, stereotype)), false);
+}
+
 qvArray* make(const std::string& metaclass, const qvArray* modelArray) {
     if (metaclass == "ValueObject" || metaclass == "Q7R.ValueObject")
         return announceValueObject(makeValueObject("true"), false);

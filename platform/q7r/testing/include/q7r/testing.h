@@ -73,6 +73,13 @@ qvArray* announceValueObject(const ImmutableValueObject& value, bool immutable =
 /// null-reference message.
 StereotypeObject applyStereotype(const ClassObject& base, const ImmutableStereotype& stereotype);
 
+/// applyStereotype(stereotype, element) of the script runner: the host
+/// objects' library objects (each asked under its own class name) handed to
+/// applyStereotype, the stereotype object announced in its mutable form.
+/// Raises "applyStereotype: ..." when either is no bound object of the
+/// right kind. The caller owns the returned array.
+qvArray* applyStereotype(const qvArray* stereotypeArray, const qvArray* elementArray);
+
 /// make("<Metaclass>"[, model]) of the script runner: makeObject in the given
 /// model (the default model when `modelArray` is null or empty), announced
 /// in its mutable form. Raises like makeObject. make("ValueObject") is a new
