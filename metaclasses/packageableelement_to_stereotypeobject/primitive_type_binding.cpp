@@ -10,15 +10,6 @@
 
 namespace Q7R::bx {
 
-namespace {
-
-template <class Self>
-void addRows(frame::Rows<Self>& rows) {
-    rows.opening().getMetaType().casts();
-}
-
-} // namespace
-
-Q7RBX_BINDING_ONE_TABLE(PrimitiveType, addRows)
+Q7RBX_BINDING_ONE_TABLE(PrimitiveType, frame::ownNothing)
 
 } // namespace Q7R::bx
