@@ -17,7 +17,9 @@ namespace {
 /// The metaclasses whose three classes are swept.
 const char* const kSwept[] = {"ClassObject", "Element", "Classifier", "Class", "Association", "BehavioralFeature", "DataType", "Enumeration",
                               "PackageableElement", "Package", "Property",
-                              "StructuralFeature", "Type", "TypedElement", "ValueSpecification"};
+                              "StructuralFeature", "Type", "TypedElement", "ValueSpecification",
+                              "Parameter", "PrimitiveType", "Stereotype", "Profile", "StereotypeObject",
+                              "Relationship"};
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 

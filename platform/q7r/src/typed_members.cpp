@@ -226,6 +226,15 @@ ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::s
     return asImmutableObject(std::get<SlotRef>(v.front()).get(), deviant);
 }
 
+ImmutableObject metaStereotypeOf(const ObjectBase& object, Deviant deviant) {
+    object.readState(deviant);
+    ObjectBase* stereotype = object.metaStereotype();
+    if (stereotype == nullptr) return ImmutableObject();
+    if (stereotype->model() == object.model()) return asImmutableObject(stereotype, deviant);
+    if (stereotype->model() == nullptr) return ImmutableObject();
+    return asImmutableObject(stereotype, stereotype->model()->root());
+}
+
 Sequence<Object> getAllOf(ObjectBase& object, Deviant deviant, const std::string& property, bool readOnly) {
     int slot = object.slotForName(property);
     const PropertyInfo& p = object.slotProperty(slot);

@@ -172,6 +172,12 @@ public:
     void bind(MetaclassId cls, ModelCore* model, bool permanent);
     void markValueObject() noexcept { valueObject_ = true; }
 
+    /// The stereotype a stereotype object instantiates (null for every other
+    /// object); fixed when the stereotype is applied, held for the object's
+    /// life.
+    ObjectBase* metaStereotype() const noexcept { return metaStereotype_.get(); }
+    void setMetaStereotype(ObjectBase* stereotype) noexcept { metaStereotype_ = SlotRef(stereotype); }
+
     // ---- identity beyond the address ----
     /// The object's UUID ("xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx"), made on
     /// first use; a reader may give it the one a file recorded.
@@ -204,6 +210,7 @@ private:
     mutable bool dying_ = false;
     bool valueObject_ = false;
     HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
+    SlotRef metaStereotype_;
     ModelCore* ownedCore_ = nullptr;
     std::map<Deviant::Id, std::unique_ptr<ObjectState>> states_;
     mutable std::string uuid_;

@@ -528,6 +528,14 @@ struct ImmutableMembers<MetaclassId::RedefinableElement, Self, Next> : Next {
     Boolean isRedefinitionContextValid(const ImmutableRedefinableElement& redefined) const;
 };
 
+// ---- StereotypeObject: what an applied stereotype made ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::StereotypeObject, Self, Next> : Next {
+    /// The stereotype this object is an instance of (null when it was made
+    /// without one).
+    Later<ImmutableStereotype, Self> getMetaStereotype() const;
+};
+
 // ---- FactoryObject: objects made from text ----
 template <class Self, class Next>
 struct MutableMembers<MetaclassId::FactoryObject, Self, Next> : Next {

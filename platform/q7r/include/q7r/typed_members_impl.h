@@ -180,6 +180,10 @@ void setOneOf(ObjectBase& object, Deviant deviant, const char* property, const I
 bool specialises(const ObjectBase& type, const ObjectBase& other, Deviant deviant);
 ImmutableProperty findAttribute(const ObjectBase& cls, Deviant deviant, const std::string& name);
 const ObjectBase* metaClassObjectOf(const ObjectBase& object);
+/// The meta-stereotype of a stereotype object as seen from `deviant` (in
+/// its own model's root when it lives in another model); raises for an
+/// object that does not exist in the deviant.
+ImmutableObject metaStereotypeOf(const ObjectBase& object, Deviant deviant);
 
 template <class T, class R>
 T readReference(const R& ref, const char* metaName) {
@@ -616,6 +620,13 @@ void MutableMembers<MetaclassId::NamedElement, Self, Next>::setName(const String
 template <class Self, class Next>
 void MutableMembers<MetaclassId::NamedElement, Self, Next>::setVisibility(const VisibilityKind& kind) const {
     setEnum(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Visibility", kind.value());
+}
+
+// ---- StereotypeObject ----
+template <class Self, class Next>
+Later<ImmutableStereotype, Self> ImmutableMembers<MetaclassId::StereotypeObject, Self, Next>::getMetaStereotype()
+    const {
+    return narrowCastImpl<Later<ImmutableStereotype, Self>>(metaStereotypeOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()));
 }
 
 // ---- ClassObject ----
