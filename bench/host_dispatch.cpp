@@ -5,7 +5,11 @@
 //   of calls, the ratio taken per round and its median reported (the speed
 //   of the machine drifts between rounds, not within one): a property
 //   getter, Integer "at", Object "at", Object "item", one iteration step
-//   (eq + item + getNext), the sequence cases at 1e3 .. 1e6 elements;
+//   (eq + item + getNext), the sequence cases at 1e3 .. 1e6 elements; and,
+//   for scale, the test module's own getters (the host's share of a call
+//   that answers one result) and the two dependent loads of a positional
+//   lookup at the positions of the "at" cases, without a call (what the
+//   memory adds as the sequences grow);
 // - allocations per call (every malloc of the process counted while a round
 //   runs), for the call and for the no-op beside it;
 // - start-up: the module's package and class initialisation through the host
@@ -108,6 +112,8 @@ struct World {
         Value start = Value::int32(1);
         counter = take(vplx::host::invoke("VQT.Counter", "make", {start.get()}));
         noop = requireMethod("VQT.Counter", "noop", 1);
+        counterGet = requireMethod("VQT.Counter", "get", 1);
+        counterIsPositive = requireMethod("VQT.Counter", "isPositive", 1);
 
         loadQ7R(Q7R_BX_MODULE);
         model = Q7R::testing::makeModel();
@@ -141,7 +147,7 @@ struct World {
     Value call(MethodHandle m, Args args) const { return take(vplx::host::invoke(m, args)); }
 
     Value counter;
-    MethodHandle noop, isQuery, intMake, intPush, intAt, opMake, opPush, opAt, opBegin, opEnd, item, next, eq;
+    MethodHandle noop, counterGet, counterIsPositive, isQuery, intMake, intPush, intAt, opMake, opPush, opAt, opBegin, opEnd, item, next, eq;
     Q7R::Model model;
     Value hostModel;
     std::vector<Q7R::Object> operations;
@@ -310,6 +316,22 @@ void BM_NoopBesideNoop(benchmark::State& state) {
 }
 BENCHMARK(BM_NoopBesideNoop);
 
+/// The host's own share of a call with one result: the test module's
+/// getters, which do next to nothing, beside the no-op. A call of the module
+/// answering one logical or int32 result costs at least this much.
+void BM_HostFloorOfOneResult(benchmark::State& state) {
+    World& w = world();
+    qvArray* counter = w.counter.get();
+    const bool logical = state.range(0) == 0;
+    ratioCase(state, logical ? "host floor: test module's logical getter (isPositive)"
+                             : "host floor: test module's int32 getter (get)",
+              [&](int) {
+                  CallResult r = vplx::host::invoke(logical ? w.counterIsPositive : w.counterGet, {counter});
+                  mustSucceed(r);
+              });
+}
+BENCHMARK(BM_HostFloorOfOneResult)->Arg(0)->Arg(1);
+
 /// A property getter on one object (as the no-op is on one object), then on
 /// every operation of the pool in turn (each call touches another object).
 void BM_PropertyGetter(benchmark::State& state) {
@@ -361,6 +383,36 @@ void BM_ObjectAt(benchmark::State& state) {
     atCase(state, "Object at", world().opAt, sequences(state.range(0)).operations.get());
 }
 BENCHMARK(BM_ObjectAt)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+
+/// For scale: what "at" must read of a sequence of n, without the call. A
+/// positional index keeps an array of node addresses; the element lies in
+/// its node: two loads, the second waiting for the first, at the positions
+/// the "at" cases use, each waiting for the one before (a call does its
+/// other work between two of them). What grows here with n is the memory's;
+/// these nodes lie on ordinary pages, where the module's stores take blocks
+/// that the kernel may back with huge pages (no page walk per load).
+void BM_MemoryFloorOfAt(benchmark::State& state) {
+    struct Node {
+        std::int64_t value = 0;  // read back as 0: the next position depends on it
+        void* links[4] = {};
+    };
+    const long n = state.range(0);
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<Node*> index;
+    nodes.reserve(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        nodes.push_back(std::make_unique<Node>());
+        index.push_back(nodes.back().get());
+    }
+    long base = 0;
+    std::int64_t carried = 0;
+    ratioCase(state, sized("memory floor of at: two dependent loads", state), [&](int) {
+        carried = index[static_cast<std::size_t>((base + carried) % n)]->value;
+        base += 7919;
+        benchmark::DoNotOptimize(carried);
+    });
+}
+BENCHMARK(BM_MemoryFloorOfAt)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 /// An iterator over the Operation sequence of n, stepped round: back to
 /// "begin" (untimed) when it reached "end".

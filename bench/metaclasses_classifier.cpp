@@ -5,6 +5,7 @@
 // The direct side looks its objects up by handle and announces its result
 // the way the frame does, so the ratio is the frame's own share ("ratio
 // Frame_X / Direct_X").
+#include "frame_lookup.h"
 #include "host_timing.h"
 #include "ratio_reporter.h"
 
@@ -53,11 +54,7 @@ Fixture& fixture() {
 /// handle under the class name, the registry, the narrowing by tag.
 Q7R::ImmutableClassifier classifierOf(const Value& hostObject) {
     static const vplx::PLXNameID name("Q7R.DataType");
-    const auto found = Q7R::DeviantRegistry::getVariantInfo(hostObject.object()->getHandle(name));
-    using Interface = Q7R::ImmutableClassifier::Interface;
-    void* p = found.first != nullptr ? found.first->cast(Q7R::CooperativeVisitor::internal::classInfoOf<Interface>())
-                                     : nullptr;
-    return Q7R::ImmutableClassifier(static_cast<Interface*>(p), found.second);
+    return q7rbench::referenceOf<Q7R::ImmutableClassifier>(hostObject, name);
 }
 
 /// The frame side: a resolved host call of Q7R.DataType.<method>.

@@ -5,6 +5,7 @@
 // ("getOne" by name and by meta-property) and a factory-base getter
 // ("getOwner" of an element). Each frame case prints its ratio to its direct
 // pair ("ratio Frame_X / Direct_X").
+#include "frame_lookup.h"
 #include "host_timing.h"
 #include "ratio_reporter.h"
 
@@ -124,15 +125,7 @@ BENCHMARK(BM_Frame_IsConsistentWith);
 
 /// Host object to reference: the handle under a class name, the registry's
 /// object and deviant, the interface by tag.
-template <class Ref>
-Ref referenceOf(const Value& hostObject, const vplx::PLXNameID& className) {
-    using Interface = typename Ref::Interface;
-    const auto found = Q7R::DeviantRegistry::getVariantInfo(hostObject.object()->getHandle(className));
-    auto* impl = found.first == nullptr ? nullptr
-                                        : static_cast<Interface*>(found.first->cast(
-                                              Q7R::CooperativeVisitor::internal::classInfoOf<Interface>()));
-    return Ref(impl, found.second);
-}
+using q7rbench::referenceOf;
 
 /// Reference to host object, under its dynamic class name (the result array
 /// given back at once, as the host does with a call's output).

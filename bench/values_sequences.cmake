@@ -3,7 +3,8 @@
 if(TARGET q7r_bx)
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/core/src/messages.cpp
                                  ${CMAKE_SOURCE_DIR}/values/src/value_sequence_counters.cpp
-                                 ${CMAKE_SOURCE_DIR}/values/src/value_sequences.cpp)
+                                 ${CMAKE_SOURCE_DIR}/values/src/value_sequences.cpp
+                                 ${CMAKE_SOURCE_DIR}/values/src/node_memory.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/values/include ${CMAKE_SOURCE_DIR}/core/include)
   target_link_libraries(${name} PRIVATE q7r brix qv zr)
   target_compile_definitions(${name} PRIVATE Q7R_BX_MODULE="$<TARGET_FILE:q7r_bx>")

@@ -168,7 +168,15 @@ void BM_RemoveAll(benchmark::State& state) {
     reportPerOp(state, nsPerOp(h, rounds * n), nsPerOp(r, rounds * n), nsPerOp(v, rounds * n));
 }
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+/// Both kinds of heap: small blocks and those mapped on their own (large
+/// arrays, the multi-index stores' node blocks). A node block is aligned to
+/// its size, and the allocator counts the alignment's slack with it, which is
+/// never touched and never resident: the host figure reads high by up to a
+/// block's size per block.
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 void BM_Memory1e6(benchmark::State& state) {
     constexpr std::int32_t n = 1000000;

@@ -41,7 +41,7 @@ if command -v clang++ >/dev/null 2>&1; then
   if clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then libfuzzer=ON; fi
   rm -rf "$probe"
   CXX=clang++ cmake -S "$root" -B "$root/build/clang" -DCMAKE_BUILD_TYPE=Debug -DQ7R_SANITIZE=ON \
-    -DQ7R_LIBFUZZER=$libfuzzer -DQ7R_BUILD_BENCH=OFF
+    -DQ7R_LIBFUZZER=$libfuzzer -DQ7R_XMI_FUZZER=$libfuzzer -DQ7R_BUILD_BENCH=OFF
   cmake --build "$root/build/clang" -j"$jobs"
   ctest --test-dir "$root/build/clang" --output-on-failure -j"$jobs"
 else

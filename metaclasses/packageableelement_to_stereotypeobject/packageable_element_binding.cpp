@@ -11,15 +11,6 @@
 
 namespace Q7R::bx {
 
-namespace {
-
-template <class Self>
-void addRows(frame::Rows<Self>& rows) {
-    rows.opening().getMetaType().casts();
-}
-
-} // namespace
-
-Q7RBX_BINDING_ONE_TABLE(PackageableElement, addRows)
+Q7RBX_BINDING_ONE_TABLE(PackageableElement, frame::ownNothing)
 
 } // namespace Q7R::bx

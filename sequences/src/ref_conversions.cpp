@@ -55,10 +55,16 @@ RefClassKind classify(std::string_view name) {
 } // namespace
 
 const RefClassKind& refClassKind(vplx::PLXNameID className) {
-    // Keyed by the interned text, which lives as long as the process.
+    // Keyed by the interned text, which lives as long as the process. The
+    // last answer is kept in front: a loop asks about one class each call.
     static auto* cache = new std::unordered_map<const char*, RefClassKind>();
+    static const char* lastName = nullptr;
+    static const RefClassKind* lastKind = nullptr;
+    if (className.c_str() == lastName) return *lastKind;
     auto found = cache->find(className.c_str());
     if (found == cache->end()) found = cache->emplace(className.c_str(), classify(className.c_str())).first;
+    lastName = className.c_str();
+    lastKind = &found->second;
     return found->second;
 }
 

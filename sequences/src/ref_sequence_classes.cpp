@@ -123,9 +123,12 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
         if (use != IteratorUse::Other) bx::raise(bx::Msg::NullRef);
         return HeldIterator();
     }
-    if (use == IteratorUse::Self && object->getClassName() != cls.ownName) {
-        const RefClassKind& kind = refClassKind(object->getClassName());
-        if (!kind.iterator || kind.immutableElements != cls.immutableElements) raise(Msg::NullRef);
+    if (use == IteratorUse::Self) {
+        const vplx::PLXNameID objectClass = object->getClassName();
+        if (objectClass != cls.ownName) {
+            const RefClassKind& kind = refClassKind(objectClass);
+            if (!kind.iterator || kind.immutableElements != cls.immutableElements) raise(Msg::NullRef);
+        }
     }
     HeldIterator shared = iteratorOf(*object);
     if (use == IteratorUse::Other) return shared;

@@ -177,8 +177,8 @@ TEST_F(ModuleTest, FunctionsAreRegisteredInOrderWithTheirSignatures) {
     loadModule();
     vplx::host::PackageDesc package;
     ASSERT_TRUE(vplx::host::describePackage("Q7R", &package)) << vplx::host::lastError();
-    std::vector<std::string> expected = {"MetaPackage", "getLastExceptionStackTrace", "getContainedClasses",
-                                         "getAllSubClasses"};
+    std::vector<std::string> expected = {"MetaPackage", "iCompare", "compare", "getLastExceptionStackTrace",
+                                         "getContainedClasses", "getAllSubClasses"};
     if (Q7R::bx::reportOfChangesHooks != nullptr)
         expected.insert(expected.end(),
                         {"registerObservingListener", "registerValidatorOnCommit", "registerModifierOnCommit"});
@@ -194,6 +194,8 @@ TEST_F(ModuleTest, FunctionsAreRegisteredInOrderWithTheirSignatures) {
     };
     const Row rows[] = {
         {"MetaPackage", {"Q7R.ImmutablePackage"}, {}},
+        {"iCompare", {"logical scalar"}, {"Q7R.ImmutableObject", "Q7R.ImmutableObject"}},
+        {"compare", {"logical scalar"}, {"Q7R.Object", "Q7R.Object"}},
         {"getLastExceptionStackTrace", {"char"}, {}},
         {"getContainedClasses", {"Q7R.SequenceOfImmutableClass"},
          {"Q7R.ImmutableClass", "Q7R.ImmutableSequenceOfImmutableProperty"}},

@@ -420,7 +420,9 @@ private:
                 for (const host::Value& v : r.outputs) std::cerr << ' ' << shortText(v);
             std::cerr << '\n';
         }
-        if (!r.ok && r.error.empty()) {
+        // "Q7R.Assert" raises the message it is given, an empty one too.
+        const bool raisesCallersText = what.rfind("Q7R.Assert.", 0) == 0;
+        if (!r.ok && r.error.empty() && !raisesCallersText) {
             problem_ = "a failed call gave no error text: " + what;
             return false;
         }

@@ -17,8 +17,10 @@ namespace {
 /// The metaclasses whose three classes are swept.
 const char* const kSwept[] = {"ClassObject", "Element", "Classifier", "Class", "Association", "BehavioralFeature",
                               "DataType", "Enumeration", "EnumerationLiteral", "DirectedRelationship",
-                              "ElementImport", "Comment", "Constraint", "Expression", "ExtensionEnd", "PackageableElement",
-                              "Package", "Property"};
+                              "ElementImport", "Comment", "Constraint", "Expression", "ExtensionEnd",
+                              "PackageableElement", "Package", "Property", "StructuralFeature", "Type",
+                              "TypedElement", "ValueSpecification", "Parameter", "PrimitiveType", "Stereotype",
+                              "Profile", "StereotypeObject", "Relationship"};
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 

@@ -153,16 +153,38 @@ std::size_t declaredInputs(vplx::PLXMethodInfo& method) {
     return signature->inputs().size();
 }
 
-std::string invokeError(vplx::PLXMethodInfo& method, std::size_t inputCount) {
+namespace {
+std::string invokeWithSlots(vplx::PLXMethodInfo& method, std::vector<vplx::Slot>& inputs) {
     std::uint32_t outputCount = 0;
     vplx::Slot outputs[1];
-    std::vector<vplx::Slot> inputs(inputCount);
     try {
-        method.invoke(nullptr, &outputCount, outputs, static_cast<std::uint32_t>(inputCount),
+        method.invoke(nullptr, &outputCount, outputs, static_cast<std::uint32_t>(inputs.size()),
                       inputs.empty() ? nullptr : inputs.data());
     } catch (const std::exception& e) {
         return e.what();
     }
+    return "";
+}
+} // namespace
+
+std::string invokeError(vplx::PLXMethodInfo& method, std::size_t inputCount) {
+    std::vector<vplx::Slot> inputs(inputCount);
+    return invokeWithSlots(method, inputs);
+}
+
+std::string invokeError(vplx::PLXMethodInfo& method, const std::vector<qvArray*>& inputs) {
+    std::vector<vplx::Slot> slots;
+    for (qvArray* input : inputs) slots.push_back(vplx::Slot::fromArray(input));
+    return invokeWithSlots(method, slots);
+}
+
+std::string recordedMethodError(vplx::PLXClassInfo& info, const char* className, const char* name,
+                                const std::vector<qvArray*>& inputs) {
+    RecordingClass recorded(className);
+    info.initializeClass(&recorded, nullptr);
+    for (vplx::PLXMethodInfo* method : recorded.methods)
+        if (std::string(method->getName()) == name) return invokeError(*method, inputs);
+    ADD_FAILURE() << className << " has no method " << name;
     return "";
 }
 

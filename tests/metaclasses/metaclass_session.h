@@ -113,6 +113,13 @@ std::size_t declaredInputs(vplx::PLXMethodInfo& method);
 /// Invokes a method record directly with `inputCount` empty inputs and
 /// answers the error text it raises ("" when it raises none).
 std::string invokeError(vplx::PLXMethodInfo& method, std::size_t inputCount);
+/// The same with the given inputs, in order.
+std::string invokeError(vplx::PLXMethodInfo& method, const std::vector<qvArray*>& inputs);
+/// Fills a recording class of `className` from `info` and invokes its first
+/// method `name` with `inputs` as a host that checks no types would; answers
+/// the error text ("" when it raises none).
+std::string recordedMethodError(vplx::PLXClassInfo& info, const char* className, const char* name,
+                                const std::vector<qvArray*>& inputs);
 
 /// Requires every live counter back where it was when the test started.
 class MetaclassTest : public ::testing::Test {

@@ -111,4 +111,14 @@ void HostTest::SetUp() {
 
 void HostTest::TearDown() { EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), ""); }
 
+std::vector<std::pair<std::string, std::string>> familyClasses(const std::string& t, bool withPackage,
+                                                               const std::string& valueDescription) {
+    const std::string p = withPackage ? "Q7R." : "";
+    return {{p + t, valueDescription},
+            {p + "SequenceOf" + t, "A sequence of " + t + " whose values can be changed"},
+            {p + "ImmutableSequenceOf" + t, "A non-modifiable sequence of " + t + " whose values can be changed"},
+            {p + t + "Iterator", "A iterator for traversing a modifiable list of " + t + " objects"},
+            {p + t + "ImmutableIterator", "A iterator for traversing a modifiable list of " + t + " objects"}};
+}
+
 } // namespace values_test

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace values_test {
@@ -51,6 +52,13 @@ Q7R::ReferenceCountingIntf* boundObject(const Value& hostObject, const char* cla
 /// A host object for `object` in the null deviant, as the module announces
 /// one (a new binding takes one count, which deleting the object gives back).
 Value announce(Q7R::ReferenceCountingIntf* object, bool immutable, const char* className);
+
+/// The five classes of a family with iterator classes (enumeration kinds,
+/// structured values), name and description in registration order: the value
+/// class `type` (described as `valueDescription`), its two sequence and two
+/// iterator classes; with or without the package prefix.
+std::vector<std::pair<std::string, std::string>> familyClasses(const std::string& type, bool withPackage,
+                                                               const std::string& valueDescription);
 
 /// One method as the host lists it: the inputs by host type, the object's first.
 struct MethodRow {

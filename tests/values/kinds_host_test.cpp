@@ -30,15 +30,6 @@ const std::vector<KindFamily> kFamilies = {
     {"VisibilityKind", {"Public", "Private", "Protected", "Package"}},
 };
 
-std::vector<std::pair<std::string, std::string>> familyClasses(const std::string& k, bool withPackage) {
-    const std::string p = withPackage ? "Q7R." : "";
-    return {{p + k, "An enumeration"},
-            {p + "SequenceOf" + k, "A sequence of " + k + " whose values can be changed"},
-            {p + "ImmutableSequenceOf" + k, "A non-modifiable sequence of " + k + " whose values can be changed"},
-            {p + k + "Iterator", "A iterator for traversing a modifiable list of " + k + " objects"},
-            {p + k + "ImmutableIterator", "A iterator for traversing a modifiable list of " + k + " objects"}};
-}
-
 /// script: Q7R.<kind>.<literal>()
 Value literal(const std::string& kind, const char* name) { return result(callStatic("Q7R." + kind, name, {})); }
 
@@ -80,7 +71,7 @@ TEST_F(Kinds, EachFamilyIsFiveConsecutiveClassesAtItsRow) {
     };
     for (const KindFamily& f : kFamilies) {
         SCOPED_TRACE(f.kind);
-        const auto expected = familyClasses(f.kind, true);
+        const auto expected = familyClasses(f.kind, true, "An enumeration");
         const long first = at(expected[0].first);
         ASSERT_LT(first, static_cast<long>(classes.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -106,7 +97,7 @@ TEST_F(Kinds, WithoutAPackageTheFamiliesAreGlobalClasses) {
     Q7R::bx::registerEnumerationFamily<Q7R::PersistenceKind>(nullptr);
     Q7R::bx::registerEnumerationFamily<Q7R::VisibilityKind>(nullptr);
     for (const KindFamily& f : kFamilies)
-        for (const auto& [name, description] : familyClasses(f.kind, false)) {
+        for (const auto& [name, description] : familyClasses(f.kind, false, "An enumeration")) {
             vplx::host::ClassDesc desc;
             ASSERT_TRUE(vplx::host::describeClass(name, &desc)) << name << ": " << vplx::host::lastError();
             EXPECT_EQ(desc.description, description);

@@ -36,7 +36,7 @@ SequenceMethod::~SequenceMethod() = default;
 void checkedStep(const HeldIterator& iterator, bool forward) {
     Generic::IteratorIntf& impl = iterator.impl();
     const Msg refusal = forward ? Msg::StepPastEnd : Msg::StepBeforeFirst;
-    if (auto* checked = dynamic_cast<ValueSequenceInternal::CheckedStepIntf*>(&impl)) {
+    if (auto* checked = ValueSequenceInternal::checkedStepOf(impl)) {
         if (!checked->stepIfMoves(forward)) raise(refusal);
         return;
     }

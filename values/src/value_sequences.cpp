@@ -9,6 +9,7 @@
 
 #include <q7r_bx/values/index_check.h>
 #include <q7r_bx/values/iterator_registry.h>
+#include <q7r_bx/values/node_memory.h>
 #include <q7r_bx/core/messages.h>
 
 #include <brix/list_data.h>
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -201,7 +203,8 @@ struct EntryLess {
 using Container = boost::multi_index_container<
     Entry, boost::multi_index::indexed_by<
                boost::multi_index::random_access<>,
-               boost::multi_index::ordered_non_unique<boost::multi_index::identity<Entry>, EntryLess>>>;
+               boost::multi_index::ordered_non_unique<boost::multi_index::identity<Entry>, EntryLess>>,
+    NodeAllocator<Entry>>;
 
 class MultiIndexStore {
     using Sequenced = Container::nth_index<0>::type;
@@ -380,9 +383,10 @@ public:
             return Generic::IteratorPtr(new Iterator(sequence_, position_, isCurrent()));
         }
         bool generic_eq(const Generic::IteratorIntf* other) const override {
-            const auto* same = dynamic_cast<const Iterator*>(other);
-            return same != nullptr && registry() != nullptr && same->registry() == registry() &&
-                   same->position_ == position_;
+            // The class is final: its own type says it all, without a cast.
+            if (other == nullptr || typeid(*other) != typeid(Iterator)) return false;
+            const auto* same = static_cast<const Iterator*>(other);
+            return registry() != nullptr && same->registry() == registry() && same->position_ == position_;
         }
 
         Position position() const noexcept { return position_; }
@@ -560,6 +564,15 @@ std::unique_ptr<ErasedSequence::Core> makeCore(const ElementRow& row, bool list,
 }
 
 } // namespace
+
+CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator) {
+    // The family's own iterators are final classes: their type says it all.
+    const std::type_info& type = typeid(iterator);
+    if (type == typeid(StoreCore<MultiIndexStore>::Iterator))
+        return static_cast<StoreCore<MultiIndexStore>::Iterator*>(&iterator);
+    if (type == typeid(StoreCore<ListStore>::Iterator)) return static_cast<StoreCore<ListStore>::Iterator*>(&iterator);
+    return dynamic_cast<CheckedStepIntf*>(&iterator);
+}
 
 ErasedSequence::ErasedSequence(const ElementRow& row, Storage storage)
     : row_(row), core_(makeCore(row, storage == Storage::List, storage == Storage::UniqueMultiIndex)) {

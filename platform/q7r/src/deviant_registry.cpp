@@ -21,6 +21,9 @@ struct Registry {
     std::map<Key, std::unique_ptr<HandleRecord>> byTriple;
     /// Every live handle, embedded or not: only these are ever read.
     zr::PointerMap<void> live;
+    /// The handle last found live (a call asks about its object's handle
+    /// more than once); forgotten whenever a handle leaves.
+    const void* lastLive = nullptr;
 };
 
 Registry& registry() {
@@ -31,7 +34,12 @@ Registry& registry() {
 const HandleRecord* liveRecord(const void* handle) {
     if (handle == nullptr) return nullptr;
     // Only a live handle is read as the record it is.
-    return registry().live.contains(handle) ? static_cast<const HandleRecord*>(handle) : nullptr;
+    Registry& r = registry();
+    if (handle != r.lastLive) {
+        if (!r.live.contains(handle)) return nullptr;
+        r.lastLive = handle;
+    }
+    return static_cast<const HandleRecord*>(handle);
 }
 
 } // namespace
@@ -72,6 +80,7 @@ bool DeviantRegistry::isImmutableHandle(const void* handle) {
 void DeviantRegistry::retract(const ReferenceCountingIntf* object) {
     if (object == nullptr) return;
     Registry& r = registry();
+    r.lastLive = nullptr;
     if (HandleRecord* own = const_cast<ReferenceCountingIntf*>(object)->embeddedHandleRecords())
         for (int i = 0; i < 2; ++i)
             if (own[i].object != nullptr) {

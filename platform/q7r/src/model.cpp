@@ -29,6 +29,10 @@ struct DeviantRecord {
 struct DeviantTable {
     std::unordered_map<Deviant::Id, DeviantRecord> records;
     Deviant::Id next = 1;
+    /// The deviant last found and its model: calls on one object ask for the
+    /// same deviant again and again. 0 (no deviant has it) when none.
+    Deviant::Id lastId = 0;
+    ModelCore* lastCore = nullptr;
 };
 
 DeviantTable& deviantTable() {
@@ -43,7 +47,11 @@ Deviant newDeviant(ModelCore* core, Deviant parent) {
     return d;
 }
 
-void forgetDeviant(Deviant d) { deviantTable().records.erase(d.getId()); }
+void forgetDeviant(Deviant d) {
+    DeviantTable& t = deviantTable();
+    if (t.lastId == d.getId()) t.lastId = 0;
+    t.records.erase(d.getId());
+}
 
 std::optional<ObjectState> ownState(ObjectBase* o, Deviant d) {
     auto it = o->states().find(d.getId());
@@ -63,9 +71,13 @@ std::optional<ObjectState> shownState(ObjectBase* o, Deviant d) {
 
 ModelCore* ModelCore::ofDeviant(Deviant deviant) {
     if (deviant.isNull()) return nullptr;
-    auto& r = deviantTable().records;
-    auto it = r.find(deviant.getId());
-    return it == r.end() ? nullptr : it->second.core;
+    DeviantTable& t = deviantTable();
+    if (deviant.getId() == t.lastId) return t.lastCore;
+    auto it = t.records.find(deviant.getId());
+    if (it == t.records.end()) return nullptr;
+    t.lastId = deviant.getId();
+    t.lastCore = it->second.core;
+    return t.lastCore;
 }
 
 Deviant ModelCore::parentOf(Deviant deviant) {

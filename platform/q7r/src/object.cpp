@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #if __has_include(<vplx/vplx.h>)
@@ -109,13 +111,19 @@ bool nameIs(const PropertyInfo& p, const char* name) { return std::string_view(p
 } // namespace
 
 void checkStorableReference(const ModelCore* model, Deviant deviant, const MetaclassInfo& owner, const PropertyInfo& p,
-                            const ObjectBase* value) {
+                            const ObjectBase* value, bool acrossModels) {
     const std::string where = std::string(p.name) + " of " + owner.name;
     if (value == nullptr) raise("Cannot store a null object in the property " + where);
     if (!value->metaclass().conformsTo(p.refType))
         raise(std::string("A ") + value->metaclass().name + " is not a " + p.typeName + " (property " + where + ")");
     // A slot shows only objects that exist where it is read: one stored
     // from elsewhere would vanish on the next read.
+    if (value->model() != model && acrossModels && !p.isComposite() && value->model() != nullptr) {
+        if (!value->existsIn(value->model()->root()))
+            raise(std::string("A ") + value->metaclass().name +
+                  " that its own model does not hold cannot be stored in the property " + where);
+        return;
+    }
     if (value->model() != model)
         raise(std::string("A ") + value->metaclass().name + " of another model cannot be stored in the property " + where);
     if (!value->existsIn(deviant))
@@ -141,11 +149,38 @@ SlotRef::~SlotRef() {
 
 ObjectBase::ObjectBase() = default;
 
+const ObjectBase* ObjectBase::liveHead_ = nullptr;
+namespace {
+std::uint64_t gLastSerial = 0;
+} // namespace
+std::uint64_t ObjectBase::lastSerial() noexcept { return gLastSerial; }
+const ObjectBase* ObjectBase::liveTail_ = nullptr;
+
 void ObjectBase::bind(MetaclassId cls, ModelCore* model, bool permanent) {
     class_ = cls;
     model_ = model;
     permanent_ = permanent;
-    if (!permanent_) gObjects.inc();
+    if (permanent_) return;
+    gObjects.inc();
+    serial_ = ++gLastSerial;
+    livePrev_ = liveTail_;
+    if (liveTail_ != nullptr) liveTail_->liveNext_ = this; else liveHead_ = this;
+    liveTail_ = this;
+}
+
+const std::string& ObjectBase::uuid() const {
+    if (uuid_.empty()) {
+        // Version 4 layout from a generator seeded once per process.
+        static std::mt19937_64 rng{std::random_device{}()};
+        const std::uint64_t hi = rng(), lo = rng();
+        char text[37];
+        std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
+                      static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xfff),
+                      static_cast<unsigned>(0x8000 | ((lo >> 48) & 0x3fff)),
+                      static_cast<unsigned long long>(lo & 0xffffffffffffull));
+        uuid_ = text;
+    }
+    return uuid_;
 }
 
 ObjectBase::~ObjectBase() {
@@ -155,7 +190,10 @@ ObjectBase::~ObjectBase() {
     vplx::factory::basic::BindingRegistry::retract(self);
 #endif
     DeviantRegistry::retract(self);
-    if (!permanent_) gObjects.dec();
+    if (permanent_) return;
+    gObjects.dec();
+    if (livePrev_ != nullptr) livePrev_->liveNext_ = liveNext_; else liveHead_ = liveNext_;
+    if (liveNext_ != nullptr) liveNext_->livePrev_ = livePrev_; else liveTail_ = livePrev_;
 }
 
 void ObjectBase::incRef() const { ++refCount_; }
@@ -217,6 +255,10 @@ void* ObjectBase::cast(const ClassInfo& info) {
     if (info.type == CooperativeVisitor::internal::typeTag<ReferenceCountingIntf>())
         return static_cast<ReferenceCountingIntf*>(this);
     const auto& tags = metaclassTags();
+    // The tags were requested one after another in the table's order, so a
+    // metaclass's tag is normally the first one's plus its index.
+    const std::size_t guess = static_cast<std::size_t>(info.type - tags[0]);
+    if (guess < kNumMetaclasses && tags[guess] == info.type) return castToMetaclass(static_cast<MetaclassId>(guess));
     for (std::size_t i = 0; i < kNumMetaclasses; ++i)
         if (tags[i] == info.type) return castToMetaclass(static_cast<MetaclassId>(i));
     return nullptr;
@@ -424,6 +466,14 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
 
 } // namespace
 
+bool visibleFrom(const ObjectBase* target, const ObjectBase& holder, Deviant deviant) {
+    if (target == nullptr) return false;
+    if (target->model() == holder.model() || target->model() == nullptr) return target->existsIn(deviant);
+    // A reference into another model (stored by a reader) sees that model
+    // as it stands at its root.
+    return target->existsIn(target->model()->root());
+}
+
 std::vector<Value> ObjectBase::values(Deviant deviant, int slot) const {
     const ObjectState& s = readState(deviant);
     const PropertyInfo& p = slotProperty(slot);
@@ -431,7 +481,7 @@ std::vector<Value> ObjectBase::values(Deviant deviant, int slot) const {
     if (derivedValues(*this, deviant, p, out)) return out;
     for (const Value& v : s.slots[static_cast<std::size_t>(slot)]) {
         if (const auto* r = std::get_if<SlotRef>(&v))
-            if (r->get() == nullptr || !r->get()->existsIn(deviant)) continue;
+            if (!visibleFrom(r->get(), *this, deviant)) continue;
         out.push_back(v);
     }
     return out;
@@ -446,7 +496,7 @@ Value ObjectBase::firstValue(Deviant deviant, int slot) const {
     }
     for (const Value& v : s.slots[static_cast<std::size_t>(slot)]) {
         if (const auto* r = std::get_if<SlotRef>(&v))
-            if (r->get() == nullptr || !r->get()->existsIn(deviant)) continue;
+            if (!visibleFrom(r->get(), *this, deviant)) continue;
         return v;
     }
     return Value();
@@ -455,12 +505,17 @@ Value ObjectBase::firstValue(Deviant deviant, int slot) const {
 bool ObjectBase::has(Deviant deviant, int slot) const { return !values(deviant, slot).empty(); }
 
 void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {
+    setValues(deviant, slot, std::move(vals), false);
+}
+
+void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals, bool acrossModels) {
     const PropertyInfo& p = slotProperty(slot);
     readState(deviant);
     if (!p.isMultiValued() && vals.size() > 1) raise("Cannot store several values in the single-valued property " + describe(*this, p));
     for (const Value& v : vals) {
         if (!kindMatches(p, v)) raise("Wrong kind of value for the property " + describe(*this, p));
-        if (const auto* r = std::get_if<SlotRef>(&v)) checkStorableReference(model_, deviant, metaclass(), p, r->get());
+        if (const auto* r = std::get_if<SlotRef>(&v))
+            checkStorableReference(model_, deviant, metaclass(), p, r->get(), acrossModels);
     }
     if (p.isUnique())
         for (std::size_t i = 0; i < vals.size(); ++i)

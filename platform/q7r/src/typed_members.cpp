@@ -226,6 +226,15 @@ ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::s
     return asImmutableObject(std::get<SlotRef>(v.front()).get(), deviant);
 }
 
+ImmutableObject metaStereotypeOf(const ObjectBase& object, Deviant deviant) {
+    object.readState(deviant);
+    ObjectBase* stereotype = object.metaStereotype();
+    if (stereotype == nullptr) return ImmutableObject();
+    if (stereotype->model() == object.model()) return asImmutableObject(stereotype, deviant);
+    if (stereotype->model() == nullptr) return ImmutableObject();
+    return asImmutableObject(stereotype, stereotype->model()->root());
+}
+
 Sequence<Object> getAllOf(ObjectBase& object, Deviant deviant, const std::string& property, bool readOnly) {
     int slot = object.slotForName(property);
     const PropertyInfo& p = object.slotProperty(slot);
@@ -657,6 +666,72 @@ ImmutableProperty findAttribute(const ObjectBase& cls, Deviant deviant, const st
 const ObjectBase* metaClassObjectOf(const ObjectBase& object) {
     ImmutableType t = metaTypeOf(object);
     return t.isNull() ? nullptr : &t.base();
+}
+
+namespace {
+/// Operands nest as a composition tree; a bound all the same, so a cycle
+/// made by hand cannot loop.
+constexpr int kMaxGroupingDepth = 64;
+
+/// The specification's text, or the refusal when it has none.
+std::string valueTextOf(const ObjectBase& specification, Deviant deviant) {
+    std::string text;
+    if (!specificationText(specification, deviant, text))
+        raise(std::string("The ") + specification.metaclass().name + " has no value to compute");
+    return text;
+}
+[[noreturn]] void notAValueOf(const std::string& text, const char* type) {
+    raise("Cannot compute the value '" + messageText(text) + "' as " + type);
+}
+} // namespace
+
+bool specificationText(const ObjectBase& specification, Deviant deviant, std::string& text) {
+    const ObjectBase* at = &specification;
+    for (int depth = 0; depth < kMaxGroupingDepth; ++depth) {
+        if (at->metaclass().conformsTo(MetaclassId::OpaqueExpression)) {
+            const std::vector<Value> bodies = at->values(deviant, at->slotForName("Body"));
+            if (bodies.empty()) return false;
+            text = std::get<std::string>(bodies.front());
+            return true;
+        }
+        if (!at->metaclass().conformsTo(MetaclassId::Expression)) return false;
+        const std::vector<Value> operands = at->values(deviant, at->slotForName("Operand"));
+        const SlotRef* only = operands.size() == 1 ? std::get_if<SlotRef>(&operands.front()) : nullptr;
+        if (only == nullptr || only->get() == nullptr) return false;
+        at = only->get();
+    }
+    return false;
+}
+
+Integer integerOfSpecification(const ObjectBase& specification, Deviant deviant) {
+    const std::string text = valueTextOf(specification, deviant);
+    // A sign and digits, nothing else: strtoll alone would skip blanks.
+    const std::size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (first >= text.size() || text[first] < '0' || text[first] > '9') notAValueOf(text, "Integer");
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || n < INT32_MIN || n > INT32_MAX) notAValueOf(text, "Integer");
+    return Integer(static_cast<std::int32_t>(n));
+}
+
+Boolean booleanOfSpecification(const ObjectBase& specification, Deviant deviant) {
+    const std::string text = valueTextOf(specification, deviant);
+    if (text == "true") return Boolean(true);
+    if (text == "false") return Boolean(false);
+    notAValueOf(text, "Boolean");
+}
+
+String stringOfSpecification(const ObjectBase& specification, Deviant deviant) {
+    return String(valueTextOf(specification, deviant));
+}
+
+UnlimitedNatural unlimitedOfSpecification(const ObjectBase& specification, Deviant deviant) {
+    const std::string text = valueTextOf(specification, deviant);
+    BRIX::ErrorHolder errors;
+    const BRIX::any value = UnlimitedNatural::getTypeInfo().convertFromString(text, errors);
+    if (errors.hasError() || value.empty()) notAValueOf(text, "UnlimitedNatural");
+    return BRIX::any_cast<UnlimitedNatural>(value);
 }
 
 } // namespace internal

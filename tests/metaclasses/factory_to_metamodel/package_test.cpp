@@ -116,6 +116,12 @@ TEST_F(PackageTest, HasAndRemoveOfTheUriAreRefusedWithoutAnObject) {
     CallResult onObject = call(p, "removeUri");
     EXPECT_EQ(onObject.error, "Cannot invoke remove on a 1..1 property!");
     EXPECT_EQ(textOf(call(p, "getUri")), "urn:p");
+    // The host's has and remove of the property reach the same refusals.
+    CallResult hasProperty = vplx::host::hasProperty(p.get(), "q7R_Package_Uri");
+    EXPECT_EQ(hasProperty.error, "Cannot invoke has on a 1..1 property!");
+    CallResult removeProperty = vplx::host::removeProperty(p.get(), "q7R_Package_Uri");
+    EXPECT_EQ(removeProperty.error, "Cannot invoke remove on a 1..1 property!");
+    EXPECT_EQ(textOf(call(p, "getUri")), "urn:p");
 }
 
 TEST_F(PackageTest, TheUriReadsAndWritesAsMethodsAndAsAProperty) {
@@ -252,35 +258,13 @@ TEST_F(PackageTest, GetClassFindsAnOwnedClassByNameAndAnswersNullOtherwise) {
     }
 }
 
-/// The error a method record raises when invoked directly with `inputs`, as a
-/// host that checks no types would call it ("" when it raises none).
-std::string directError(vplx::PLXClassInfo& info, const char* cls, const char* method,
-                        std::vector<qvArray*> inputs) {
-    RecordingClass recorded(cls);
-    info.initializeClass(&recorded, nullptr);
-    for (vplx::PLXMethodInfo* m : recorded.methods) {
-        if (std::string(m->getName()) != method) continue;
-        std::vector<vplx::Slot> slots;
-        for (qvArray* a : inputs) slots.push_back(vplx::Slot::fromArray(a));
-        vplx::Slot outputs[1];
-        std::uint32_t count = 0;
-        try {
-            m->invoke(nullptr, &count, outputs, static_cast<std::uint32_t>(slots.size()), slots.data());
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
-    return "no method " + std::string(method);
-}
-
 TEST_F(PackageTest, TextInputsGoThroughTheOneTextConversion) {
     Q7R::Package package = Q7R::narrowCast<Q7R::Package>(make("Package", {{"Uri", "urn:kept"}}));
     Value p = host(package);
     Value number = int32(5);
     Q7R::bx::PackageWrapper info("Package");
-    EXPECT_EQ(directError(info, kMutable, "setUri", {p.get(), number.get()}), "Argument 2 of setUri must be char vector");
-    EXPECT_EQ(directError(info, kMutable, "getClass", {p.get(), number.get()}),
+    EXPECT_EQ(recordedMethodError(info, kMutable, "setUri", {p.get(), number.get()}), "Argument 2 of setUri must be char vector");
+    EXPECT_EQ(recordedMethodError(info, kMutable, "getClass", {p.get(), number.get()}),
               "Argument 2 of getClass must be char vector");
     CallResult property = vplx::host::setProperty(p.get(), "q7R_Package_Uri", number.get());
     EXPECT_FALSE(property.ok);

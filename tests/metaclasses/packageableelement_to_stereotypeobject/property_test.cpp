@@ -125,6 +125,26 @@ TEST_F(PropertyTest, MetaPropertyListHasThirtyFiveEntries) {
     EXPECT_EQ(truthOf(call(isId, "isDerived")), expected.isDerived().value());
 }
 
+TEST_F(PropertyTest, EveryMetaPropertyResultIsAPropertyHostObject) {
+    std::size_t classes = 0;
+    for (const std::string& cls : vplx::host::classNames("Q7R")) {
+        const std::string suffix = "MetaProperty";
+        if (cls.size() <= suffix.size() || cls.compare(cls.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        const std::string metaclass = cls.substr(4, cls.size() - 4 - suffix.size());
+        const std::vector<std::string> names = metaPropertyNames(metaclass);
+        ASSERT_FALSE(names.empty()) << cls;
+        for (const std::string& name : {names.front(), names.back()}) {
+            Value meta = result(callClass(cls, name.c_str()));
+            EXPECT_EQ(meta.className(), kImmutable) << cls << "." << name;
+            // The class's own members answer on it.
+            CallResult derived = call(meta, "isDerived");
+            EXPECT_TRUE(derived.ok) << cls << "." << name << ": " << derived.error;
+        }
+        ++classes;
+    }
+    EXPECT_GE(classes, 20u);
+}
+
 TEST_F(PropertyTest, BooleanFlagsTakeAnyNonZeroWordAsTrue) {
     Q7R::Property property = Q7R::narrowCast<Q7R::Property>(make("Property"));
     Value p = host(property), ip = host(property, true);
@@ -262,23 +282,9 @@ TEST_F(PropertyTest, CreatePropertyGivesTheIdentifierFlag) {
 TEST_F(PropertyTest, TheDefaultsTextGoesThroughTheOneTextConversion) {
     Q7R::Property property = Q7R::narrowCast<Q7R::Property>(make("Property", {{"Default", "kept"}}));
     Value p = host(property), number = int32(3);
-    RecordingClass recorded(kMutable);
     Q7R::bx::PropertyWrapper info("Property");
-    info.initializeClass(&recorded, nullptr);
-    vplx::PLXMethodInfo* setDefault = nullptr;
-    for (vplx::PLXMethodInfo* m : recorded.methods)
-        if (std::string(m->getName()) == "setDefault") setDefault = m;
-    ASSERT_NE(setDefault, nullptr);
-    vplx::Slot inputs[2] = {vplx::Slot::fromArray(p.get()), vplx::Slot::fromArray(number.get())};
-    vplx::Slot outputs[1];
-    std::uint32_t count = 0;
-    std::string error;
-    try {
-        setDefault->invoke(nullptr, &count, outputs, 2, inputs);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    EXPECT_EQ(error, "Argument 2 of setDefault must be char vector");
+    EXPECT_EQ(recordedMethodError(info, kMutable, "setDefault", {p.get(), number.get()}),
+              "Argument 2 of setDefault must be char vector");
     EXPECT_FALSE(vplx::host::setProperty(p.get(), "default", number.get()).ok);
     EXPECT_EQ(std::string(property.getDefault()), "kept");
 }

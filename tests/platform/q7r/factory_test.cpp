@@ -4,6 +4,9 @@
 // structured values' counting of the object they hold.
 #include "live_counts_fixture.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class FactoryTest : public LiveCountsTest {};
@@ -105,6 +108,64 @@ TEST_F(FactoryTest, AnArgumentHoldsOneReferenceOfItsValue) {
     EXPECT_TRUE(factory.createArgument().getValue().isNull());
     EXPECT_TRUE(factory.createTestDefaultValue().getArgument().getName().empty());
     EXPECT_Q7R_ERROR(Q7R::Factory().createArgument(), kNullRef);
+}
+
+TEST_F(FactoryTest, ArgumentsCompareByNameAndValueInOneConsistentOrder) {
+    const Q7R::MetaModel model = Q7R::Factory::createNewModel();
+    const Q7R::Factory factory = Q7R::Factory::createNewFactory(model);
+    const Q7R::ImmutableDataType argumentType = Q7R::Argument::MetaDataType();
+    const Q7R::ImmutableDataType otherType = Q7R::TestDefaultValue::MetaDataType();
+    ASSERT_FALSE(argumentType.isNull());
+    EXPECT_FALSE(argumentType == otherType);
+    const Q7R::Object one(Q7R::ValueObject::make(argumentType, "1"));
+    const Q7R::Object alsoOne(Q7R::ValueObject::make(argumentType, "1"));
+    const Q7R::Object two(Q7R::ValueObject::make(argumentType, "2"));
+    const Q7R::Object oneOfOther(Q7R::ValueObject::make(otherType, "1"));
+    // Groups of equal values; values of different groups differ.
+    const std::vector<std::vector<Q7R::Argument>> groups = {
+        {Q7R::Argument("a", Q7R::Object()), Q7R::Argument("a", Q7R::Object())},
+        {Q7R::Argument("a", one), Q7R::Argument("a", alsoOne)},
+        {Q7R::Argument("a", two)},
+        {Q7R::Argument("a", oneOfOther)},
+        {Q7R::Argument("a", Q7R::Object(factory))},
+        {Q7R::Argument("a", Q7R::Object(model))},
+        {Q7R::Argument("b", one)},
+        {Q7R::Argument("", Q7R::Object())},
+    };
+    std::vector<std::pair<std::size_t, Q7R::Argument>> all;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        for (const auto& a : groups[g]) all.emplace_back(g, a);
+    for (const auto& [ga, a] : all)
+        for (const auto& [gb, b] : all) {
+            SCOPED_TRACE(a.toString() + " / " + b.toString());
+            EXPECT_EQ(a == b, ga == gb);
+            EXPECT_EQ(a != b, ga != gb);
+            EXPECT_EQ(!(a < b) && !(b < a), ga == gb);  // equivalent exactly when equal
+            if (a < b) {
+                EXPECT_FALSE(b < a);
+            }
+            for (const auto& [gc, c] : all)
+                if (a < b && b < c) {
+                    EXPECT_TRUE(a < c);
+                }
+        }
+    // The text form reads back for every value but a model object.
+    for (const auto& [g, a] : all) {
+        if (!a.getValue().isNull() && dynamic_cast<const Q7R::NSInterface::ValueObjectIntf*>(a.getValue().getImpl()) == nullptr) {
+            EXPECT_Q7R_ERROR(Q7R::Argument::fromString(a.toString()),
+                             "an Argument whose value is not a value object does not read back");
+            continue;
+        }
+        EXPECT_TRUE(Q7R::Argument::fromString(a.toString()) == a) << a.toString();
+        const Q7R::TestDefaultValue value(a);
+        EXPECT_TRUE(Q7R::TestDefaultValue::fromString(value.toString()) == value) << value.toString();
+    }
+    EXPECT_EQ(Q7R::Argument("q\\\"", one).toString(), "Argument(\"q\\\\\\\"\", Argument \"1\")");
+    for (const char* bad : {"", "Argument(", "Argument(\"a\", null", "Argument(\"a\", null) ", "Argument(\"a\", Nothing \"1\")",
+                            "TestDefaultValue(Argument(\"a\", null)"})
+        EXPECT_THROW(Q7R::TestDefaultValue::fromString(bad), Q7R::Exception) << bad;
+    EXPECT_TRUE(Q7R::Argument("a", one).isValid());
+    EXPECT_FALSE(Q7R::Argument("", one).isValid());
 }
 
 } // namespace

@@ -52,6 +52,20 @@ TEST_F(TypedMembersTest, ValueAccessorsReadDefaultsAndWriteTheirProperty) {
     EXPECT_Q7R_ERROR(Q7R::Operation().isQuery(), Q7R::kNullRefMessage);
 }
 
+TEST_F(TypedMembersTest, OneGetterReadsTheRightSlotOfEachClassInTurn) {
+    // Operation keeps its bounds in redefining slots, a Parameter in the
+    // plain ones: one getter, through the common base, alternating between
+    // the two, must find each class's own slot every time.
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Operation op = model.create<Q7R::Operation>();
+    Q7R::Parameter p = model.create<Q7R::Parameter>();
+    op.setUpper(Q7R::UnlimitedNatural(7));
+    p.setUpper(Q7R::UnlimitedNatural(3));
+    const Q7R::ImmutableMultiplicityElement both[] = {op, p, op, op, p, p, op};
+    const std::uint32_t expected[] = {7, 3, 7, 7, 3, 3, 7};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(expected[i], both[i].getUpper().value()) << i;
+}
+
 TEST_F(TypedMembersTest, ReflectiveAccessByNameGivesObjectsForEveryKindOfProperty) {
     Q7R::Model model = Q7R::createModel();
     Q7R::Class cls = model.create<Q7R::Class>();
@@ -121,6 +135,43 @@ TEST_F(TypedMembersTest, OpaqueExpressionBodiesAreLiveSequences) {
     EXPECT_Q7R_ERROR(sneaky.push_back("c"), "Cannot change the read-only property Body of OpaqueExpression");
     e.getLanguages().push_back("OCL");
     EXPECT_EQ((std::vector<Q7R::String>{"OCL"}), e.getValuesAsText("Language"));
+}
+
+TEST_F(TypedMembersTest, ValueQueriesReadAnExpressionsFirstBodyAsALiteral) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::OpaqueExpression e = model.create<Q7R::OpaqueExpression>();
+    const Q7R::ImmutableValueSpecification spec = e;
+    EXPECT_FALSE(spec.isComputable().value());
+    EXPECT_FALSE(spec.isNull().value());
+    EXPECT_THROW(spec.stringValue(), Q7R::Exception);
+    e.getBodies().push_back(Q7R::String("-12"));
+    e.getBodies().push_back(Q7R::String("true"));  // only the first body counts
+    EXPECT_TRUE(spec.isComputable().value());
+    EXPECT_EQ(-12, spec.integerValue().value());
+    EXPECT_EQ("-12", spec.stringValue());
+    EXPECT_THROW(spec.booleanValue(), Q7R::Exception);
+    EXPECT_THROW(spec.unlimitedValue(), Q7R::Exception);  // no sign in a natural
+    e.getBodies().clear();
+    e.getBodies().push_back(Q7R::String("*"));
+    EXPECT_TRUE(spec.unlimitedValue().isUnlimited());
+    try {
+        spec.integerValue();
+        ADD_FAILURE() << "'*' read as an Integer";
+    } catch (const Q7R::Exception& error) {
+        EXPECT_STREQ("Cannot compute the value '*' as Integer", error.what());
+    }
+
+    // A grouping of one operand stands for it; of two, for nothing.
+    Q7R::Expression grouping = model.create<Q7R::Expression>();
+    Q7R::ClassObject(grouping).setOrAdd(Q7R::String("Operand"), Q7R::Object(e));
+    EXPECT_TRUE(Q7R::ImmutableValueSpecification(grouping).unlimitedValue().isUnlimited());
+    Q7R::ClassObject(grouping).setOrAdd(Q7R::String("Operand"), Q7R::Object(model.create<Q7R::OpaqueExpression>()));
+    EXPECT_FALSE(Q7R::ImmutableValueSpecification(grouping).isComputable().value());
+
+    // isNull is the value query here; a null reference is told by getImpl.
+    const Q7R::ImmutableValueSpecification none;
+    EXPECT_EQ(nullptr, none.getImpl());
+    EXPECT_THROW(none.isNull(), Q7R::Exception);
 }
 
 TEST_F(TypedMembersTest, NamespaceAndNamedElementQueries) {

@@ -83,7 +83,7 @@ void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const
     auto found = detail::registeredObject(object, className);
     using Interface = typename Ref::Interface;
     Ref converted(interfaceCast<Interface>(found.first), found.second);
-    destination = converted;
+    destination = std::move(converted);
 }
 
 // Q7RBX_FROM_HOST(function, "host class name", reference type)

@@ -156,7 +156,7 @@ bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXName
     qvArray* array = in.array();
     if (qvGetNumberOfElements(array) == 0) return true;
     if (qvGetKind(array) != qvKindObject) return false;
-    vplx::PLXInterfacePtr object = objectInput(array);
+    vplx::PLXInterfacePtr object = omGetArrayElement(array, 0);  // the count was just read
     if (!object) return true;
     if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
     referenceFromHost(reference, *object, className);
@@ -249,7 +249,7 @@ bool ArgTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>>::fromHost(c
     qvArray* array = in.array();
     if (qvGetNumberOfElements(array) == 0) return true;
     if (qvGetKind(array) != qvKindObject) return false;
-    vplx::PLXInterfacePtr object = objectInput(array);
+    vplx::PLXInterfacePtr object = omGetArrayElement(array, 0);  // the count was just read
     if (!object) return true;
     auto found = detail::sequenceFromHostObject(*object, hostName());
     out = S(found.first, found.second);

@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace Q7R {
@@ -198,6 +199,17 @@ struct ValueBox {
 namespace detail {
 /// Counts boxes made and freed ("q7r.boxes").
 void countBox(bool made) noexcept;
+
+/// One freed box of a plain T kept for the next box of T: the box of an
+/// element read is freed before the next read makes one, so reading costs no
+/// allocation. Like the counters, used from one thread (the host's).
+template <class T>
+inline constexpr bool kRecycledBox = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+template <class T>
+ValueBox<T>*& spareBox() noexcept {
+    static ValueBox<T>* spare = nullptr;
+    return spare;
+}
 } // namespace detail
 
 /// The manager of ValueBox<T>: add takes one hold; drop releases one and frees
@@ -211,15 +223,25 @@ void boxManager(void* box, bool add) noexcept {
         return;
     }
     if (--record->holds == 0) {
-        delete record;
         detail::countBox(false);
+        if constexpr (detail::kRecycledBox<T>) {
+            ValueBox<T>*& spare = detail::spareBox<T>();
+            if (spare == nullptr) {
+                spare = record;
+                return;
+            }
+        }
+        delete record;
     }
 }
 
 /// A Ref over a new box holding a copy of `value`, with one hold.
 template <class T>
 Ref makeValueRef(const T& value) {
-    auto* box = new ValueBox<T>{value, 0};
+    ValueBox<T>* box = nullptr;
+    if constexpr (detail::kRecycledBox<T>) box = std::exchange(detail::spareBox<T>(), nullptr);
+    if (box != nullptr) *box = ValueBox<T>{value, 0};
+    else box = new ValueBox<T>{value, 0};
     detail::countBox(true);
     Ref ref(box, Deviant(), &boxManager<T>);
     boxManager<T>(box, true);
@@ -269,9 +291,13 @@ bool checkedDecRef(std::int32_t& count);
 template <class Interface>
 class Counted : public Interface {
 public:
-    void incRef() const override { checkedIncRef(count_); }
+    // The checked forms only where the count is already wrong.
+    void incRef() const override {
+        if (count_ >= 0) ++count_;
+        else checkedIncRef(count_);
+    }
     void decRef() const override {
-        if (checkedDecRef(count_)) delete this;
+        if (count_ > 0 ? --count_ == 0 : checkedDecRef(count_)) delete this;
     }
     int numRef() const override { return count_; }
 

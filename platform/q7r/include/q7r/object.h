@@ -135,6 +135,11 @@ public:
     /// Replaces the values of a slot (checks kind, multiplicity, owner
     /// links of composite properties).
     void setValues(Deviant deviant, int slot, std::vector<Value> values);
+    /// The same; with acrossModels, a non-composite reference may also name
+    /// an object of another model that exists at that model's root (what a
+    /// reader stores for a reference into another file). Such a reference
+    /// is read back as long as its object exists there.
+    void setValues(Deviant deviant, int slot, std::vector<Value> values, bool acrossModels);
     void addValue(Deviant deviant, int slot, Value value);
     void clearSlot(Deviant deviant, int slot);
 
@@ -167,6 +172,28 @@ public:
     void bind(MetaclassId cls, ModelCore* model, bool permanent);
     void markValueObject() noexcept { valueObject_ = true; }
 
+    /// The stereotype a stereotype object instantiates (null for every other
+    /// object); fixed when the stereotype is applied, held for the object's
+    /// life.
+    ObjectBase* metaStereotype() const noexcept { return metaStereotype_.get(); }
+    void setMetaStereotype(ObjectBase* stereotype) noexcept { metaStereotype_ = SlotRef(stereotype); }
+
+    // ---- identity beyond the address ----
+    /// The object's UUID ("xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx"), made on
+    /// first use; a reader may give it the one a file recorded.
+    const std::string& uuid() const;
+    void setUuid(std::string uuid) { uuid_ = std::move(uuid); }
+    /// Creation number of a non-permanent object (1, 2, ... per process; 0
+    /// for permanent ones), and the live non-permanent objects, oldest
+    /// first, for lifetime tracking.
+    std::uint64_t serial() const noexcept { return serial_; }
+    /// The creation number of the newest non-permanent object so far.
+    static std::uint64_t lastSerial() noexcept;
+    template <class F>
+    static void forEachLive(F&& f) {
+        for (const ObjectBase* o = liveHead_; o != nullptr; o = o->liveNext_) f(*o);
+    }
+
 protected:
     ObjectBase();
     ~ObjectBase() override;
@@ -183,8 +210,15 @@ private:
     mutable bool dying_ = false;
     bool valueObject_ = false;
     HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
+    SlotRef metaStereotype_;
     ModelCore* ownedCore_ = nullptr;
     std::map<Deviant::Id, std::unique_ptr<ObjectState>> states_;
+    mutable std::string uuid_;
+    std::uint64_t serial_ = 0;
+    mutable const ObjectBase* livePrev_ = nullptr;
+    mutable const ObjectBase* liveNext_ = nullptr;
+    static const ObjectBase* liveHead_;
+    static const ObjectBase* liveTail_;
 };
 
 // ---- the interfaces, one per metaclass, from the table ----
@@ -231,9 +265,11 @@ ObjectBase* createObjectOfClass(MetaclassId cls, ModelCore* model, bool permanen
 
 /// Refuses a reference value that a slot of property `p` of an `owner`
 /// object in `model`, seen in `deviant`, could not hold: null, of another
-/// class, of another model, or not existing in the deviant.
+/// class, of another model, or not existing in the deviant. With
+/// acrossModels (readers only), a non-composite reference may name an object
+/// its own model holds at its root.
 void checkStorableReference(const ModelCore* model, Deviant deviant, const MetaclassInfo& owner, const PropertyInfo& p,
-                            const ObjectBase* value);
+                            const ObjectBase* value, bool acrossModels = false);
 
 } // namespace internal
 

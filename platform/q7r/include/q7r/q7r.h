@@ -14,3 +14,6 @@
 #include <q7r/library.h>
 #include <q7r/value_object.h>
 #include <q7r/values.h>
+#include <q7r/comparator.h>
+#include <q7r/leak_checker.h>
+#include <q7r/serializer.h>

@@ -8,6 +8,8 @@
 
 #include <q7r/kinds.h>
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace Q7R {
@@ -169,15 +171,32 @@ using Later = typename LaterType<T, Self>::type;
 #define Q7R_DECLARE_REFS_MUTABLE(IT, MT, getter, name) \
     Sequence<MT> getter() const { return referenceSequence<MT>(static_cast<const Self&>(*this), name, false); }
 
+/// The slot of one getter's property in the class it last read: a getter
+/// mostly reads objects of one class in a row, and then finds its slot
+/// without looking the name up. One word (class and slot), read and written
+/// whole.
+class SlotCache {
+public:
+    int slotIn(const ObjectBase& object, const char* metaName);
+
+private:
+    std::atomic<std::uint64_t> last_{0};  ///< (class id + 1) << 32 | slot; 0: none
+};
+
 template <class T, class R>
 T readTyped(const R& ref, const char* metaName);
+template <class T, class R>
+T readTyped(const R& ref, const char* metaName, SlotCache& slot);
 template <class T, class R>
 void writeTyped(const R& ref, const char* metaName, const T& value);
 template <class T, class R>
 Sequence<T> valueSequence(const R& ref, const char* metaName, bool readOnly);
 
-#define Q7R_DECLARE_GETTER(T, getter, setter, name) \
-    T getter() const { return readTyped<T>(static_cast<const Self&>(*this), name); }
+#define Q7R_DECLARE_GETTER(T, getter, setter, name)                        \
+    T getter() const {                                                     \
+        static SlotCache slot;                                             \
+        return readTyped<T>(static_cast<const Self&>(*this), name, slot); \
+    }
 #define Q7R_DECLARE_SETTER(T, getter, setter, name) \
     void setter(const T& value) const { writeTyped<T>(static_cast<const Self&>(*this), name, value); }
 #define Q7R_DECLARE_IMMUTABLE_SEQUENCE(T, getter, name) \
@@ -302,6 +321,30 @@ struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
     /// (its class conforms); for another type, whether the object's meta type
     /// conforms to this one.
     Boolean isInstance(const ImmutableObject& object) const;
+};
+
+// ---- ValueSpecification: the value a specification stands for ----
+// The value of an opaque expression is the text of its first body; an
+// expression with exactly one operand (a grouping) stands for that operand's
+// value; any other specification has none. Each query reads the text as a
+// literal of its type and raises when the specification has no value of
+// that type. The query isNull hides the reference's own null test here, so
+// code that handles value specification references generically tests for
+// null with getImpl().
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::ValueSpecification, Self, Next> : Next {
+    /// Whether the specification has a value (at least its text).
+    Boolean isComputable() const;
+    /// The value as a decimal Integer ("-12").
+    Integer integerValue() const;
+    /// The value "true" or "false".
+    Boolean booleanValue() const;
+    /// The value's text as it is.
+    String stringValue() const;
+    /// The value "*" or a natural number.
+    UnlimitedNatural unlimitedValue() const;
+    /// Whether the value is the literal "null" (false without a value).
+    Boolean isNull() const;
 };
 
 // ---- Classifier: generalisations, features, inheritance ----
@@ -496,6 +539,14 @@ struct ImmutableMembers<MetaclassId::RedefinableElement, Self, Next> : Next {
     /// classifier) is, or specialises, one of `redefined`'s; false for a
     /// null `redefined` and for elements without a context.
     Boolean isRedefinitionContextValid(const ImmutableRedefinableElement& redefined) const;
+};
+
+// ---- StereotypeObject: what an applied stereotype made ----
+template <class Self, class Next>
+struct ImmutableMembers<MetaclassId::StereotypeObject, Self, Next> : Next {
+    /// The stereotype this object is an instance of (null when it was made
+    /// without one).
+    Later<ImmutableStereotype, Self> getMetaStereotype() const;
 };
 
 // ---- FactoryObject: objects made from text ----

@@ -86,6 +86,15 @@ bool attributeOfAClassifier(const ObjectBase& property, Deviant deviant);
 std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
+/// The text a value specification stands for (see ImmutableMembers of
+/// ValueSpecification); false when it has none.
+bool specificationText(const ObjectBase& specification, Deviant deviant, std::string& text);
+/// The text as a literal of one type; each raises, naming the type, when the
+/// specification has no value of it.
+Integer integerOfSpecification(const ObjectBase& specification, Deviant deviant);
+Boolean booleanOfSpecification(const ObjectBase& specification, Deviant deviant);
+String stringOfSpecification(const ObjectBase& specification, Deviant deviant);
+UnlimitedNatural unlimitedOfSpecification(const ObjectBase& specification, Deviant deviant);
 
 // Factories and redefinition (src/factory.cpp).
 MetaModel newMetaModel();
@@ -105,7 +114,7 @@ bool validRedefinitionContext(const ObjectBase& element, Deviant deviant, const 
 /// The base of a reference, or null for a null reference.
 template <class R>
 const ObjectBase* baseOrNull(const R& reference) {
-    return reference.isNull() ? nullptr : &reference.base();
+    return reference.getImpl() == nullptr ? nullptr : &reference.base();
 }
 
 template <class T>
@@ -116,17 +125,44 @@ struct IsKind : std::false_type {};
 Q7R_KINDS(Q7R_IS_KIND)
 #undef Q7R_IS_KIND
 
+/// The value of a typed property: monostate for none, else the stored form
+/// of T (below).
+template <class T>
+T typedOf(const Value& v, const char* metaName);
+
 template <class T, class R>
 T readTyped(const R& ref, const char* metaName) {
-    const Value v = valueNamed(ref.base(), ref.getDeviant(), metaName);
+    return typedOf<T>(valueNamed(ref.base(), ref.getDeviant(), metaName), metaName);
+}
+
+inline int SlotCache::slotIn(const ObjectBase& object, const char* metaName) {
+    const std::uint64_t id = static_cast<std::uint64_t>(object.metaclassId()) + 1;
+    const std::uint64_t last = last_.load(std::memory_order_relaxed);
+    if ((last >> 32) == id) return static_cast<int>(last & 0xffffffffu);
+    const int slot = object.slotForName(metaName);  // raises for a name the class lacks
+    last_.store(id << 32 | static_cast<std::uint32_t>(slot), std::memory_order_relaxed);
+    return slot;
+}
+
+template <class T, class R>
+T readTyped(const R& ref, const char* metaName, SlotCache& slot) {
+    const ObjectBase& object = ref.base();
+    return typedOf<T>(object.firstValue(ref.getDeviant(), slot.slotIn(object, metaName)), metaName);
+}
+
+template <class T>
+T typedOf(const Value& v, const char* metaName) {
     const bool none = std::holds_alternative<std::monostate>(v);
-    const bool bound = std::string_view(metaName) == "Lower" || std::string_view(metaName) == "Upper";
+    // Read only where a bound can be: the other getters skip the two compares.
+    [[maybe_unused]] const auto bound = [metaName] {
+        return std::string_view(metaName) == "Lower" || std::string_view(metaName) == "Upper";
+    };
     if constexpr (std::is_same_v<T, Boolean>) {
         return Boolean(!none && std::get<bool>(v));
     } else if constexpr (std::is_same_v<T, Integer>) {
-        return Integer(none ? (bound ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v)));
+        return Integer(none ? (bound() ? 1 : 0) : static_cast<std::int32_t>(std::get<std::int64_t>(v)));
     } else if constexpr (std::is_same_v<T, UnlimitedNatural>) {
-        return UnlimitedNatural(none ? (bound ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v)));
+        return UnlimitedNatural(none ? (bound() ? 1u : 0u) : static_cast<std::uint32_t>(std::get<std::int64_t>(v)));
     } else if constexpr (IsKind<T>::value) {
         return T(none ? 0 : static_cast<int>(std::get<std::int64_t>(v)));
     } else if constexpr (std::is_same_v<T, String>) {
@@ -144,6 +180,10 @@ void setOneOf(ObjectBase& object, Deviant deviant, const char* property, const I
 bool specialises(const ObjectBase& type, const ObjectBase& other, Deviant deviant);
 ImmutableProperty findAttribute(const ObjectBase& cls, Deviant deviant, const std::string& name);
 const ObjectBase* metaClassObjectOf(const ObjectBase& object);
+/// The meta-stereotype of a stereotype object as seen from `deviant` (in
+/// its own model's root when it lives in another model); raises for an
+/// object that does not exist in the deviant.
+ImmutableObject metaStereotypeOf(const ObjectBase& object, Deviant deviant);
 
 template <class T, class R>
 T readReference(const R& ref, const char* metaName) {
@@ -190,7 +230,7 @@ std::vector<ObjectBase*> objectsOf(const ImmutableSequence<Elem>& sequence) {
     if (!sequence.isValid()) return out;
     for (std::int32_t i = 1; i <= sequence.size(); ++i) {
         Elem e = sequence.at(i);
-        if (!e.isNull()) out.push_back(&e.base());
+        if (e.getImpl() != nullptr) out.push_back(&e.base());
     }
     return out;
 }
@@ -296,6 +336,34 @@ template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::Type, Self, Next>::isInstance(const ImmutableObject& object) const {
     const ObjectBase* meta = metaClassObjectOf(object.base());
     return Boolean(meta != nullptr && specialises(*meta, Q7R_SELF.base(), Q7R_SELF.getDeviant()));
+}
+
+// ---- ValueSpecification queries ----
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::isComputable() const {
+    std::string text;
+    return Boolean(specificationText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text));
+}
+template <class Self, class Next>
+Integer ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::integerValue() const {
+    return integerOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::booleanValue() const {
+    return booleanOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+String ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::stringValue() const {
+    return stringOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+UnlimitedNatural ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::unlimitedValue() const {
+    return unlimitedOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+}
+template <class Self, class Next>
+Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::isNull() const {
+    std::string text;
+    return Boolean(specificationText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text) && text == "null");
 }
 
 // ---- Classifier and DataType queries ----
@@ -559,6 +627,13 @@ void MutableMembers<MetaclassId::NamedElement, Self, Next>::setName(const String
 template <class Self, class Next>
 void MutableMembers<MetaclassId::NamedElement, Self, Next>::setVisibility(const VisibilityKind& kind) const {
     setEnum(Q7R_SELF.base(), Q7R_SELF.getDeviant(), "Visibility", kind.value());
+}
+
+// ---- StereotypeObject ----
+template <class Self, class Next>
+Later<ImmutableStereotype, Self> ImmutableMembers<MetaclassId::StereotypeObject, Self, Next>::getMetaStereotype()
+    const {
+    return narrowCastImpl<Later<ImmutableStereotype, Self>>(metaStereotypeOf(Q7R_SELF.base(), Q7R_SELF.getDeviant()));
 }
 
 // ---- ClassObject ----

@@ -101,6 +101,45 @@ qvArray* announceValueObject(const ImmutableValueObject& value, bool immutable) 
     return host;
 }
 
+StereotypeObject applyStereotype(const ClassObject& base, const ImmutableStereotype& stereotype) {
+    if (base.isNull() || stereotype.isNull()) throwNullRef();
+    internal::ObjectBase& element = base.base();
+    const Deviant deviant = base.getDeviant();
+    element.readState(deviant);  // raises for an object the deviant does not hold
+    if (element.model() == nullptr) throwNullRef();
+    internal::ObjectBase* made = element.model()->createObject(MetaclassId::StereotypeObject, deviant);
+    made->setMetaStereotype(&stereotype.base());
+    made->setValues(deviant, made->slotFor(MetaclassId::StereotypeObject, 1), {internal::Value(internal::SlotRef(&element))});
+    element.addValue(deviant, element.slotFor(MetaclassId::ClassObject, 1), internal::Value(internal::SlotRef(made)));
+    return StereotypeObject(
+        static_cast<NSInterface::StereotypeObjectIntf*>(made->castToMetaclass(MetaclassId::StereotypeObject)), deviant);
+}
+
+namespace {
+
+/// The library object a host object array stands for (element 0, asked
+/// under its own class name), narrowed to R; null when there is none.
+template <class R>
+R boundObject(const qvArray* array) {
+    if (array == nullptr || qvGetNumberOfElements(array) == 0) return R();
+    vplx::PLXInterfacePtr element = omGetArrayElement(array, 0);
+    if (!element) return R();
+    auto info = DeviantRegistry::getVariantInfo(element->getHandle(element->getClassName()));
+    if (info.first == nullptr) return R();
+    void* p = info.first->cast(CooperativeVisitor::internal::classInfoOf<typename R::Interface>());
+    return R(static_cast<typename R::Interface*>(p), info.second);
+}
+
+} // namespace
+
+qvArray* applyStereotype(const qvArray* stereotypeArray, const qvArray* elementArray) {
+    const Stereotype stereotype = boundObject<Stereotype>(stereotypeArray);
+    if (stereotype.isNull()) q7rAssertAlways("applyStereotype: the first argument is no stereotype");
+    const ClassObject element = boundObject<ClassObject>(elementArray);
+    if (element.isNull()) q7rAssertAlways("applyStereotype: the second argument is no class object");
+    return announce(ImmutableObject(applyStereotype(element, stereotype)), false);
+}
+
 qvArray* make(const std::string& metaclass, const qvArray* modelArray) {
     if (metaclass == "ValueObject" || metaclass == "Q7R.ValueObject")
         return announceValueObject(makeValueObject("true"), false);

@@ -433,6 +433,18 @@ struct Interpreter::Impl {
             l.text = isObjectArray(v) ? objectOf(v)->getClassName().c_str() : qvKindName(qvGetKind(v.array()));
             return Value(l);
         }
+        // applyStereotype(stereotype, element)
+        if (e.head == "applyStereotype") {
+            if (args.size() != 2 || !isObjectArray(args[0]) || !isObjectArray(args[1]))
+                throw ScriptError("applyStereotype takes a stereotype and a class object");
+            std::string error;
+            qvArray* applied = applyTestStereotype(args[0].array(), args[1].array(), &error);
+            if (!applied) {
+                if (error.rfind(kMakeUnavailable, 0) == 0) throw ScriptError(error);
+                throw HostError{error};
+            }
+            return Value::adopt(applied);
+        }
         // make("<Metaclass>"[, model])
         if (args.empty() || args.size() > 2)
             throw ScriptError("make takes 1 or 2 arguments, got " + std::to_string(args.size()));

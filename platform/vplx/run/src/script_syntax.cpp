@@ -331,8 +331,8 @@ private:
         e->head = t.text;
         ++i_;
         if (isPunct("(")) {
-            if (e->head != "classof" && e->head != "make" && e->head != "calls" && e->head != "recordedInput" &&
-                e->head != "recordedOutputs")
+            if (e->head != "classof" && e->head != "make" && e->head != "applyStereotype" && e->head != "calls" &&
+                e->head != "recordedInput" && e->head != "recordedOutputs")
                 fail("unknown function '" + e->head + "'");
             e->kind = Expr::Kind::Builtin;
             ++i_;

@@ -20,6 +20,17 @@ qvArray* makeTestObject(const std::string& metaclass, qvArray* model, std::strin
     return nullptr;
 }
 
+qvArray* applyTestStereotype(qvArray* stereotype, qvArray* element, std::string* error) {
+    try {
+        return Q7R::testing::applyStereotype(stereotype, element);
+    } catch (const std::exception& e) {
+        *error = e.what();
+    } catch (...) {
+        *error = "unknown error";
+    }
+    return nullptr;
+}
+
 void releaseTestFactoryState() {
     try {
         Q7R::testing::releaseDefaultModel();

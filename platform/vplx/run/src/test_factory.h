@@ -17,6 +17,11 @@ inline constexpr const char* kMakeUnavailable = "make is not available";
 /// starting with kMakeUnavailable.
 qvArray* makeTestObject(const std::string& metaclass, qvArray* model, std::string* error);
 
+/// applyStereotype(stereotype, element): the stereotype object the test
+/// factory makes when it applies the stereotype to the class object (owned
+/// by the caller), or null with *error set as for makeTestObject.
+qvArray* applyTestStereotype(qvArray* stereotype, qvArray* element, std::string* error);
+
 /// Lets go of what the factory keeps between calls (the model of make()
 /// calls without one), so a script's balance does not count it.
 void releaseTestFactoryState();

@@ -10,6 +10,12 @@ qvArray* makeTestObject(const std::string& metaclass, qvArray*, std::string* err
     return nullptr;
 }
 
+qvArray* applyTestStereotype(qvArray*, qvArray*, std::string* error) {
+    *error = std::string(kMakeUnavailable) +
+             ": this vplx-run was built without the metamodel test factory (applyStereotype)";
+    return nullptr;
+}
+
 void releaseTestFactoryState() {}
 
 }  // namespace vplx::run

@@ -111,6 +111,14 @@ T elementValue(const void* handle) {
     }
 }
 
+/// The value a handle of T stands for, without a copy where it lives on the
+/// heap (for comparisons and boxing).
+template <class T>
+decltype(auto) elementView(const void* handle) {
+    if constexpr (kInlineElement<T>) return elementValue<T>(handle);
+    else return *static_cast<const T*>(handle);
+}
+
 /// A new handle for a value of T.
 template <class T>
 void* elementHandle(const T& value) {
@@ -169,12 +177,12 @@ const ElementRow& valueElementRow() {
             if constexpr (!kInlineElement<T>) delete static_cast<T*>(handle);
             else (void)handle;
         },
-        [](const void* handle) { return Generic::makeValueRef<T>(elementValue<T>(handle)); },
+        [](const void* handle) { return Generic::makeValueRef<T>(elementView<T>(handle)); },
         [](const void* a, const void* b) {
-            return static_cast<bool>(Traits::equal(elementValue<T>(a), elementValue<T>(b)));
+            return static_cast<bool>(Traits::equal(elementView<T>(a), elementView<T>(b)));
         },
         [](const void* a, const void* b) {
-            return static_cast<bool>(Traits::less(elementValue<T>(a), elementValue<T>(b)));
+            return static_cast<bool>(Traits::less(elementView<T>(a), elementView<T>(b)));
         },
         plainOrderOf<T, Traits>(),
         Traits::names.mutableClass,

@@ -15,12 +15,21 @@
 
 #include <vplx/plx.h>
 
+#include <type_traits>
+
 namespace Q7R::bx {
 
 /// One row per element type; the primary template is left undefined
 /// so that a missing row fails at compile time where the type is used.
 template <class T>
 struct ElementTraits;
+
+/// Whether a row's iterator methods carry the method table's descriptions
+/// (kinds) or empty ones (a row that says iteratorMethodTexts = false).
+template <class Traits, class = void>
+struct IteratorMethodTexts : std::true_type {};
+template <class Traits>
+struct IteratorMethodTexts<Traits, std::enable_if_t<!Traits::iteratorMethodTexts>> : std::false_type {};
 
 /// The defaults every row may inherit: the value class's own `==` and `<`.
 template <class T>
@@ -62,4 +71,16 @@ struct ElementNames {
             "A Sequence of " Name " whose values cannot be changed",                  \
             "Q7R." Name "Iterator", "Q7R." Name "ImmutableIterator", Name "Iterator",  \
             Name "ImmutableIterator", nullptr, nullptr                                \
+    }
+
+/// The names of a family with iterator classes (enumeration kinds,
+/// structured values): Name is the bare type name as a string literal.
+#define Q7RBX_ITERATED_ELEMENT_NAMES(Name)                                                              \
+    ::Q7R::bx::ElementNames {                                                                           \
+        "SequenceOf" Name, "ImmutableSequenceOf" Name, "Q7R.SequenceOf" Name, "Q7R.ImmutableSequenceOf" Name, \
+            "A sequence of " Name " whose values can be changed",                                      \
+            "A non-modifiable sequence of " Name " whose values can be changed", "Q7R." Name "Iterator",     \
+            "Q7R." Name "ImmutableIterator", Name "Iterator", Name "ImmutableIterator",                 \
+            "A iterator for traversing a modifiable list of " Name " objects",                         \
+            "A iterator for traversing a modifiable list of " Name " objects"                          \
     }

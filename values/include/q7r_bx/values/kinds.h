@@ -153,22 +153,10 @@ struct KindElementTraits : DefaultElementOrder<K> {
     static void toHost(const K& value, vplx::Slot& out) { kindToHost(value, out); }
 };
 
-/// The names of a kind's sequence and iterator classes (Name: the bare kind
-/// name as a string literal).
-#define Q7RBX_KIND_ELEMENT_NAMES(Name)                                                                  \
-    ::Q7R::bx::ElementNames {                                                                           \
-        "SequenceOf" Name, "ImmutableSequenceOf" Name, "Q7R.SequenceOf" Name, "Q7R.ImmutableSequenceOf" Name, \
-            "A sequence of " Name " whose values can be changed",                                      \
-            "A non-modifiable sequence of " Name " whose values can be changed", "Q7R." Name "Iterator",     \
-            "Q7R." Name "ImmutableIterator", Name "Iterator", Name "ImmutableIterator",                 \
-            "A iterator for traversing a modifiable list of " Name " objects",                         \
-            "A iterator for traversing a modifiable list of " Name " objects"                          \
-    }
-
 #define Q7RBX_KIND(Kind, Register, ...)                                             \
     template <>                                                                     \
     struct ElementTraits<Q7R::Kind> : KindElementTraits<Q7R::Kind> {                \
-        static constexpr ElementNames names = Q7RBX_KIND_ELEMENT_NAMES(#Kind);      \
+        static constexpr ElementNames names = Q7RBX_ITERATED_ELEMENT_NAMES(#Kind);      \
     };
 #include <q7r_bx/values/kind_rows.def>
 

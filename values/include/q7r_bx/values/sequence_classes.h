@@ -48,7 +48,7 @@ ValueClassRow valueClassRow() {
             Traits::hasIteratorClasses,
             {Traits::iteratorImmutableFlag(false), Traits::iteratorImmutableFlag(true)},
             &valueSequenceKind<T>(),
-            true};
+            IteratorMethodTexts<Traits>::value};
 }
 
 /// Hands a class info to the package, or registers it outside any package

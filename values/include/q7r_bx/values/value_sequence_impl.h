@@ -53,6 +53,10 @@ protected:
     ~CheckedStepIntf() = default;
 };
 
+/// The checked stepping of an iterator of this family, or null for another
+/// implementation's iterator; the family's own are told by their type.
+CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator);
+
 /// The one implementation of the value sequences (and of the multi-index
 /// sequences of references), over an element row.
 class ErasedSequence : public Generic::SequenceIntf, public BulkRemovalIntf {

@@ -730,6 +730,13 @@ private:
     ArgumentNames names_;
 };
 
+/// The table of a class with nothing of its own (PackageableElement,
+/// PrimitiveType): the opening, "getMetaType" and the casts.
+template <class Self>
+void ownNothing(Rows<Self>& rows) {
+    rows.opening().getMetaType().casts();
+}
+
 template <class Binding, bool Mutable>
 class ObjectClassInfo final : public ClassMetaData {
 public:

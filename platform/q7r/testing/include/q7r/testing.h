@@ -66,6 +66,20 @@ ValueObject makeValueObject(const std::string& text);
 /// takes one reference). A null value raises the null-reference message.
 qvArray* announceValueObject(const ImmutableValueObject& value, bool immutable = false);
 
+/// Applies `stereotype` to `base`: a new stereotype object in the model and
+/// deviant of `base`, its base element `base` and its meta-stereotype
+/// `stereotype` (which may live in another model, a profile's), added to the
+/// applied stereotype instances of `base`. A null argument raises the
+/// null-reference message.
+StereotypeObject applyStereotype(const ClassObject& base, const ImmutableStereotype& stereotype);
+
+/// applyStereotype(stereotype, element) of the script runner: the host
+/// objects' library objects (each asked under its own class name) handed to
+/// applyStereotype, the stereotype object announced in its mutable form.
+/// Raises "applyStereotype: ..." when either is no bound object of the
+/// right kind. The caller owns the returned array.
+qvArray* applyStereotype(const qvArray* stereotypeArray, const qvArray* elementArray);
+
 /// make("<Metaclass>"[, model]) of the script runner: makeObject in the given
 /// model (the default model when `modelArray` is null or empty), announced
 /// in its mutable form. Raises like makeObject. make("ValueObject") is a new

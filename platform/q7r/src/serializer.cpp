@@ -1,0 +1,1038 @@
+// platform/q7r/src/serializer.cpp - XMI reader and writer over the metaclass
+// table, on pugixml. Layout: q7r/serializer.h.
+#include "q7r/serializer.h"
+
+#include "q7r/library.h"
+#include "q7r/model_core.h"
+
+#include <pugixml.hpp>
+#include <zr/live_counts.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Q7R {
+namespace internal {
+std::string textOfValue(const PropertyInfo& p, const Value& v, Deviant d);
+Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text);
+} // namespace internal
+
+namespace Serializer {
+
+const char* const detail::XmiFormatLiterals::FormatStrings[kCount] = {"Standard", "MagicDraw", "Rhapsody"};
+const char* const detail::XmiReferenceSchemeLiterals::FormatStrings[kCount] = {"Standard", "Extended", "Pack",
+                                                                                "Export", "Any"};
+
+XmiWriterSettings::XmiWriterSettings() : xmiVersion_("2.1") {}
+XmiWriterSettings::~XmiWriterSettings() = default;
+XmiWriterSettings::XmiWriterSettings(const XmiWriterSettings&) = default;
+XmiWriterSettings& XmiWriterSettings::operator=(const XmiWriterSettings&) = default;
+
+namespace {
+
+using internal::ModelCore;
+using internal::ObjectBase;
+using internal::SlotRef;
+using internal::Value;
+namespace fs = std::filesystem;
+
+constexpr const char* kXmiNamespace = "http://www.omg.org/spec/XMI/20131001";
+constexpr const char* kQ7rNamespace = "http://q7r/metamodel";
+constexpr const char* kRootName = "xmi:XMI";
+constexpr const char* kFormatAttribute = "q7r:format";
+constexpr const char* kUnparented = "Unparented";
+constexpr const char* kTypePrefix = "q7r:";
+
+long long gFailAfterBytes = -1;
+
+[[noreturn]] void fail(const std::string& message) { q7rAssertAlways(message.c_str()); }
+
+/// Properties a file carries: stored ones, not a model's own address.
+bool isWritten(const PropertyInfo& p) {
+    if (p.isDerived()) return false;
+    const std::string_view name(p.name);
+    return !(name == "Uri" || (name.size() > 4 && name.substr(name.size() - 4) == "_Uri"));
+}
+
+bool isModelObject(const ObjectBase& o) { return o.ownedCore() != nullptr; }
+
+/// The file a URI names: a plain path or a file:// URI.
+bool filePathOfUri(const std::string& uri, std::string& path) {
+    if (uri.empty()) return false;
+    if (uri.rfind("file://", 0) == 0) {
+        path = uri.substr(7);
+        return !path.empty();
+    }
+    if (uri.find("://") != std::string::npos || uri.rfind("urn:", 0) == 0) return false;
+    path = uri;
+    return true;
+}
+
+std::string uriOfModel(const ObjectBase& modelObject, Deviant d) {
+    const int slot = modelObject.metaclass().slotOfName("Uri");
+    if (slot < 0) return std::string();
+    Value v = modelObject.firstValue(d, slot);
+    const auto* text = std::get_if<std::string>(&v);
+    return text != nullptr ? *text : std::string();
+}
+
+fs::path absolutePath(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(fs::path(path), ec), ec);
+    if (ec) p = fs::absolute(fs::path(path)).lexically_normal();
+    return p;
+}
+
+/// A text that XML carries unchanged: valid UTF-8 without control
+/// characters but tab and line feed.
+bool xmlSafe(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20) {
+            if (c != '\t' && c != '\n') return false;
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            if (c == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        // Lead byte of a 2, 3 or 4 byte sequence, then its continuation bytes.
+        const int n = c >= 0xc2 && c < 0xe0 ? 1 : c >= 0xe0 && c < 0xf0 ? 2 : c >= 0xf0 && c < 0xf5 ? 3 : -1;
+        if (n < 0 || i + static_cast<std::size_t>(n) >= text.size()) return false;
+        for (int k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xc0) != 0x80) return false;
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    return true;
+}
+
+std::string toHex(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (unsigned char c : text) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+bool fromHex(const char* hex, std::string& out) {
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    out.clear();
+    for (std::size_t i = 0; hex[i] != '\0'; i += 2) {
+        const int a = nibble(hex[i]);
+        const int b = hex[i + 1] == '\0' ? -1 : nibble(hex[i + 1]);
+        if (a < 0 || b < 0) return false;
+        out.push_back(static_cast<char>(a * 16 + b));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Traversal: the objects a file holds, in document order
+
+struct Entry {
+    const ObjectBase* object;
+    int parent;              ///< index of the containing entry, -1 for the top
+    const char* slotName;    ///< the element name under the parent
+};
+
+/// Objects' stored values as one deviant shows them, each object's state
+/// resolved once (a write reads every slot of every object). What a slot
+/// shows is ObjectBase::values of a stored property.
+class StateView {
+public:
+    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {}
+    Deviant deviant() const noexcept { return d_; }
+    const internal::ObjectState* state(const ObjectBase* o) {
+        auto [it, fresh] = states_.try_emplace(o, nullptr);
+        if (fresh) it->second = resolve(o);
+        return it->second;
+    }
+    bool visible(const ObjectBase* target, const ObjectBase& holder) {
+        if (target == nullptr) return false;
+        if (target->model() == holder.model() || target->model() == nullptr) return state(target) != nullptr;
+        return target->existsIn(target->model()->root());
+    }
+    template <class F>
+    void forEach(const ObjectBase& o, std::size_t slot, F&& f) {
+        const internal::ObjectState* s = state(&o);
+        if (s == nullptr) return;
+        for (const Value& v : s->slots[slot]) {
+            if (const auto* r = std::get_if<SlotRef>(&v))
+                if (!visible(r->get(), o)) continue;
+            f(v);
+        }
+    }
+    std::vector<Value> values(const ObjectBase& o, std::size_t slot) {
+        std::vector<Value> out;
+        forEach(o, slot, [&](const Value& v) { out.push_back(v); });
+        return out;
+    }
+    const ObjectBase* container(const ObjectBase* o) {
+        const internal::ObjectState* s = state(o);
+        if (s == nullptr || s->owner == nullptr || state(s->owner) == nullptr) return nullptr;
+        return s->owner;
+    }
+
+private:
+    /// An object of the deviant's model with a state of its own there shows
+    /// that state; the library's lookup decides every other case.
+    const internal::ObjectState* resolve(const ObjectBase* o) const {
+        if (core_ != nullptr && o->model() == core_) {
+            auto own = o->states().find(d_.getId());
+            if (own != o->states().end()) return own->second->alive ? own->second.get() : nullptr;
+        }
+        return o->existsIn(d_) ? &o->readState(d_) : nullptr;
+    }
+
+    Deviant d_;
+    const ModelCore* core_;
+    std::unordered_map<const ObjectBase*, const internal::ObjectState*> states_;
+};
+
+/// Pre-order over composite content, then (for a model) the objects nothing
+/// contains. Iterative: nesting depth is the model's, not the stack's.
+std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
+    std::vector<Entry> order;
+    std::unordered_set<const ObjectBase*> seen;
+    if (top.model() != nullptr) {
+        order.reserve(top.model()->objects().size());
+        seen.reserve(top.model()->objects().size());
+    }
+    struct Pending {
+        const ObjectBase* object;
+        int parent;
+        const char* name;
+    };
+    std::vector<Pending> stack, children;
+    auto run = [&](const ObjectBase* start, int parent, const char* name) {
+        stack.push_back({start, parent, name});
+        while (!stack.empty()) {
+            Pending p = stack.back();
+            stack.pop_back();
+            if (!seen.insert(p.object).second) continue;
+            const int index = static_cast<int>(order.size());
+            order.push_back({p.object, p.parent, p.name});
+            const MetaclassInfo& cls = p.object->metaclass();
+            children.clear();
+            for (std::size_t s = 0; s < cls.slots.size(); ++s) {
+                const PropertyInfo& prop = *cls.slots[s];
+                if (!isWritten(prop) || !prop.isReference() || !prop.isComposite()) continue;
+                view.forEach(*p.object, s, [&](const Value& v) {
+                    const ObjectBase* child = std::get<SlotRef>(v).get();
+                    if (child->model() == top.model() && seen.count(child) == 0) children.push_back({child, index, prop.name});
+                });
+            }
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+    };
+    run(&top, -1, nullptr);
+    if (isModelObject(top)) {
+        const ModelCore* core = top.ownedCore();
+        for (const ObjectBase* o : core->objects())
+            if (o != &top && seen.count(o) == 0 && view.state(o) != nullptr && view.container(o) == nullptr &&
+                const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
+                run(o, 0, kUnparented);
+    }
+    return order;
+}
+
+std::string idOf(std::size_t index) { return "id" + std::to_string(index + 1); }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+class DocumentWriter {
+public:
+    DocumentWriter(const XmiWriterSettings& settings, const fs::path& target)
+        : settings_(settings), targetDir_(target.parent_path()) {}
+
+    void build(pugi::xml_document& doc, const std::vector<Entry>& order, StateView& view) {
+        pugi::xml_node root = doc.append_child(kRootName);
+        root.append_attribute("xmi:version").set_value(settings_.getXmiVersion().c_str());
+        root.append_attribute("xmlns:xmi").set_value(kXmiNamespace);
+        root.append_attribute("xmlns:q7r").set_value(kQ7rNamespace);
+        root.append_attribute(kFormatAttribute).set_value(settings_.getOutputFormat().toString());
+
+        view_ = &view;
+        local_.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) local_.emplace(order[i].object, i);
+        std::vector<pugi::xml_node> nodes(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Entry& e = order[i];
+            const ObjectBase& o = *e.object;
+            pugi::xml_node node;
+            const std::string typeName = std::string(kTypePrefix) + o.metaclass().name;
+            if (e.parent < 0) {
+                node = root.append_child(typeName.c_str());
+            } else {
+                node = nodes[static_cast<std::size_t>(e.parent)].append_child(e.slotName);
+                node.append_attribute("xmi:type").set_value(typeName.c_str());
+            }
+            node.append_attribute("xmi:id").set_value(idOf(i).c_str());
+            if (settings_.getSerializeUuid()) node.append_attribute("uuid").set_value(o.uuid().c_str());
+            writeSlots(node, o, view.deviant());
+            nodes[i] = node;
+        }
+    }
+
+private:
+    void writeSlots(pugi::xml_node node, const ObjectBase& o, Deviant d) {
+        const MetaclassInfo& cls = o.metaclass();
+        for (std::size_t s = 0; s < cls.slots.size(); ++s) {
+            const PropertyInfo& p = *cls.slots[s];
+            if (!isWritten(p)) continue;
+            if (p.isReference() && p.isComposite()) {
+                // Nested by the traversal; a value it could not nest (held
+                // twice, or of another model) is written as a reference.
+                std::vector<Value> extra;
+                view_->forEach(o, s, [&](const Value& v) {
+                    const ObjectBase* child = std::get<SlotRef>(v).get();
+                    if (local_.count(child) == 0 || !nestedUnder(child, &o)) extra.push_back(v);
+                });
+                if (!extra.empty()) writeReferences(node, p, extra, false);
+                continue;
+            }
+            const std::vector<Value> values = view_->values(o, s);
+            if (values.empty()) continue;
+            if (p.isReference())
+                writeReferences(node, p, values, settings_.getPreferAttributes());
+            else
+                writeValues(node, p, values, d);
+        }
+    }
+
+    bool nestedUnder(const ObjectBase* child, const ObjectBase* parent) const {
+        auto c = parentOf_.find(child);
+        return c != parentOf_.end() && c->second == parent;
+    }
+
+  public:
+    void recordParents(const std::vector<Entry>& order) {
+        for (const Entry& e : order)
+            if (e.parent >= 0 && std::string_view(e.slotName) != kUnparented)
+                parentOf_[e.object] = order[static_cast<std::size_t>(e.parent)].object;
+    }
+
+  private:
+    void writeValues(pugi::xml_node node, const PropertyInfo& p, const std::vector<Value>& values, Deviant d) {
+        if (settings_.getPreferAttributes() && !p.isMultiValued()) {
+            const std::string text = internal::textOfValue(p, values.front(), d);
+            if (xmlSafe(text)) {
+                node.append_attribute(p.name).set_value(text.c_str());
+                return;
+            }
+        }
+        for (const Value& v : values) {
+            const std::string text = internal::textOfValue(p, v, d);
+            pugi::xml_node e = node.append_child(p.name);
+            if (xmlSafe(text))
+                e.text().set(text.c_str());
+            else
+                e.append_attribute("q7r:hex").set_value(toHex(text).c_str());
+        }
+    }
+
+    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<Value>& values,
+                         bool asAttribute) {
+        bool allLocal = true;
+        for (const Value& v : values)
+            if (local_.count(std::get<SlotRef>(v).get()) == 0) allLocal = false;
+        if (asAttribute && allLocal) {
+            std::string ids;
+            for (const Value& v : values) {
+                if (!ids.empty()) ids += ' ';
+                ids += idOf(local_.at(std::get<SlotRef>(v).get()));
+            }
+            node.append_attribute(p.name).set_value(ids.c_str());
+            return;
+        }
+        for (const Value& v : values) {
+            const ObjectBase* target = std::get<SlotRef>(v).get();
+            pugi::xml_node e = node.append_child(p.name);
+            auto it = local_.find(target);
+            if (it != local_.end())
+                e.append_attribute("xmi:idref").set_value(idOf(it->second).c_str());
+            else
+                e.append_attribute("href").set_value(hrefOf(*target).c_str());
+        }
+    }
+
+    /// "<file relative to the target's directory>#<id in that model's file>".
+    std::string hrefOf(const ObjectBase& target) {
+        ModelCore* core = target.model();
+        if (core == nullptr || core->modelObject() == nullptr)
+            fail(std::string("Cannot write a reference to a ") + target.metaclass().name + " whose model no longer exists");
+        const ObjectBase& modelObject = *core->modelObject();
+        auto& ids = foreignIds_[core];
+        if (ids.empty()) {
+            StateView rootView(core->root());
+            const std::vector<Entry> order = traverse(modelObject, rootView);
+            for (std::size_t i = 0; i < order.size(); ++i) ids.emplace(order[i].object, i);
+        }
+        auto it = ids.find(&target);
+        if (it == ids.end())
+            fail(std::string("Cannot write a reference to a ") + target.metaclass().name +
+                 " that its own model does not hold");
+        const std::string uri = uriOfModel(modelObject, core->root());
+        std::string path, base = uri;
+        if (filePathOfUri(uri, path)) base = absolutePath(path).lexically_relative(targetDir_).generic_string();
+        if (base.empty())
+            fail(std::string("Cannot write a reference into a model without a Uri (a ") + target.metaclass().name + ")");
+        return base + "#" + idOf(it->second);
+    }
+
+    const XmiWriterSettings& settings_;
+    fs::path targetDir_;
+    StateView* view_ = nullptr;
+    std::unordered_map<const ObjectBase*, std::size_t> local_;
+    std::unordered_map<const ObjectBase*, const ObjectBase*> parentOf_;
+    std::unordered_map<const ModelCore*, std::unordered_map<const ObjectBase*, std::size_t>> foreignIds_;
+};
+
+/// pugixml's output into a file descriptor, failing (by the test seam too)
+/// without losing track of the error.
+class FdWriter : public pugi::xml_writer {
+public:
+    explicit FdWriter(int fd) : fd_(fd) {}
+    void write(const void* data, size_t size) override {
+        if (failed_) return;
+        const char* p = static_cast<const char*>(data);
+        while (size > 0) {
+            std::size_t chunk = size;
+            if (gFailAfterBytes >= 0) {
+                const long long room = gFailAfterBytes - written_;
+                if (room <= 0) {
+                    failed_ = true;
+                    return;
+                }
+                chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(room));
+            }
+            const ssize_t n = ::write(fd_, p, chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed_ = true;
+                return;
+            }
+            p += n;
+            size -= static_cast<std::size_t>(n);
+            written_ += n;
+        }
+    }
+    bool failed() const noexcept { return failed_; }
+
+private:
+    int fd_;
+    bool failed_ = false;
+    long long written_ = 0;
+};
+
+/// Writes the document to a temporary beside `target`, flushes it, renames
+/// it over the target. False when any step fails; nothing is left behind.
+bool saveAtomically(const pugi::xml_document& doc, const fs::path& target) {
+    std::string pattern = target.string() + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    ::fchmod(fd, 0644);
+    FdWriter out(fd);
+    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    bool ok = !out.failed() && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
+    if (!ok) ::unlink(name.data());
+    return ok;
+}
+
+bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, const ObjectBase& top, Deviant d) {
+    if (fileName.empty()) return false;
+    const fs::path target = absolutePath(fileName);
+    pugi::xml_document doc;
+    DocumentWriter writer(settings, target);
+    StateView view(d);
+    const std::vector<Entry> order = traverse(top, view);
+    writer.recordParents(order);
+    writer.build(doc, order, view);
+    return saveAtomically(doc, target);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+/// One object element of a file, checked and waiting to be made.
+struct PendingObject {
+    MetaclassId cls;
+    pugi::xml_node node;
+    int parent;                 ///< index of the containing object, -1 for none
+    const PropertyInfo* via;    ///< the parent's composite property (null: unparented or top)
+    std::size_t position = 0;   ///< order among the values of that property
+    ObjectBase* made = nullptr;
+};
+
+struct LoadedFile;
+
+/// A reference value waiting for its target.
+struct PendingReference {
+    std::size_t object;         ///< index into the file's objects
+    int slot;
+    std::size_t position;       ///< order among the slot's values
+    std::string file;           ///< canonical path of the target's file (empty: this file)
+    std::string id;
+};
+
+struct PendingValue {
+    std::size_t object;
+    int slot;
+    std::size_t position;
+    std::string text;
+};
+
+struct LoadedFile {
+    std::string path;           ///< as the model's Uri will show it
+    std::string referredBy;     ///< the file whose href brought it in (empty for the first)
+    std::string canonical;
+    pugi::xml_document doc;
+    std::vector<PendingObject> objects;
+    std::unordered_map<std::string, std::size_t> ids;
+    std::size_t fileBytes = 0;
+    std::vector<PendingReference> references;
+    std::vector<PendingValue> values;
+    std::unordered_map<std::size_t, std::string> uuids;
+    Model model;
+};
+
+[[noreturn]] void refuse(const LoadedFile& f, const std::string& why) {
+    if (!f.referredBy.empty())
+        fail("Cannot read the XMI file '" + f.path + "' (referred to by '" + f.referredBy + "'): " + why);
+    fail("Cannot read the XMI file '" + f.path + "': " + why);
+}
+
+class FileLoader {
+public:
+    FileLoader() = default;
+
+    /// Parses and checks `fileName` and every file it refers to.
+    LoadedFile& load(const std::string& fileName, const fs::path& canonical, const std::string& referredBy = "") {
+        if (files_.size() >= static_cast<std::size_t>(XmiReader::kMaxFiles))
+            fail("Cannot read the XMI file '" + fileName + "': it refers to more than " +
+                 std::to_string(XmiReader::kMaxFiles) + " files");
+        files_.push_back(std::make_unique<LoadedFile>());
+        LoadedFile& f = *files_.back();
+        f.path = fileName;
+        f.referredBy = referredBy;
+        f.canonical = canonical.string();
+        byPath_[f.canonical] = files_.size() - 1;
+        parse(f);
+        collect(f);
+        return f;
+    }
+
+    std::vector<std::unique_ptr<LoadedFile>>& files() noexcept { return files_; }
+
+    /// Loads every referred file not yet loaded (breadth first).
+    void loadReferred() {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            std::vector<std::string> wanted;  // canonical paths
+            for (const PendingReference& r : files_[i]->references)
+                if (!r.file.empty() && r.file != kMetaModelKey && byPath_.count(r.file) == 0) wanted.push_back(r.file);
+            const std::string referrer = files_[i]->path;
+            for (const std::string& w : wanted) {
+                if (byPath_.count(w) != 0) continue;
+                load(w, fs::path(w), referrer);
+            }
+        }
+    }
+
+    LoadedFile& byCanonical(const std::string& canonical) { return *files_[byPath_.at(canonical)]; }
+
+private:
+
+    void parse(LoadedFile& f) {
+        std::error_code ec;
+        const fs::path path(f.canonical);
+        if (!fs::is_regular_file(path, ec)) refuse(f, "no such file");
+        const auto size = fs::file_size(path, ec);
+        if (ec) refuse(f, "its size cannot be read");
+        if (size > XmiReader::kMaxFileBytes)
+            refuse(f, "larger than " + std::to_string(XmiReader::kMaxFileBytes) + " bytes");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) refuse(f, "it cannot be opened");
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!in && !in.eof()) refuse(f, "it cannot be read");
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        f.fileBytes = bytes.size();
+        // Doctype nodes are kept so they can be refused; nothing is expanded
+        // (pugixml knows no entities but the predefined ones).
+        const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
+        pugi::xml_parse_result r = f.doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+        if (!r)
+            refuse(f, std::string("not well-formed XML (") + r.description() + " at offset " +
+                          std::to_string(r.offset) + ")");
+        for (pugi::xml_node n : f.doc.children())
+            if (n.type() == pugi::node_doctype) refuse(f, "a document type declaration is not accepted");
+        checkDepth(f);
+    }
+
+    void checkDepth(const LoadedFile& f) const {
+        // Iterative: the nesting is the file's to choose.
+        std::vector<std::pair<pugi::xml_node, int>> stack{{f.doc.document_element(), 1}};
+        while (!stack.empty()) {
+            auto [n, depth] = stack.back();
+            stack.pop_back();
+            if (depth > XmiReader::kMaxDepth)
+                refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
+            for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+                if (c.type() == pugi::node_element) stack.emplace_back(c, depth + 1);
+        }
+    }
+
+    const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) const {
+        std::string_view name(typeName);
+        if (name.rfind(kTypePrefix, 0) != 0) refuse(f, "unknown metaclass '" + std::string(name) + "'");
+        const MetaclassInfo* cls = findMetaclass(name.substr(std::strlen(kTypePrefix)));
+        if (cls == nullptr || cls->name != name.substr(std::strlen(kTypePrefix)))
+            refuse(f, "unknown metaclass '" + std::string(name) + "'");
+        return *cls;
+    }
+
+    void collect(LoadedFile& f) {
+        pugi::xml_node root = f.doc.document_element();
+        if (std::strcmp(root.name(), kRootName) != 0) refuse(f, std::string("no XMI root (found <") + root.name() + ">)");
+        if (!root.attribute("xmi:version")) refuse(f, "the XMI root has no xmi:version");
+        pugi::xml_attribute marker = root.attribute(kFormatAttribute);
+        if (marker) {
+            bool known = false;
+            for (const char* name : XmiFormat::FormatStrings) known = known || std::strcmp(name, marker.value()) == 0;
+            if (!known) refuse(f, std::string("unknown XMI format '") + marker.value() + "'");
+        }
+        pugi::xml_node top;
+        for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (top) refuse(f, "more than one top element");
+            top = c;
+        }
+        if (!top) refuse(f, "the XMI root holds no object");
+        const MetaclassInfo& topClass = classOf(f, top.name());
+        // About one object per 200 bytes of a written file.
+        f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
+        // Objects first (document order), then their values.
+        std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}};
+        while (!stack.empty()) {
+            auto [node, parent, via] = stack.back();
+            stack.pop_back();
+            const std::size_t index = f.objects.size();
+            const MetaclassInfo& cls = parent < 0 ? topClass : classOfChild(f, node, via);
+            f.objects.push_back({cls.id, node, parent, via});
+            pugi::xml_attribute id = node.attribute("xmi:id");
+            if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
+            if (!f.ids.emplace(id.value(), index).second) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
+            std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> children;
+            for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+                if (c.type() != pugi::node_element) continue;
+                if (std::strcmp(c.name(), kUnparented) == 0 && parent < 0 && cls.conformsTo(MetaclassId::Model)) {
+                    children.emplace_back(c, static_cast<int>(index), nullptr);
+                    continue;
+                }
+                const PropertyInfo& p = propertyOf(f, cls, c.name());
+                if (p.isReference() && p.isComposite() && c.attribute("xmi:type"))
+                    children.emplace_back(c, static_cast<int>(index), &p);
+            }
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+        for (std::size_t i = 0; i < f.objects.size(); ++i) collectValues(f, i);
+    }
+
+    const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const PropertyInfo* via) const {
+        pugi::xml_attribute type = node.attribute("xmi:type");
+        if (!type) refuse(f, std::string("an element <") + node.name() + "> has no xmi:type");
+        const MetaclassInfo& cls = classOf(f, type.value());
+        if (cls.conformsTo(MetaclassId::Model)) refuse(f, std::string("a ") + cls.name + " cannot be nested in a model");
+        if (via != nullptr && !cls.conformsTo(via->refType))
+            refuse(f, std::string("a ") + cls.name + " is not a " + via->typeName + " (property " + via->name + ")");
+        return cls;
+    }
+
+    const PropertyInfo& propertyOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) const {
+        const int slot = cls.slotOfName(name);
+        if (slot < 0) refuse(f, std::string("unknown property '") + name + "' of " + cls.name);
+        const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+        if (!isWritten(p)) refuse(f, std::string("the property ") + name + " of " + cls.name + " is not stored");
+        return p;
+    }
+
+    void collectValues(LoadedFile& f, std::size_t index) {
+        PendingObject& o = f.objects[index];
+        const MetaclassInfo& cls = metaclassInfo(o.cls);
+        std::unordered_map<int, std::size_t> counts;
+        auto addCount = [&](const PropertyInfo& p, int slot) {
+            std::size_t& n = counts[slot];
+            ++n;
+            if (!p.isMultiValued() && n > 1)
+                refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + cls.name);
+            return n - 1;
+        };
+        for (pugi::xml_attribute a : o.node.attributes()) {
+            const std::string_view name(a.name());
+            if (name.rfind("xmi:", 0) == 0 || name.rfind("xmlns", 0) == 0) continue;
+            if (name == "uuid") {
+                f.uuids[index] = a.value();
+                continue;
+            }
+            const int slot = slotOf(f, cls, a.name());
+            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            if (p.isReference()) {
+                std::istringstream ids(a.value());
+                std::string id;
+                while (ids >> id) f.references.push_back({index, slot, addCount(p, slot), std::string(), id});
+            } else {
+                f.values.push_back({index, slot, addCount(p, slot), a.value()});
+            }
+        }
+        for (pugi::xml_node c = o.node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (std::strcmp(c.name(), kUnparented) == 0 && o.parent < 0 && cls.conformsTo(MetaclassId::Model)) continue;
+            const int slot = slotOf(f, cls, c.name());
+            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            if (p.isReference()) {
+                if (p.isComposite() && c.attribute("xmi:type")) {
+                    // Nested: the child is this slot's value at this place.
+                    f.objects[f.ids.at(c.attribute("xmi:id").value())].position = addCount(p, slot);
+                    continue;
+                }
+                if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
+                    f.references.push_back({index, slot, addCount(p, slot), std::string(), ref.value()});
+                } else if (pugi::xml_attribute href = c.attribute("href")) {
+                    if (p.isComposite()) refuse(f, std::string("the composite property ") + p.name + " cannot refer into another file");
+                    f.references.push_back(hrefReference(f, index, slot, addCount(p, slot), href.value()));
+                } else {
+                    refuse(f, std::string("the reference <") + c.name() + "> names no object");
+                }
+            } else {
+                std::string text;
+                if (pugi::xml_attribute hex = c.attribute("q7r:hex")) {
+                    if (!fromHex(hex.value(), text)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
+                } else {
+                    for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling()) {
+                        if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + c.name() + "> holds an element");
+                        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text += t.value();
+                    }
+                }
+                f.values.push_back({index, slot, addCount(p, slot), std::move(text)});
+            }
+        }
+    }
+
+    PendingReference hrefReference(const LoadedFile& f, std::size_t index, int slot, std::size_t position,
+                                   const std::string& href) const {
+        const auto hash = href.rfind('#');
+        if (hash == std::string::npos || hash + 1 == href.size()) refuse(f, "a malformed href '" + href + "'");
+        const std::string base = href.substr(0, hash), id = href.substr(hash + 1);
+        if (base.empty()) return {index, slot, position, std::string(), id};
+        std::string path;
+        if (!filePathOfUri(base, path)) {
+            if (base == kQ7rNamespace) return {index, slot, position, std::string(kMetaModelKey), id};
+            refuse(f, "the href '" + href + "' names no file");
+        }
+        fs::path target(path);
+        if (target.is_relative()) target = fs::path(f.canonical).parent_path() / target;
+        return {index, slot, position, absolutePath(target.string()).string(), id};
+    }
+
+    int slotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) const {
+        const PropertyInfo& p = propertyOf(f, cls, name);
+        return cls.slotOfGlobal[p.globalId];
+    }
+
+public:
+    static constexpr const char* kMetaModelKey = "\x01meta";
+
+private:
+    std::vector<std::unique_ptr<LoadedFile>> files_;
+    std::unordered_map<std::string, std::size_t> byPath_;
+};
+
+/// Makes the objects of every loaded file, then sets their values and
+/// references. The first file goes into `into` when given (update), else
+/// into a new model; every other file into a new model whose Uri is its path.
+class ModelBuilder {
+public:
+    explicit ModelBuilder(FileLoader& loader) : loader_(loader) {}
+
+    void build(Model* into) {
+        auto& files = loader_.files();
+        for (std::size_t i = 0; i < files.size(); ++i) makeObjects(*files[i], i == 0 ? into : nullptr);
+        for (std::size_t i = 0; i < files.size(); ++i) setValues(*files[i], i != 0 || into == nullptr);
+    }
+
+private:
+    void makeObjects(LoadedFile& f, Model* into) {
+        const PendingObject& top = f.objects.front();
+        const bool topIsModel = metaclassInfo(top.cls).conformsTo(MetaclassId::Model);
+        if (into != nullptr) {
+            if (topIsModel && !into->base().metaclass().conformsTo(top.cls))
+                refuse(f, std::string("a ") + metaclassInfo(top.cls).name + " cannot update a " +
+                              into->base().metaclass().name);
+            f.model = *into;
+        } else {
+            f.model = internal::createModelOf(topIsModel ? top.cls : MetaclassId::Model, String());
+            f.model.setUri(String(f.path));
+        }
+        ObjectBase& modelObject = f.model.base();
+        ModelCore& core = *modelObject.ownedCore();
+        const Deviant d = f.model.getDeviant();
+        for (std::size_t i = 0; i < f.objects.size(); ++i) {
+            PendingObject& o = f.objects[i];
+            if (i == 0 && topIsModel)
+                o.made = &modelObject;
+            else
+                o.made = core.createObject(o.cls, d);
+            auto u = f.uuids.find(i);
+            if (u != f.uuids.end()) o.made->setUuid(u->second);
+        }
+        (void)core;
+    }
+
+    ObjectBase* target(LoadedFile& f, const PendingReference& r) {
+        if (r.file == FileLoader::kMetaModelKey) return metaObject(f, r.id);
+        LoadedFile& in = r.file.empty() ? f : loader_.byCanonical(r.file);
+        auto it = in.ids.find(r.id);
+        if (it == in.ids.end()) {
+            if (&in == &f) refuse(f, "no object has the xmi:id '" + r.id + "'");
+            refuse(f, "the file '" + in.path + "' has no object with the xmi:id '" + r.id + "'");
+        }
+        return in.objects[it->second].made;
+    }
+
+    ObjectBase* metaObject(LoadedFile& f, const std::string& id) {
+        if (metaIds_.empty()) {
+            const ObjectBase& pkg = MetaPackage().base();
+            const ObjectBase& meta = *pkg.model()->modelObject();
+            StateView view(pkg.model()->root());
+            const std::vector<Entry> order = traverse(meta, view);
+            for (std::size_t i = 0; i < order.size(); ++i) metaIds_.emplace(idOf(i), const_cast<ObjectBase*>(order[i].object));
+        }
+        auto it = metaIds_.find(id);
+        if (it == metaIds_.end()) refuse(f, "the meta model has no object with the xmi:id '" + id + "'");
+        return it->second;
+    }
+
+    struct SlotValue {
+        std::size_t position;
+        Value value;
+        bool nested;
+    };
+
+    void setValues(LoadedFile& f, bool fresh) {
+        const Deviant d = f.model.getDeviant();
+        // Per (object, slot): the values in document order.
+        std::map<std::pair<std::size_t, int>, std::vector<SlotValue>> slots;
+        for (const PendingValue& v : f.values) {
+            ObjectBase& o = *f.objects[v.object].made;
+            const PropertyInfo& p = o.slotProperty(v.slot);
+            Value value;
+            try {
+                value = internal::parseValue(o, p, v.text);
+            } catch (const Exception& e) {
+                refuse(f, e.what());
+            }
+            slots[{v.object, v.slot}].push_back({v.position, std::move(value), false});
+        }
+        for (const PendingReference& r : f.references)
+            slots[{r.object, r.slot}].push_back({r.position, Value(SlotRef(target(f, r))), false});
+        // Nested children are the values of their parent's composite slot.
+        for (const PendingObject& o : f.objects) {
+            if (o.via == nullptr) continue;
+            ObjectBase& parent = *f.objects[static_cast<std::size_t>(o.parent)].made;
+            const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
+            slots[{static_cast<std::size_t>(o.parent), slot}].push_back({o.position, Value(SlotRef(o.made)), true});
+        }
+        for (auto& [key, values] : slots) {
+            std::stable_sort(values.begin(), values.end(),
+                             [](const SlotValue& a, const SlotValue& b) { return a.position < b.position; });
+            bool allNested = true;
+            std::vector<Value> list;
+            list.reserve(values.size());
+            for (SlotValue& v : values) {
+                allNested = allNested && v.nested;
+                list.push_back(std::move(v.value));
+            }
+            ObjectBase& o = *f.objects[key.first].made;
+            if (fresh && store(f, o, d, key.second, list, allNested)) continue;
+            try {
+                o.setValues(d, key.second, std::move(list), true);
+            } catch (const Exception& e) {
+                refuse(f, e.what());
+            }
+        }
+    }
+
+    /// Stores the values of a slot of an object of a new model directly,
+    /// with the checks setValues would make of them; false when they need
+    /// setValues itself (composite values that are not nested here, or
+    /// composite references into another model).
+    bool store(const LoadedFile& f, ObjectBase& o, Deviant d, int slot, std::vector<Value>& list, bool allNested) {
+        const PropertyInfo& p = o.slotProperty(slot);
+        if (p.isComposite() && !allNested) return false;
+        if (p.isReference()) {
+            for (const Value& v : list) {
+                const ObjectBase* target = std::get<SlotRef>(v).get();
+                if (!target->metaclass().conformsTo(p.refType))
+                    refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
+                                  p.name + " of " + o.metaclass().name + ")");
+                if (target->model() != o.model()) {
+                    if (p.isComposite()) return false;
+                    if (target->model() == nullptr || !target->existsIn(target->model()->root()))
+                        refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
+                }
+            }
+        }
+        if (p.isUnique() && list.size() > 1) {
+            if (p.isReference()) {
+                std::unordered_set<const ObjectBase*> seen;
+                for (const Value& v : list)
+                    if (!seen.insert(std::get<SlotRef>(v).get()).second)
+                        refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
+                                      " holds each value once");
+            } else {
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    for (std::size_t k = i + 1; k < list.size(); ++k)
+                        if (list[i] == list[k])
+                            refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
+                                          " holds each value once");
+            }
+        }
+        if (p.isComposite())
+            for (const Value& v : list) std::get<SlotRef>(v).get()->states().at(d.getId())->owner = &o;
+        o.states().at(d.getId())->slots[static_cast<std::size_t>(slot)] = std::move(list);
+        return true;
+    }
+
+    FileLoader& loader_;
+    std::unordered_map<std::string, ObjectBase*> metaIds_;
+};
+
+Object asObject(ObjectBase* o, Deviant d) {
+    return Object(static_cast<NSInterface::ObjectIntf*>(o->castToMetaclass(MetaclassId::Object)), d);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+namespace {
+zr::LiveCounter& readerCount() {
+    static zr::LiveCounter counter("q7r.xmi_readers");
+    return counter;
+}
+zr::LiveCounter& writerCount() {
+    static zr::LiveCounter counter("q7r.xmi_writers");
+    return counter;
+}
+} // namespace
+
+XmiReader::XmiReader(const XmiReaderSettings& settings) : settings_(settings) { readerCount().inc(); }
+XmiReader::~XmiReader() { readerCount().dec(); }
+
+namespace {
+
+Object readInto(const XmiReaderSettings& settings, const std::string& fileName, Model* into,
+                std::vector<Model>& referred, Model& objectModel) {
+    if (fileName.empty()) fail("Cannot read an XMI file without a name");
+    // The dialects share one structure: the settings' input format decides
+    // nothing the file's own marker does not.
+    (void)settings;
+    FileLoader loader;
+    loader.load(fileName, absolutePath(fileName));
+    loader.loadReferred();
+    ModelBuilder builder(loader);
+    try {
+        builder.build(into);
+    } catch (...) {
+        // The new models go with their last reference; objects an update
+        // made leave the model it was given.
+        auto& files = loader.files();
+        if (into != nullptr && !files.empty() && !files.front()->model.isNull()) {
+            const Deviant d = files.front()->model.getDeviant();
+            for (PendingObject& o : files.front()->objects)
+                if (o.made != nullptr && o.made->ownedCore() == nullptr && o.made->existsIn(d)) o.made->destroyIn(d);
+        }
+        throw;
+    }
+    auto& files = loader.files();
+    std::vector<Model> models;
+    for (std::size_t i = 1; i < files.size(); ++i) models.push_back(files[i]->model);
+    referred = std::move(models);
+    LoadedFile& first = *files.front();
+    const PendingObject& top = first.objects.front();
+    objectModel = top.made->ownedCore() == nullptr && into == nullptr ? first.model : Model();
+    return asObject(top.made, first.model.getDeviant());
+}
+
+} // namespace
+
+Object XmiReader::read(const std::string& fileName) { return readInto(settings_, fileName, nullptr, referred_, objectModel_); }
+
+Object XmiReader::update(const std::string& fileName, Model model) {
+    if (model.isNull()) throwNullRef();
+    return readInto(settings_, fileName, &model, referred_, objectModel_);
+}
+
+std::int32_t XmiReader::referredModelCount() const { return static_cast<std::int32_t>(referred_.size()); }
+
+Object XmiReader::getReferredModel(std::int32_t index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= referred_.size())
+        fail("No referred model at position " + std::to_string(index) + ": the last read referred to " +
+             std::to_string(referred_.size()));
+    const Model& m = referred_[static_cast<std::size_t>(index)];
+    return Object(m);
+}
+
+XmiWriter::XmiWriter(const XmiWriterSettings& settings) : settings_(settings) { writerCount().inc(); }
+XmiWriter::~XmiWriter() { writerCount().dec(); }
+
+bool XmiWriter::write(const std::string& fileName, Model model) {
+    if (model.isNull()) throwNullRef();
+    return writeTop(settings_, fileName, model.base(), model.getDeviant());
+}
+
+bool XmiWriter::write(const ImmutableModel& model) {
+    if (model.isNull()) throwNullRef();
+    std::string path;
+    if (!filePathOfUri(uriOfModel(model.base(), model.getDeviant()), path)) return false;
+    return writeTop(settings_, path, model.base(), model.getDeviant());
+}
+
+bool XmiWriter::writeObject(const std::string& fileName, const ImmutableObject& object) {
+    if (object.isNull()) throwNullRef();
+    if (!object.base().existsIn(object.getDeviant())) fail("Cannot write an object that does not exist in its deviant");
+    return writeTop(settings_, fileName, object.base(), object.getDeviant());
+}
+
+namespace testing {
+void failWritesAfter(long long bytes) { gFailAfterBytes = bytes; }
+} // namespace testing
+
+} // namespace Serializer
+} // namespace Q7R
