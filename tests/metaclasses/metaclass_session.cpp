@@ -128,6 +128,21 @@ std::vector<std::pair<std::string, std::string>> RecordingPackage::namesAndDescr
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> frameClassInfos(const std::string& x) {
+    return {{"Immutable" + x, ""},
+            {x, ""},
+            {x + "MetaProperty", "This class has static methods to access meta properties"},
+            {"SequenceOf" + x, "A sequence of " + x + " whose values can be changed"},
+            {"SequenceOfImmutable" + x, "A sequence of " + x + " whose values can be changed"},
+            {"ImmutableSequenceOf" + x, "A sequence of " + x + " whose values cannot be changed"},
+            {"ImmutableSequenceOfImmutable" + x, "A sequence of Immutable" + x + " whose values cannot be changed"},
+            {x + "Iterator", "An iterator for traversing a modifiable list of " + x + " objects"},
+            {"Immutable" + x + "Iterator", "An iterator for traversing a non-modifiable list of Immutable" + x + " objects"},
+            {x + "ImmutableIterator", "An iterator for traversing a modifiable list of " + x + " objects"},
+            {"Immutable" + x + "ImmutableIterator",
+             "An iterator for traversing a non-modifiable list of Immutable" + x + " objects"}};
+}
+
 std::vector<std::pair<std::string, std::string>> classInfosOfRow(int number, const char* function) {
     const Q7R::bx::RegistrationTable table = Q7R::bx::classRegistrations();
     for (std::size_t i = 0; i < table.count; ++i) {

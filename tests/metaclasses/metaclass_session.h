@@ -87,6 +87,10 @@ public:
     std::vector<vplx::PLXClassInfo*> infos;
 };
 
+/// The eleven class infos (name, description) the frame hands over for
+/// metaclass X, in hand-over order.
+std::vector<std::pair<std::string, std::string>> frameClassInfos(const std::string& x);
+
 /// (name, description) of the class infos that registration row `number`
 /// of the package initialisation hands over; the test fails when the row is
 /// not `function` or registers nothing yet.

@@ -17,28 +17,13 @@ namespace {
 
 using SubsystemRowsTest = MetaclassTest;
 
-/// The eleven class-info names of metaclass X, in the frame's order.
-std::vector<std::string> frameNames(const std::string& x) {
-    return {"Immutable" + x,
-            x,
-            x + "MetaProperty",
-            "SequenceOf" + x,
-            "SequenceOfImmutable" + x,
-            "ImmutableSequenceOf" + x,
-            "ImmutableSequenceOfImmutable" + x,
-            x + "Iterator",
-            "Immutable" + x + "Iterator",
-            x + "ImmutableIterator",
-            "Immutable" + x + "ImmutableIterator"};
-}
-
 TEST_F(SubsystemRowsTest, TheFifteenRowsRunInTheirOrderAndHandOver165ClassInfos) {
     const char* const order[] = {"Enumeration", "EnumerationLiteral", "Element", "ClassObject", "ExtensionEnd",
                                  "Class", "Classifier", "DirectedRelationship", "Association", "DataType",
                                  "Constraint", "BehavioralFeature", "ElementImport", "Expression", "Comment"};
     std::vector<std::string> expected;
     for (const char* x : order)
-        for (std::string& name : frameNames(x)) expected.push_back(std::move(name));
+        for (const auto& info : frameClassInfos(x)) expected.push_back(info.first);
 
     // Every row of the package table, in table order, recorded; the rows of
     // these fifteen metaclasses kept in the order the package ran them.
@@ -73,28 +58,8 @@ TEST_F(SubsystemRowsTest, TheNewRowsHandOverTheFrameDescriptions) {
                 {50, "registerElementImportClasses", "ElementImport"},
                 {52, "registerExpressionClasses", "Expression"},
                 {53, "registerCommentClasses", "Comment"}};
-    for (const auto& row : rows) {
-        const std::string x = row.metaclass;
-        const std::vector<std::pair<std::string, std::string>> infos = classInfosOfRow(row.number, row.function);
-        ASSERT_EQ(infos.size(), 11u) << x;
-        const std::vector<std::string> descriptions = {
-            "",
-            "",
-            "This class has static methods to access meta properties",
-            "A sequence of " + x + " whose values can be changed",
-            "A sequence of " + x + " whose values can be changed",
-            "A sequence of " + x + " whose values cannot be changed",
-            "A sequence of Immutable" + x + " whose values cannot be changed",
-            "An iterator for traversing a modifiable list of " + x + " objects",
-            "An iterator for traversing a non-modifiable list of Immutable" + x + " objects",
-            "An iterator for traversing a modifiable list of " + x + " objects",
-            "An iterator for traversing a non-modifiable list of Immutable" + x + " objects"};
-        const std::vector<std::string> names = frameNames(x);
-        for (std::size_t i = 0; i < infos.size(); ++i) {
-            EXPECT_EQ(infos[i].first, names[i]) << x;
-            EXPECT_EQ(infos[i].second, descriptions[i]) << infos[i].first;
-        }
-    }
+    for (const auto& row : rows)
+        EXPECT_EQ(classInfosOfRow(row.number, row.function), frameClassInfos(row.metaclass)) << row.function;
 }
 
 } // namespace
