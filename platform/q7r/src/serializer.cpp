@@ -147,6 +147,33 @@ bool fromHex(const char* hex, std::string& out) {
     return true;
 }
 
+/// What a file needs of a metaclass, worked out once: the slots it writes
+/// (composite ones apart, they decide the nesting) and its element type.
+struct ClassPlan {
+    std::vector<std::size_t> written;    ///< stored slots, in slot order
+    std::vector<std::size_t> composite;  ///< the stored composite reference slots among them
+    std::string typeName;                ///< "q7r:<Class>"
+};
+
+const ClassPlan& planOf(const MetaclassInfo& cls) {
+    static const std::vector<ClassPlan> plans = [] {
+        std::vector<ClassPlan> all(kNumMetaclasses);
+        for (std::size_t m = 0; m < kNumMetaclasses; ++m) {
+            const MetaclassInfo& c = metaclassInfo(static_cast<MetaclassId>(m));
+            ClassPlan& plan = all[m];
+            plan.typeName = std::string(kTypePrefix) + c.name;
+            for (std::size_t s = 0; s < c.slots.size(); ++s) {
+                const PropertyInfo& p = *c.slots[s];
+                if (!isWritten(p)) continue;
+                plan.written.push_back(s);
+                if (p.isReference() && p.isComposite()) plan.composite.push_back(s);
+            }
+        }
+        return all;
+    }();
+    return plans[static_cast<std::size_t>(cls.id)];
+}
+
 // ---------------------------------------------------------------------------
 // Traversal: the objects a file holds, in document order
 
@@ -161,7 +188,9 @@ struct Entry {
 /// shows is ObjectBase::values of a stored property.
 class StateView {
 public:
-    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {}
+    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {
+        if (core_ != nullptr) states_.reserve(core_->objects().size());
+    }
     Deviant deviant() const noexcept { return d_; }
     const internal::ObjectState* state(const ObjectBase* o) {
         auto [it, fresh] = states_.try_emplace(o, nullptr);
@@ -183,10 +212,11 @@ public:
             f(v);
         }
     }
-    std::vector<Value> values(const ObjectBase& o, std::size_t slot) {
-        std::vector<Value> out;
-        forEach(o, slot, [&](const Value& v) { out.push_back(v); });
-        return out;
+    /// The values a slot shows, into `out` (cleared first); they stay
+    /// valid while the states are not changed.
+    void values(const ObjectBase& o, std::size_t slot, std::vector<const Value*>& out) {
+        out.clear();
+        forEach(o, slot, [&](const Value& v) { out.push_back(&v); });
     }
     const ObjectBase* container(const ObjectBase* o) {
         const internal::ObjectState* s = state(o);
@@ -210,11 +240,18 @@ private:
     std::unordered_map<const ObjectBase*, const internal::ObjectState*> states_;
 };
 
+/// The objects of a file in document order, and each one's place in it.
+struct Traversal {
+    std::vector<Entry> order;
+    std::unordered_map<const ObjectBase*, std::size_t> index;
+};
+
 /// Pre-order over composite content, then (for a model) the objects nothing
 /// contains. Iterative: nesting depth is the model's, not the stack's.
-std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
-    std::vector<Entry> order;
-    std::unordered_set<const ObjectBase*> seen;
+Traversal traverse(const ObjectBase& top, StateView& view) {
+    Traversal t;
+    std::vector<Entry>& order = t.order;
+    auto& seen = t.index;
     if (top.model() != nullptr) {
         order.reserve(top.model()->objects().size());
         seen.reserve(top.model()->objects().size());
@@ -230,14 +267,13 @@ std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
         while (!stack.empty()) {
             Pending p = stack.back();
             stack.pop_back();
-            if (!seen.insert(p.object).second) continue;
+            if (!seen.emplace(p.object, order.size()).second) continue;
             const int index = static_cast<int>(order.size());
             order.push_back({p.object, p.parent, p.name});
             const MetaclassInfo& cls = p.object->metaclass();
             children.clear();
-            for (std::size_t s = 0; s < cls.slots.size(); ++s) {
+            for (std::size_t s : planOf(cls).composite) {
                 const PropertyInfo& prop = *cls.slots[s];
-                if (!isWritten(prop) || !prop.isReference() || !prop.isComposite()) continue;
                 view.forEach(*p.object, s, [&](const Value& v) {
                     const ObjectBase* child = std::get<SlotRef>(v).get();
                     if (child->model() == top.model() && seen.count(child) == 0) children.push_back({child, index, prop.name});
@@ -254,7 +290,7 @@ std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
                 const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
                 run(o, 0, kUnparented);
     }
-    return order;
+    return t;
 }
 
 std::string idOf(std::size_t index) { return "id" + std::to_string(index + 1); }
@@ -267,7 +303,8 @@ public:
     DocumentWriter(const XmiWriterSettings& settings, const fs::path& target)
         : settings_(settings), targetDir_(target.parent_path()) {}
 
-    void build(pugi::xml_document& doc, const std::vector<Entry>& order, StateView& view) {
+    void build(pugi::xml_document& doc, const Traversal& traversal, StateView& view) {
+        const std::vector<Entry>& order = traversal.order;
         pugi::xml_node root = doc.append_child(kRootName);
         root.append_attribute("xmi:version").set_value(settings_.getXmiVersion().c_str());
         root.append_attribute("xmlns:xmi").set_value(kXmiNamespace);
@@ -275,45 +312,46 @@ public:
         root.append_attribute(kFormatAttribute).set_value(settings_.getOutputFormat().toString());
 
         view_ = &view;
-        local_.reserve(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) local_.emplace(order[i].object, i);
+        order_ = &order;
+        local_ = &traversal.index;
         std::vector<pugi::xml_node> nodes(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             const Entry& e = order[i];
             const ObjectBase& o = *e.object;
+            const ClassPlan& plan = planOf(o.metaclass());
             pugi::xml_node node;
-            const std::string typeName = std::string(kTypePrefix) + o.metaclass().name;
             if (e.parent < 0) {
-                node = root.append_child(typeName.c_str());
+                node = root.append_child(plan.typeName.c_str());
             } else {
                 node = nodes[static_cast<std::size_t>(e.parent)].append_child(e.slotName);
-                node.append_attribute("xmi:type").set_value(typeName.c_str());
+                node.append_attribute("xmi:type").set_value(plan.typeName.c_str());
             }
             node.append_attribute("xmi:id").set_value(idOf(i).c_str());
             if (settings_.getSerializeUuid()) node.append_attribute("uuid").set_value(o.uuid().c_str());
-            writeSlots(node, o, view.deviant());
+            writeSlots(node, i, plan, view.deviant());
             nodes[i] = node;
         }
     }
 
 private:
-    void writeSlots(pugi::xml_node node, const ObjectBase& o, Deviant d) {
+    /// The slots of the object at `index` of the document order.
+    void writeSlots(pugi::xml_node node, std::size_t index, const ClassPlan& plan, Deviant d) {
+        const ObjectBase& o = *(*order_)[index].object;
         const MetaclassInfo& cls = o.metaclass();
-        for (std::size_t s = 0; s < cls.slots.size(); ++s) {
+        std::vector<const Value*>& values = values_;
+        for (std::size_t s : plan.written) {
             const PropertyInfo& p = *cls.slots[s];
-            if (!isWritten(p)) continue;
             if (p.isReference() && p.isComposite()) {
                 // Nested by the traversal; a value it could not nest (held
                 // twice, or of another model) is written as a reference.
-                std::vector<Value> extra;
+                values.clear();
                 view_->forEach(o, s, [&](const Value& v) {
-                    const ObjectBase* child = std::get<SlotRef>(v).get();
-                    if (local_.count(child) == 0 || !nestedUnder(child, &o)) extra.push_back(v);
+                    if (!nestedUnder(std::get<SlotRef>(v).get(), index)) values.push_back(&v);
                 });
-                if (!extra.empty()) writeReferences(node, p, extra, false);
+                if (!values.empty()) writeReferences(node, p, values, false);
                 continue;
             }
-            const std::vector<Value> values = view_->values(o, s);
+            view_->values(o, s, values);
             if (values.empty()) continue;
             if (p.isReference())
                 writeReferences(node, p, values, settings_.getPreferAttributes());
@@ -322,29 +360,25 @@ private:
         }
     }
 
-    bool nestedUnder(const ObjectBase* child, const ObjectBase* parent) const {
-        auto c = parentOf_.find(child);
-        return c != parentOf_.end() && c->second == parent;
+    /// Whether the traversal nested `child` under the object at `parent`.
+    bool nestedUnder(const ObjectBase* child, std::size_t parent) const {
+        auto c = local_->find(child);
+        if (c == local_->end()) return false;
+        const Entry& e = (*order_)[c->second];
+        return e.parent >= 0 && static_cast<std::size_t>(e.parent) == parent &&
+               std::string_view(e.slotName) != kUnparented;
     }
 
-  public:
-    void recordParents(const std::vector<Entry>& order) {
-        for (const Entry& e : order)
-            if (e.parent >= 0 && std::string_view(e.slotName) != kUnparented)
-                parentOf_[e.object] = order[static_cast<std::size_t>(e.parent)].object;
-    }
-
-  private:
-    void writeValues(pugi::xml_node node, const PropertyInfo& p, const std::vector<Value>& values, Deviant d) {
+    void writeValues(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values, Deviant d) {
         if (settings_.getPreferAttributes() && !p.isMultiValued()) {
-            const std::string text = internal::textOfValue(p, values.front(), d);
+            const std::string text = internal::textOfValue(p, *values.front(), d);
             if (xmlSafe(text)) {
                 node.append_attribute(p.name).set_value(text.c_str());
                 return;
             }
         }
-        for (const Value& v : values) {
-            const std::string text = internal::textOfValue(p, v, d);
+        for (const Value* v : values) {
+            const std::string text = internal::textOfValue(p, *v, d);
             pugi::xml_node e = node.append_child(p.name);
             if (xmlSafe(text))
                 e.text().set(text.c_str());
@@ -353,28 +387,33 @@ private:
         }
     }
 
-    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<Value>& values,
+    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values,
                          bool asAttribute) {
+        // Each target's place in this file, or npos for one of another file.
+        constexpr std::size_t kForeign = static_cast<std::size_t>(-1);
+        std::vector<std::size_t>& places = places_;
+        places.clear();
         bool allLocal = true;
-        for (const Value& v : values)
-            if (local_.count(std::get<SlotRef>(v).get()) == 0) allLocal = false;
+        for (const Value* v : values) {
+            auto it = local_->find(std::get<SlotRef>(*v).get());
+            places.push_back(it != local_->end() ? it->second : kForeign);
+            allLocal = allLocal && it != local_->end();
+        }
         if (asAttribute && allLocal) {
             std::string ids;
-            for (const Value& v : values) {
+            for (std::size_t place : places) {
                 if (!ids.empty()) ids += ' ';
-                ids += idOf(local_.at(std::get<SlotRef>(v).get()));
+                ids += idOf(place);
             }
             node.append_attribute(p.name).set_value(ids.c_str());
             return;
         }
-        for (const Value& v : values) {
-            const ObjectBase* target = std::get<SlotRef>(v).get();
+        for (std::size_t k = 0; k < values.size(); ++k) {
             pugi::xml_node e = node.append_child(p.name);
-            auto it = local_.find(target);
-            if (it != local_.end())
-                e.append_attribute("xmi:idref").set_value(idOf(it->second).c_str());
+            if (places[k] != kForeign)
+                e.append_attribute("xmi:idref").set_value(idOf(places[k]).c_str());
             else
-                e.append_attribute("href").set_value(hrefOf(*target).c_str());
+                e.append_attribute("href").set_value(hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
         }
     }
 
@@ -387,8 +426,7 @@ private:
         auto& ids = foreignIds_[core];
         if (ids.empty()) {
             StateView rootView(core->root());
-            const std::vector<Entry> order = traverse(modelObject, rootView);
-            for (std::size_t i = 0; i < order.size(); ++i) ids.emplace(order[i].object, i);
+            ids = traverse(modelObject, rootView).index;
         }
         auto it = ids.find(&target);
         if (it == ids.end())
@@ -405,8 +443,10 @@ private:
     const XmiWriterSettings& settings_;
     fs::path targetDir_;
     StateView* view_ = nullptr;
-    std::unordered_map<const ObjectBase*, std::size_t> local_;
-    std::unordered_map<const ObjectBase*, const ObjectBase*> parentOf_;
+    const std::vector<Entry>* order_ = nullptr;
+    const std::unordered_map<const ObjectBase*, std::size_t>* local_ = nullptr;
+    std::vector<const Value*> values_;   // one slot's values at a time
+    std::vector<std::size_t> places_;    // their targets' places
     std::unordered_map<const ModelCore*, std::unordered_map<const ObjectBase*, std::size_t>> foreignIds_;
 };
 
@@ -471,9 +511,8 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
     pugi::xml_document doc;
     DocumentWriter writer(settings, target);
     StateView view(d);
-    const std::vector<Entry> order = traverse(top, view);
-    writer.recordParents(order);
-    writer.build(doc, order, view);
+    const Traversal traversal = traverse(top, view);
+    writer.build(doc, traversal, view);
     return saveAtomically(doc, target);
 }
 
@@ -830,7 +869,7 @@ private:
             const ObjectBase& pkg = MetaPackage().base();
             const ObjectBase& meta = *pkg.model()->modelObject();
             StateView view(pkg.model()->root());
-            const std::vector<Entry> order = traverse(meta, view);
+            const std::vector<Entry> order = traverse(meta, view).order;
             for (std::size_t i = 0; i < order.size(); ++i) metaIds_.emplace(idOf(i), const_cast<ObjectBase*>(order[i].object));
         }
         auto it = metaIds_.find(id);
