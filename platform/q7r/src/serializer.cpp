@@ -13,12 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -553,7 +553,8 @@ struct LoadedFile {
     std::string canonical;
     pugi::xml_document doc;
     std::vector<PendingObject> objects;
-    std::unordered_map<std::string, std::size_t> ids;
+    /// xmi:id -> index into objects; the keys view the document's own text.
+    std::unordered_map<std::string_view, std::size_t> ids;
     std::size_t fileBytes = 0;
     std::vector<PendingReference> references;
     std::vector<PendingValue> values;
@@ -647,7 +648,17 @@ private:
         }
     }
 
-    const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) const {
+    const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
+        // A file names few classes many times; each name is looked up once.
+        // The keys view the documents' text, which lives as long as the loader.
+        auto known = classByType_.find(typeName);
+        if (known != classByType_.end()) return *known->second;
+        const MetaclassInfo& cls = searchClass(f, typeName);
+        classByType_.emplace(typeName, &cls);
+        return cls;
+    }
+
+    const MetaclassInfo& searchClass(const LoadedFile& f, const char* typeName) const {
         std::string_view name(typeName);
         if (name.rfind(kTypePrefix, 0) != 0) refuse(f, "unknown metaclass '" + std::string(name) + "'");
         const MetaclassInfo* cls = findMetaclass(name.substr(std::strlen(kTypePrefix)));
@@ -677,7 +688,7 @@ private:
         // About one object per 200 bytes of a written file.
         f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
         // Objects first (document order), then their values.
-        std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}};
+        std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}}, children;
         while (!stack.empty()) {
             auto [node, parent, via] = stack.back();
             stack.pop_back();
@@ -687,7 +698,7 @@ private:
             pugi::xml_attribute id = node.attribute("xmi:id");
             if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
             if (!f.ids.emplace(id.value(), index).second) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
-            std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> children;
+            children.clear();
             for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element) continue;
                 if (std::strcmp(c.name(), kUnparented) == 0 && parent < 0 && cls.conformsTo(MetaclassId::Model)) {
@@ -703,7 +714,7 @@ private:
         for (std::size_t i = 0; i < f.objects.size(); ++i) collectValues(f, i);
     }
 
-    const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const PropertyInfo* via) const {
+    const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const PropertyInfo* via) {
         pugi::xml_attribute type = node.attribute("xmi:type");
         if (!type) refuse(f, std::string("an element <") + node.name() + "> has no xmi:type");
         const MetaclassInfo& cls = classOf(f, type.value());
@@ -724,9 +735,10 @@ private:
     void collectValues(LoadedFile& f, std::size_t index) {
         PendingObject& o = f.objects[index];
         const MetaclassInfo& cls = metaclassInfo(o.cls);
-        std::unordered_map<int, std::size_t> counts;
+        std::vector<std::size_t>& counts = counts_;
+        counts.assign(cls.slots.size(), 0);
         auto addCount = [&](const PropertyInfo& p, int slot) {
-            std::size_t& n = counts[slot];
+            std::size_t& n = counts[static_cast<std::size_t>(slot)];
             ++n;
             if (!p.isMultiValued() && n > 1)
                 refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + cls.name);
@@ -742,9 +754,15 @@ private:
             const int slot = slotOf(f, cls, a.name());
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
-                std::istringstream ids(a.value());
-                std::string id;
-                while (ids >> id) f.references.push_back({index, slot, addCount(p, slot), std::string(), id});
+                // The ids are separated by white space.
+                const char* c = a.value();
+                while (true) {
+                    while (*c != '\0' && std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    if (*c == '\0') break;
+                    const char* b = c;
+                    while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    f.references.push_back({index, slot, addCount(p, slot), std::string(), std::string(b, c)});
+                }
             } else {
                 f.values.push_back({index, slot, addCount(p, slot), a.value()});
             }
@@ -810,6 +828,8 @@ public:
 private:
     std::vector<std::unique_ptr<LoadedFile>> files_;
     std::unordered_map<std::string, std::size_t> byPath_;
+    std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
+    std::vector<std::size_t> counts_;  // values per slot of the object being collected
 };
 
 /// Makes the objects of every loaded file, then sets their values and
@@ -878,6 +898,8 @@ private:
     }
 
     struct SlotValue {
+        std::size_t object;
+        int slot;
         std::size_t position;
         Value value;
         bool nested;
@@ -885,8 +907,10 @@ private:
 
     void setValues(LoadedFile& f, bool fresh) {
         const Deviant d = f.model.getDeviant();
-        // Per (object, slot): the values in document order.
-        std::map<std::pair<std::size_t, int>, std::vector<SlotValue>> slots;
+        // Every value, then ordered by (object, slot, position); a stable
+        // sort keeps values of equal position in the order they came.
+        std::vector<SlotValue> slots;
+        slots.reserve(f.values.size() + f.references.size() + f.objects.size());
         for (const PendingValue& v : f.values) {
             ObjectBase& o = *f.objects[v.object].made;
             const PropertyInfo& p = o.slotProperty(v.slot);
@@ -896,31 +920,39 @@ private:
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
-            slots[{v.object, v.slot}].push_back({v.position, std::move(value), false});
+            slots.push_back({v.object, v.slot, v.position, std::move(value), false});
         }
         for (const PendingReference& r : f.references)
-            slots[{r.object, r.slot}].push_back({r.position, Value(SlotRef(target(f, r))), false});
+            slots.push_back({r.object, r.slot, r.position, Value(SlotRef(target(f, r))), false});
         // Nested children are the values of their parent's composite slot.
         for (const PendingObject& o : f.objects) {
             if (o.via == nullptr) continue;
             ObjectBase& parent = *f.objects[static_cast<std::size_t>(o.parent)].made;
             const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
-            slots[{static_cast<std::size_t>(o.parent), slot}].push_back({o.position, Value(SlotRef(o.made)), true});
+            slots.push_back({static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), true});
         }
-        for (auto& [key, values] : slots) {
-            std::stable_sort(values.begin(), values.end(),
-                             [](const SlotValue& a, const SlotValue& b) { return a.position < b.position; });
+        std::stable_sort(slots.begin(), slots.end(), [](const SlotValue& a, const SlotValue& b) {
+            if (a.object != b.object) return a.object < b.object;
+            if (a.slot != b.slot) return a.slot < b.slot;
+            return a.position < b.position;
+        });
+        for (std::size_t first = 0; first < slots.size();) {
+            const std::size_t object = slots[first].object;
+            const int slot = slots[first].slot;
+            std::size_t end = first;
+            while (end < slots.size() && slots[end].object == object && slots[end].slot == slot) ++end;
             bool allNested = true;
             std::vector<Value> list;
-            list.reserve(values.size());
-            for (SlotValue& v : values) {
-                allNested = allNested && v.nested;
-                list.push_back(std::move(v.value));
+            list.reserve(end - first);
+            for (std::size_t k = first; k < end; ++k) {
+                allNested = allNested && slots[k].nested;
+                list.push_back(std::move(slots[k].value));
             }
-            ObjectBase& o = *f.objects[key.first].made;
-            if (fresh && store(f, o, d, key.second, list, allNested)) continue;
+            first = end;
+            ObjectBase& o = *f.objects[object].made;
+            if (fresh && store(f, o, d, slot, list, allNested)) continue;
             try {
-                o.setValues(d, key.second, std::move(list), true);
+                o.setValues(d, slot, std::move(list), true);
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
