@@ -901,7 +901,7 @@ private:
         std::size_t object;
         int slot;
         std::size_t position;
-        Value value;
+        std::size_t value;  ///< index into the values
         bool nested;
     };
 
@@ -910,7 +910,13 @@ private:
         // Every value, then ordered by (object, slot, position); a stable
         // sort keeps values of equal position in the order they came.
         std::vector<SlotValue> slots;
+        std::vector<Value> values;
         slots.reserve(f.values.size() + f.references.size() + f.objects.size());
+        values.reserve(slots.capacity());
+        auto add = [&](std::size_t object, int slot, std::size_t position, Value value, bool nested) {
+            slots.push_back({object, slot, position, values.size(), nested});
+            values.push_back(std::move(value));
+        };
         for (const PendingValue& v : f.values) {
             ObjectBase& o = *f.objects[v.object].made;
             const PropertyInfo& p = o.slotProperty(v.slot);
@@ -920,16 +926,16 @@ private:
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
-            slots.push_back({v.object, v.slot, v.position, std::move(value), false});
+            add(v.object, v.slot, v.position, std::move(value), false);
         }
         for (const PendingReference& r : f.references)
-            slots.push_back({r.object, r.slot, r.position, Value(SlotRef(target(f, r))), false});
+            add(r.object, r.slot, r.position, Value(SlotRef(target(f, r))), false);
         // Nested children are the values of their parent's composite slot.
         for (const PendingObject& o : f.objects) {
             if (o.via == nullptr) continue;
             ObjectBase& parent = *f.objects[static_cast<std::size_t>(o.parent)].made;
             const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
-            slots.push_back({static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), true});
+            add(static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), true);
         }
         std::stable_sort(slots.begin(), slots.end(), [](const SlotValue& a, const SlotValue& b) {
             if (a.object != b.object) return a.object < b.object;
@@ -946,7 +952,7 @@ private:
             list.reserve(end - first);
             for (std::size_t k = first; k < end; ++k) {
                 allNested = allNested && slots[k].nested;
-                list.push_back(std::move(slots[k].value));
+                list.push_back(std::move(values[slots[k].value]));
             }
             first = end;
             ObjectBase& o = *f.objects[object].made;
