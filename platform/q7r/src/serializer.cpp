@@ -181,7 +181,26 @@ struct Entry {
     const ObjectBase* object;
     int parent;              ///< index of the containing entry, -1 for the top
     const char* slotName;    ///< the element name under the parent
+    const internal::ObjectState* state;  ///< as the written deviant shows it
 };
+
+// The objects of a large model lie scattered in memory; a write asks for the
+// slot tables and value lists it reads next before it reads them, so it does
+// not wait on each in turn. Hints only: nothing here reads a value.
+
+/// The slot table entries `slots` of a state.
+void prefetchTable(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
+    if (s == nullptr) return;
+    const std::vector<Value>* table = s->slots.data();
+    for (std::size_t k : slots) __builtin_prefetch(table + k);
+}
+
+/// The values of the non-empty slots among `slots` (their table read).
+void prefetchValues(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
+    if (s == nullptr) return;
+    for (std::size_t k : slots)
+        if (!s->slots[k].empty()) __builtin_prefetch(s->slots[k].data());
+}
 
 /// Objects' stored values as one deviant shows them, each object's state
 /// resolved once (a write reads every slot of every object). What a slot
@@ -204,7 +223,11 @@ public:
     }
     template <class F>
     void forEach(const ObjectBase& o, std::size_t slot, F&& f) {
-        const internal::ObjectState* s = state(&o);
+        forEachIn(state(&o), o, slot, std::forward<F>(f));
+    }
+    /// forEach over `s`, the state `o` shows here.
+    template <class F>
+    void forEachIn(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, F&& f) {
         if (s == nullptr) return;
         for (const Value& v : s->slots[slot]) {
             if (const auto* r = std::get_if<SlotRef>(&v))
@@ -214,9 +237,9 @@ public:
     }
     /// The values a slot shows, into `out` (cleared first); they stay
     /// valid while the states are not changed.
-    void values(const ObjectBase& o, std::size_t slot, std::vector<const Value*>& out) {
+    void values(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, std::vector<const Value*>& out) {
         out.clear();
-        forEach(o, slot, [&](const Value& v) { out.push_back(&v); });
+        forEachIn(s, o, slot, [&](const Value& v) { out.push_back(&v); });
     }
     const ObjectBase* container(const ObjectBase* o) {
         const internal::ObjectState* s = state(o);
@@ -269,14 +292,18 @@ Traversal traverse(const ObjectBase& top, StateView& view) {
             stack.pop_back();
             if (!seen.emplace(p.object, order.size()).second) continue;
             const int index = static_cast<int>(order.size());
-            order.push_back({p.object, p.parent, p.name});
+            const internal::ObjectState* state = view.state(p.object);
+            order.push_back({p.object, p.parent, p.name, state});
             const MetaclassInfo& cls = p.object->metaclass();
             children.clear();
             for (std::size_t s : planOf(cls).composite) {
                 const PropertyInfo& prop = *cls.slots[s];
-                view.forEach(*p.object, s, [&](const Value& v) {
+                view.forEachIn(state, *p.object, s, [&](const Value& v) {
                     const ObjectBase* child = std::get<SlotRef>(v).get();
-                    if (child->model() == top.model() && seen.count(child) == 0) children.push_back({child, index, prop.name});
+                    if (child->model() == top.model() && seen.count(child) == 0) {
+                        children.push_back({child, index, prop.name});
+                        prefetchTable(view.state(child), planOf(child->metaclass()).composite);
+                    }
                 });
             }
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
@@ -315,7 +342,16 @@ public:
         order_ = &order;
         local_ = &traversal.index;
         std::vector<pugi::xml_node> nodes(order.size());
+        constexpr std::size_t kTableAhead = 4, kValuesAhead = 2;
         for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + kTableAhead < order.size()) {
+                const Entry& ahead = order[i + kTableAhead];
+                prefetchTable(ahead.state, planOf(ahead.object->metaclass()).written);
+            }
+            if (i + kValuesAhead < order.size()) {
+                const Entry& ahead = order[i + kValuesAhead];
+                prefetchValues(ahead.state, planOf(ahead.object->metaclass()).written);
+            }
             const Entry& e = order[i];
             const ObjectBase& o = *e.object;
             const ClassPlan& plan = planOf(o.metaclass());
@@ -337,6 +373,7 @@ private:
     /// The slots of the object at `index` of the document order.
     void writeSlots(pugi::xml_node node, std::size_t index, const ClassPlan& plan, Deviant d) {
         const ObjectBase& o = *(*order_)[index].object;
+        const internal::ObjectState* state = (*order_)[index].state;
         const MetaclassInfo& cls = o.metaclass();
         std::vector<const Value*>& values = values_;
         for (std::size_t s : plan.written) {
@@ -345,13 +382,13 @@ private:
                 // Nested by the traversal; a value it could not nest (held
                 // twice, or of another model) is written as a reference.
                 values.clear();
-                view_->forEach(o, s, [&](const Value& v) {
+                view_->forEachIn(state, o, s, [&](const Value& v) {
                     if (!nestedUnder(std::get<SlotRef>(v).get(), index)) values.push_back(&v);
                 });
                 if (!values.empty()) writeReferences(node, p, values, false);
                 continue;
             }
-            view_->values(o, s, values);
+            view_->values(state, o, s, values);
             if (values.empty()) continue;
             if (p.isReference())
                 writeReferences(node, p, values, settings_.getPreferAttributes());
