@@ -150,6 +150,7 @@ bool fromHex(const char* hex, std::string& out) {
 /// What a file needs of a metaclass, worked out once: the slots it writes
 /// (composite ones apart, they decide the nesting) and its element type.
 struct ClassPlan {
+    const MetaclassInfo* cls;
     std::vector<std::size_t> written;    ///< stored slots, in slot order
     std::vector<std::size_t> composite;  ///< the stored composite reference slots among them
     std::string typeName;                ///< "q7r:<Class>"
@@ -161,6 +162,7 @@ const ClassPlan& planOf(const MetaclassInfo& cls) {
         for (std::size_t m = 0; m < kNumMetaclasses; ++m) {
             const MetaclassInfo& c = metaclassInfo(static_cast<MetaclassId>(m));
             ClassPlan& plan = all[m];
+            plan.cls = &c;
             plan.typeName = std::string(kTypePrefix) + c.name;
             for (std::size_t s = 0; s < c.slots.size(); ++s) {
                 const PropertyInfo& p = *c.slots[s];
@@ -182,6 +184,7 @@ struct Entry {
     int parent;              ///< index of the containing entry, -1 for the top
     const char* slotName;    ///< the element name under the parent
     const internal::ObjectState* state;  ///< as the written deviant shows it
+    const ClassPlan* plan;               ///< of the object's class
 };
 
 // The objects of a large model lie scattered in memory; a write asks for the
@@ -293,8 +296,8 @@ Traversal traverse(const ObjectBase& top, StateView& view) {
             if (!seen.emplace(p.object, order.size()).second) continue;
             const int index = static_cast<int>(order.size());
             const internal::ObjectState* state = view.state(p.object);
-            order.push_back({p.object, p.parent, p.name, state});
             const MetaclassInfo& cls = p.object->metaclass();
+            order.push_back({p.object, p.parent, p.name, state, &planOf(cls)});
             children.clear();
             for (std::size_t s : planOf(cls).composite) {
                 const PropertyInfo& prop = *cls.slots[s];
@@ -342,19 +345,24 @@ public:
         order_ = &order;
         local_ = &traversal.index;
         std::vector<pugi::xml_node> nodes(order.size());
-        constexpr std::size_t kTableAhead = 4, kValuesAhead = 2;
+        // Each stage reads only what the one before asked for.
+        constexpr std::size_t kStateAhead = 8, kTableAhead = 4, kValuesAhead = 2;
         for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + kStateAhead < order.size()) {
+                __builtin_prefetch(order[i + kStateAhead].object);
+                __builtin_prefetch(order[i + kStateAhead].state);
+            }
             if (i + kTableAhead < order.size()) {
                 const Entry& ahead = order[i + kTableAhead];
-                prefetchTable(ahead.state, planOf(ahead.object->metaclass()).written);
+                prefetchTable(ahead.state, ahead.plan->written);
             }
             if (i + kValuesAhead < order.size()) {
                 const Entry& ahead = order[i + kValuesAhead];
-                prefetchValues(ahead.state, planOf(ahead.object->metaclass()).written);
+                prefetchValues(ahead.state, ahead.plan->written);
             }
             const Entry& e = order[i];
             const ObjectBase& o = *e.object;
-            const ClassPlan& plan = planOf(o.metaclass());
+            const ClassPlan& plan = *e.plan;
             pugi::xml_node node;
             if (e.parent < 0) {
                 node = root.append_child(plan.typeName.c_str());
@@ -374,7 +382,7 @@ private:
     void writeSlots(pugi::xml_node node, std::size_t index, const ClassPlan& plan, Deviant d) {
         const ObjectBase& o = *(*order_)[index].object;
         const internal::ObjectState* state = (*order_)[index].state;
-        const MetaclassInfo& cls = o.metaclass();
+        const MetaclassInfo& cls = *plan.cls;
         std::vector<const Value*>& values = values_;
         for (std::size_t s : plan.written) {
             const PropertyInfo& p = *cls.slots[s];
