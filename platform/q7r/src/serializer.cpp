@@ -574,6 +574,57 @@ struct PendingObject {
     ObjectBase* made = nullptr;
 };
 
+/// The xmi:ids of a file -> the index of their object. A written file names
+/// the object at index k "id<k+1>": such an id needs only a mark beside its
+/// object; any other is kept in a hash map whose keys view the document's text.
+class IdIndex {
+public:
+    void reserve(std::size_t objects) { byPlace_.reserve(objects); }
+
+    /// Adds the id of the next object (`index` counts them); false when
+    /// another object has it.
+    bool add(std::string_view id, std::size_t index) {
+        std::size_t k = 0;
+        const bool placed = placeOf(id, k);
+        if (placed && k == index) {
+            byPlace_.push_back(true);
+            return others_.empty() || others_.count(id) == 0;
+        }
+        byPlace_.push_back(false);
+        if (placed && k < index && byPlace_[k]) return false;
+        return others_.emplace(id, index).second;
+    }
+
+    bool find(std::string_view id, std::size_t& index) const {
+        std::size_t k = 0;
+        if (placeOf(id, k) && k < byPlace_.size() && byPlace_[k]) {
+            index = k;
+            return true;
+        }
+        auto it = others_.find(id);
+        if (it == others_.end()) return false;
+        index = it->second;
+        return true;
+    }
+
+private:
+    /// Whether `id` is the one a writer gives the object at k: "id", then
+    /// the decimal k+1 without leading zeros.
+    static bool placeOf(std::string_view id, std::size_t& k) {
+        if (id.size() < 3 || id.size() > 20 || id[0] != 'i' || id[1] != 'd' || id[2] == '0') return false;
+        std::size_t n = 0;
+        for (std::size_t i = 2; i < id.size(); ++i) {
+            if (id[i] < '0' || id[i] > '9') return false;
+            n = n * 10 + static_cast<std::size_t>(id[i] - '0');  // 18 digits at most: no overflow
+        }
+        k = n - 1;
+        return true;
+    }
+
+    std::vector<bool> byPlace_;
+    std::unordered_map<std::string_view, std::size_t> others_;
+};
+
 struct LoadedFile;
 
 /// A reference value waiting for its target.
@@ -598,8 +649,7 @@ struct LoadedFile {
     std::string canonical;
     pugi::xml_document doc;
     std::vector<PendingObject> objects;
-    /// xmi:id -> index into objects; the keys view the document's own text.
-    std::unordered_map<std::string_view, std::size_t> ids;
+    IdIndex ids;  ///< xmi:id -> index into objects
     std::size_t fileBytes = 0;
     std::vector<PendingReference> references;
     std::vector<PendingValue> values;
@@ -742,7 +792,7 @@ private:
             f.objects.push_back({cls.id, node, parent, via});
             pugi::xml_attribute id = node.attribute("xmi:id");
             if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
-            if (!f.ids.emplace(id.value(), index).second) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
+            if (!f.ids.add(id.value(), index)) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
             children.clear();
             for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element) continue;
@@ -820,7 +870,11 @@ private:
             if (p.isReference()) {
                 if (p.isComposite() && c.attribute("xmi:type")) {
                     // Nested: the child is this slot's value at this place.
-                    f.objects[f.ids.at(c.attribute("xmi:id").value())].position = addCount(p, slot);
+                    // Collected with its parent, so its id is known.
+                    const char* id = c.attribute("xmi:id").value();
+                    std::size_t child = 0;
+                    if (!f.ids.find(id, child)) refuse(f, std::string("no object has the xmi:id '") + id + "'");
+                    f.objects[child].position = addCount(p, slot);
                     continue;
                 }
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
@@ -921,12 +975,12 @@ private:
     ObjectBase* target(LoadedFile& f, const PendingReference& r) {
         if (r.file == FileLoader::kMetaModelKey) return metaObject(f, r.id);
         LoadedFile& in = r.file.empty() ? f : loader_.byCanonical(r.file);
-        auto it = in.ids.find(r.id);
-        if (it == in.ids.end()) {
+        std::size_t found = 0;
+        if (!in.ids.find(r.id, found)) {
             if (&in == &f) refuse(f, "no object has the xmi:id '" + r.id + "'");
             refuse(f, "the file '" + in.path + "' has no object with the xmi:id '" + r.id + "'");
         }
-        return in.objects[it->second].made;
+        return in.objects[found].made;
     }
 
     ObjectBase* metaObject(LoadedFile& f, const std::string& id) {
