@@ -286,28 +286,34 @@ Traversal traverse(const ObjectBase& top, StateView& view) {
         const ObjectBase* object;
         int parent;
         const char* name;
+        const internal::ObjectState* state;
     };
     std::vector<Pending> stack, children;
     auto run = [&](const ObjectBase* start, int parent, const char* name) {
-        stack.push_back({start, parent, name});
+        stack.push_back({start, parent, name, view.state(start)});
         while (!stack.empty()) {
+            // An object reached twice (held in two composite slots) goes
+            // where it is reached first.
             Pending p = stack.back();
             stack.pop_back();
             if (!seen.emplace(p.object, order.size()).second) continue;
             const int index = static_cast<int>(order.size());
-            const internal::ObjectState* state = view.state(p.object);
             const MetaclassInfo& cls = p.object->metaclass();
-            order.push_back({p.object, p.parent, p.name, state, &planOf(cls)});
+            order.push_back({p.object, p.parent, p.name, p.state, &planOf(cls)});
+            if (p.state == nullptr) continue;
             children.clear();
             for (std::size_t s : planOf(cls).composite) {
                 const PropertyInfo& prop = *cls.slots[s];
-                view.forEachIn(state, *p.object, s, [&](const Value& v) {
+                // Content of this model only; every object here is of the
+                // top's model, so a child shows when it has a state here.
+                for (const Value& v : p.state->slots[s]) {
                     const ObjectBase* child = std::get<SlotRef>(v).get();
-                    if (child->model() == top.model() && seen.count(child) == 0) {
-                        children.push_back({child, index, prop.name});
-                        prefetchTable(view.state(child), planOf(child->metaclass()).composite);
-                    }
-                });
+                    if (child == nullptr || child->model() != top.model()) continue;
+                    const internal::ObjectState* childState = view.state(child);
+                    if (childState == nullptr) continue;
+                    children.push_back({child, index, prop.name, childState});
+                    prefetchTable(childState, planOf(child->metaclass()).composite);
+                }
             }
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
         }
