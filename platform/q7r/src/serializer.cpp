@@ -1042,11 +1042,26 @@ private:
             const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
             add(static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), true);
         }
-        std::stable_sort(slots.begin(), slots.end(), [](const SlotValue& a, const SlotValue& b) {
-            if (a.object != b.object) return a.object < b.object;
-            if (a.slot != b.slot) return a.slot < b.slot;
-            return a.position < b.position;
-        });
+        // Bucketed by object (keeping the order they came in), then each
+        // object's few sorted: the same as one stable sort, in linear time.
+        {
+            std::vector<std::size_t> next(f.objects.size() + 1, 0);
+            for (const SlotValue& v : slots) ++next[v.object + 1];
+            for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
+            std::vector<SlotValue> sorted(slots.size());
+            for (const SlotValue& v : slots) sorted[next[v.object]++] = v;
+            // next[i] is now where the values of object i end.
+            std::size_t begin = 0;
+            for (std::size_t i = 0; i + 1 < next.size(); ++i) {
+                std::stable_sort(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 sorted.begin() + static_cast<std::ptrdiff_t>(next[i]),
+                                 [](const SlotValue& a, const SlotValue& b) {
+                                     return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
+                                 });
+                begin = next[i];
+            }
+            slots = std::move(sorted);
+        }
         for (std::size_t first = 0; first < slots.size();) {
             const std::size_t object = slots[first].object;
             const int slot = slots[first].slot;
