@@ -578,6 +578,7 @@ struct PendingObject {
     const PropertyInfo* via;    ///< the parent's composite property (null: unparented or top)
     std::size_t position = 0;   ///< order among the values of that property
     ObjectBase* made = nullptr;
+    internal::ObjectState* state = nullptr;  ///< made's state in the file's deviant
 };
 
 /// The xmi:ids of a file -> the index of their object. A written file names
@@ -974,6 +975,8 @@ private:
                 o.made = core.createObject(o.cls, d);
             auto u = f.uuids.find(i);
             if (u != f.uuids.end()) o.made->setUuid(u->second);
+            auto state = o.made->states().find(d.getId());
+            if (state != o.made->states().end()) o.state = state->second.get();
         }
         (void)core;
     }
@@ -1008,6 +1011,7 @@ private:
         std::size_t position;
         std::size_t value;  ///< index into the values
         bool nested;
+        const PendingObject* child;  ///< the nested object (nested only)
     };
 
     void setValues(LoadedFile& f, bool fresh) {
@@ -1018,8 +1022,9 @@ private:
         std::vector<Value> values;
         slots.reserve(f.values.size() + f.references.size() + f.objects.size());
         values.reserve(slots.capacity());
-        auto add = [&](std::size_t object, int slot, std::size_t position, Value value, bool nested) {
-            slots.push_back({object, slot, position, values.size(), nested});
+        auto add = [&](std::size_t object, int slot, std::size_t position, Value value,
+                       const PendingObject* nested) {
+            slots.push_back({object, slot, position, values.size(), nested != nullptr, nested});
             values.push_back(std::move(value));
         };
         for (const PendingValue& v : f.values) {
@@ -1031,16 +1036,16 @@ private:
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
-            add(v.object, v.slot, v.position, std::move(value), false);
+            add(v.object, v.slot, v.position, std::move(value), nullptr);
         }
         for (const PendingReference& r : f.references)
-            add(r.object, r.slot, r.position, Value(SlotRef(target(f, r))), false);
+            add(r.object, r.slot, r.position, Value(SlotRef(target(f, r))), nullptr);
         // Nested children are the values of their parent's composite slot.
         for (const PendingObject& o : f.objects) {
             if (o.via == nullptr) continue;
             ObjectBase& parent = *f.objects[static_cast<std::size_t>(o.parent)].made;
             const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
-            add(static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), true);
+            add(static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), &o);
         }
         // Bucketed by object (keeping the order they came in), then each
         // object's few sorted: the same as one stable sort, in linear time.
@@ -1062,6 +1067,7 @@ private:
             }
             slots = std::move(sorted);
         }
+        std::vector<const PendingObject*> nested;
         for (std::size_t first = 0; first < slots.size();) {
             const std::size_t object = slots[first].object;
             const int slot = slots[first].slot;
@@ -1070,13 +1076,15 @@ private:
             bool allNested = true;
             std::vector<Value> list;
             list.reserve(end - first);
+            nested.clear();
             for (std::size_t k = first; k < end; ++k) {
                 allNested = allNested && slots[k].nested;
                 list.push_back(std::move(values[slots[k].value]));
+                nested.push_back(slots[k].child);
             }
             first = end;
             ObjectBase& o = *f.objects[object].made;
-            if (fresh && store(f, o, d, slot, list, allNested)) continue;
+            if (fresh && store(f, f.objects[object], d, slot, list, allNested ? &nested : nullptr)) continue;
             try {
                 o.setValues(d, slot, std::move(list), true);
             } catch (const Exception& e) {
@@ -1089,10 +1097,26 @@ private:
     /// with the checks setValues would make of them; false when they need
     /// setValues itself (composite values that are not nested here, or
     /// composite references into another model).
-    bool store(const LoadedFile& f, ObjectBase& o, Deviant d, int slot, std::vector<Value>& list, bool allNested) {
+    /// `nested` gives, when every value is an object nested here, each
+    /// one's pending object (whose class and state are known without it).
+    bool store(const LoadedFile& f, const PendingObject& made, Deviant d, int slot, std::vector<Value>& list,
+               const std::vector<const PendingObject*>* nested) {
+        ObjectBase& o = *made.made;
         const PropertyInfo& p = o.slotProperty(slot);
-        if (p.isComposite() && !allNested) return false;
-        if (p.isReference()) {
+        if (p.isComposite() && nested == nullptr) return false;
+        if (made.state == nullptr) return false;
+        if (nested != nullptr) {
+            // Objects this file made, in the model's own core, nested once
+            // each: their class and state are known without them.
+            const ModelCore* core = f.model.base().ownedCore();
+            for (const PendingObject* child : *nested) {
+                const MetaclassInfo& cls = metaclassInfo(child->cls);
+                if (!cls.conformsTo(p.refType))
+                    refuse(f, std::string("A ") + cls.name + " is not a " + p.typeName + " (property " + p.name +
+                                  " of " + o.metaclass().name + ")");
+                if (child->state == nullptr || o.model() != core) return false;
+            }
+        } else if (p.isReference()) {
             for (const Value& v : list) {
                 const ObjectBase* target = std::get<SlotRef>(v).get();
                 if (!target->metaclass().conformsTo(p.refType))
@@ -1105,13 +1129,15 @@ private:
                 }
             }
         }
-        if (p.isUnique() && list.size() > 1) {
+        if (p.isUnique() && list.size() > 1 && nested == nullptr) {
             if (p.isReference()) {
-                std::unordered_set<const ObjectBase*> seen;
-                for (const Value& v : list)
-                    if (!seen.insert(std::get<SlotRef>(v).get()).second)
-                        refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
-                                      " holds each value once");
+                std::vector<const ObjectBase*> targets;
+                targets.reserve(list.size());
+                for (const Value& v : list) targets.push_back(std::get<SlotRef>(v).get());
+                std::sort(targets.begin(), targets.end());
+                if (std::adjacent_find(targets.begin(), targets.end()) != targets.end())
+                    refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
+                                  " holds each value once");
             } else {
                 for (std::size_t i = 0; i < list.size(); ++i)
                     for (std::size_t k = i + 1; k < list.size(); ++k)
@@ -1121,8 +1147,9 @@ private:
             }
         }
         if (p.isComposite())
-            for (const Value& v : list) std::get<SlotRef>(v).get()->states().at(d.getId())->owner = &o;
-        o.states().at(d.getId())->slots[static_cast<std::size_t>(slot)] = std::move(list);
+            for (const PendingObject* child : *nested) child->state->owner = &o;
+        (void)d;
+        made.state->slots[static_cast<std::size_t>(slot)] = std::move(list);
         return true;
     }
 
