@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Q7R {
 namespace internal {
@@ -189,7 +188,7 @@ struct Entry {
 
 // The objects of a large model lie scattered in memory; a write asks for the
 // slot tables and value lists it reads next before it reads them, so it does
-// not wait on each in turn. Hints only: nothing here reads a value.
+// not wait on each in turn. Hints only: what is written never depends on them.
 
 /// The slot table entries `slots` of a state.
 void prefetchTable(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
@@ -292,8 +291,8 @@ Traversal traverse(const ObjectBase& top, StateView& view) {
     auto run = [&](const ObjectBase* start, int parent, const char* name) {
         stack.push_back({start, parent, name, view.state(start)});
         while (!stack.empty()) {
-            // An object reached twice (held in two composite slots) goes
-            // where it is reached first.
+            // An object reached twice (held in two composite slots) is
+            // placed once, where the walk meets it first.
             Pending p = stack.back();
             stack.pop_back();
             if (!seen.emplace(p.object, order.size()).second) continue;
@@ -440,7 +439,7 @@ private:
 
     void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values,
                          bool asAttribute) {
-        // Each target's place in this file, or npos for one of another file.
+        // Each target's place in this file, or kForeign for one of another file.
         constexpr std::size_t kForeign = static_cast<std::size_t>(-1);
         std::vector<std::size_t>& places = places_;
         places.clear();
