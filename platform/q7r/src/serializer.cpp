@@ -394,10 +394,14 @@ private:
             if (p.isReference() && p.isComposite()) {
                 // Nested by the traversal; a value it could not nest (held
                 // twice, or of another model) is written as a reference.
+                // A nested value was shown to the traversal: only the others
+                // need asking.
                 values.clear();
-                view_->forEachIn(state, o, s, [&](const Value& v) {
-                    if (!nestedUnder(std::get<SlotRef>(v).get(), index)) values.push_back(&v);
-                });
+                if (state != nullptr)
+                    for (const Value& v : state->slots[s]) {
+                        const ObjectBase* child = std::get<SlotRef>(v).get();
+                        if (!nestedUnder(child, index) && view_->visible(child, o)) values.push_back(&v);
+                    }
                 if (!values.empty()) writeReferences(node, p, values, false);
                 continue;
             }
