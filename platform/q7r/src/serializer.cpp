@@ -13,14 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Q7R {
 namespace internal {
@@ -147,6 +146,35 @@ bool fromHex(const char* hex, std::string& out) {
     return true;
 }
 
+/// What a file needs of a metaclass, worked out once: the slots it writes
+/// (composite ones apart, they decide the nesting) and its element type.
+struct ClassPlan {
+    const MetaclassInfo* cls;
+    std::vector<std::size_t> written;    ///< stored slots, in slot order
+    std::vector<std::size_t> composite;  ///< the stored composite reference slots among them
+    std::string typeName;                ///< "q7r:<Class>"
+};
+
+const ClassPlan& planOf(const MetaclassInfo& cls) {
+    static const std::vector<ClassPlan> plans = [] {
+        std::vector<ClassPlan> all(kNumMetaclasses);
+        for (std::size_t m = 0; m < kNumMetaclasses; ++m) {
+            const MetaclassInfo& c = metaclassInfo(static_cast<MetaclassId>(m));
+            ClassPlan& plan = all[m];
+            plan.cls = &c;
+            plan.typeName = std::string(kTypePrefix) + c.name;
+            for (std::size_t s = 0; s < c.slots.size(); ++s) {
+                const PropertyInfo& p = *c.slots[s];
+                if (!isWritten(p)) continue;
+                plan.written.push_back(s);
+                if (p.isReference() && p.isComposite()) plan.composite.push_back(s);
+            }
+        }
+        return all;
+    }();
+    return plans[static_cast<std::size_t>(cls.id)];
+}
+
 // ---------------------------------------------------------------------------
 // Traversal: the objects a file holds, in document order
 
@@ -154,14 +182,36 @@ struct Entry {
     const ObjectBase* object;
     int parent;              ///< index of the containing entry, -1 for the top
     const char* slotName;    ///< the element name under the parent
+    const internal::ObjectState* state;  ///< as the written deviant shows it
+    const ClassPlan* plan;               ///< of the object's class
 };
+
+// The objects of a large model lie scattered in memory; a write asks for the
+// slot tables and value lists it reads next before it reads them, so it does
+// not wait on each in turn. Hints only: what is written never depends on them.
+
+/// The slot table entries `slots` of a state.
+void prefetchTable(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
+    if (s == nullptr) return;
+    const std::vector<Value>* table = s->slots.data();
+    for (std::size_t k : slots) __builtin_prefetch(table + k);
+}
+
+/// The values of the non-empty slots among `slots` (their table read).
+void prefetchValues(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
+    if (s == nullptr) return;
+    for (std::size_t k : slots)
+        if (!s->slots[k].empty()) __builtin_prefetch(s->slots[k].data());
+}
 
 /// Objects' stored values as one deviant shows them, each object's state
 /// resolved once (a write reads every slot of every object). What a slot
 /// shows is ObjectBase::values of a stored property.
 class StateView {
 public:
-    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {}
+    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {
+        if (core_ != nullptr) states_.reserve(core_->objects().size());
+    }
     Deviant deviant() const noexcept { return d_; }
     const internal::ObjectState* state(const ObjectBase* o) {
         auto [it, fresh] = states_.try_emplace(o, nullptr);
@@ -175,7 +225,11 @@ public:
     }
     template <class F>
     void forEach(const ObjectBase& o, std::size_t slot, F&& f) {
-        const internal::ObjectState* s = state(&o);
+        forEachIn(state(&o), o, slot, std::forward<F>(f));
+    }
+    /// forEach over `s`, the state `o` shows here.
+    template <class F>
+    void forEachIn(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, F&& f) {
         if (s == nullptr) return;
         for (const Value& v : s->slots[slot]) {
             if (const auto* r = std::get_if<SlotRef>(&v))
@@ -183,10 +237,11 @@ public:
             f(v);
         }
     }
-    std::vector<Value> values(const ObjectBase& o, std::size_t slot) {
-        std::vector<Value> out;
-        forEach(o, slot, [&](const Value& v) { out.push_back(v); });
-        return out;
+    /// The values a slot shows, into `out` (cleared first); they stay
+    /// valid while the states are not changed.
+    void values(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, std::vector<const Value*>& out) {
+        out.clear();
+        forEachIn(s, o, slot, [&](const Value& v) { out.push_back(&v); });
     }
     const ObjectBase* container(const ObjectBase* o) {
         const internal::ObjectState* s = state(o);
@@ -210,11 +265,18 @@ private:
     std::unordered_map<const ObjectBase*, const internal::ObjectState*> states_;
 };
 
+/// The objects of a file in document order, and each one's place in it.
+struct Traversal {
+    std::vector<Entry> order;
+    std::unordered_map<const ObjectBase*, std::size_t> index;
+};
+
 /// Pre-order over composite content, then (for a model) the objects nothing
 /// contains. Iterative: nesting depth is the model's, not the stack's.
-std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
-    std::vector<Entry> order;
-    std::unordered_set<const ObjectBase*> seen;
+Traversal traverse(const ObjectBase& top, StateView& view) {
+    Traversal t;
+    std::vector<Entry>& order = t.order;
+    auto& seen = t.index;
     if (top.model() != nullptr) {
         order.reserve(top.model()->objects().size());
         seen.reserve(top.model()->objects().size());
@@ -223,25 +285,34 @@ std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
         const ObjectBase* object;
         int parent;
         const char* name;
+        const internal::ObjectState* state;
     };
     std::vector<Pending> stack, children;
     auto run = [&](const ObjectBase* start, int parent, const char* name) {
-        stack.push_back({start, parent, name});
+        stack.push_back({start, parent, name, view.state(start)});
         while (!stack.empty()) {
+            // An object reached twice (held in two composite slots) is
+            // placed once, where the walk meets it first.
             Pending p = stack.back();
             stack.pop_back();
-            if (!seen.insert(p.object).second) continue;
+            if (!seen.emplace(p.object, order.size()).second) continue;
             const int index = static_cast<int>(order.size());
-            order.push_back({p.object, p.parent, p.name});
             const MetaclassInfo& cls = p.object->metaclass();
+            order.push_back({p.object, p.parent, p.name, p.state, &planOf(cls)});
+            if (p.state == nullptr) continue;
             children.clear();
-            for (std::size_t s = 0; s < cls.slots.size(); ++s) {
+            for (std::size_t s : planOf(cls).composite) {
                 const PropertyInfo& prop = *cls.slots[s];
-                if (!isWritten(prop) || !prop.isReference() || !prop.isComposite()) continue;
-                view.forEach(*p.object, s, [&](const Value& v) {
+                // Content of this model only; every object here is of the
+                // top's model, so a child shows when it has a state here.
+                for (const Value& v : p.state->slots[s]) {
                     const ObjectBase* child = std::get<SlotRef>(v).get();
-                    if (child->model() == top.model() && seen.count(child) == 0) children.push_back({child, index, prop.name});
-                });
+                    if (child == nullptr || child->model() != top.model()) continue;
+                    const internal::ObjectState* childState = view.state(child);
+                    if (childState == nullptr) continue;
+                    children.push_back({child, index, prop.name, childState});
+                    prefetchTable(childState, planOf(child->metaclass()).composite);
+                }
             }
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
         }
@@ -254,7 +325,7 @@ std::vector<Entry> traverse(const ObjectBase& top, StateView& view) {
                 const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
                 run(o, 0, kUnparented);
     }
-    return order;
+    return t;
 }
 
 std::string idOf(std::size_t index) { return "id" + std::to_string(index + 1); }
@@ -267,7 +338,8 @@ public:
     DocumentWriter(const XmiWriterSettings& settings, const fs::path& target)
         : settings_(settings), targetDir_(target.parent_path()) {}
 
-    void build(pugi::xml_document& doc, const std::vector<Entry>& order, StateView& view) {
+    void build(pugi::xml_document& doc, const Traversal& traversal, StateView& view) {
+        const std::vector<Entry>& order = traversal.order;
         pugi::xml_node root = doc.append_child(kRootName);
         root.append_attribute("xmi:version").set_value(settings_.getXmiVersion().c_str());
         root.append_attribute("xmlns:xmi").set_value(kXmiNamespace);
@@ -275,45 +347,65 @@ public:
         root.append_attribute(kFormatAttribute).set_value(settings_.getOutputFormat().toString());
 
         view_ = &view;
-        local_.reserve(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) local_.emplace(order[i].object, i);
+        order_ = &order;
+        local_ = &traversal.index;
         std::vector<pugi::xml_node> nodes(order.size());
+        // Each stage reads only what the one before asked for.
+        constexpr std::size_t kStateAhead = 8, kTableAhead = 4, kValuesAhead = 2;
         for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + kStateAhead < order.size()) {
+                __builtin_prefetch(order[i + kStateAhead].object);
+                __builtin_prefetch(order[i + kStateAhead].state);
+            }
+            if (i + kTableAhead < order.size()) {
+                const Entry& ahead = order[i + kTableAhead];
+                prefetchTable(ahead.state, ahead.plan->written);
+            }
+            if (i + kValuesAhead < order.size()) {
+                const Entry& ahead = order[i + kValuesAhead];
+                prefetchValues(ahead.state, ahead.plan->written);
+            }
             const Entry& e = order[i];
             const ObjectBase& o = *e.object;
+            const ClassPlan& plan = *e.plan;
             pugi::xml_node node;
-            const std::string typeName = std::string(kTypePrefix) + o.metaclass().name;
             if (e.parent < 0) {
-                node = root.append_child(typeName.c_str());
+                node = root.append_child(plan.typeName.c_str());
             } else {
                 node = nodes[static_cast<std::size_t>(e.parent)].append_child(e.slotName);
-                node.append_attribute("xmi:type").set_value(typeName.c_str());
+                node.append_attribute("xmi:type").set_value(plan.typeName.c_str());
             }
             node.append_attribute("xmi:id").set_value(idOf(i).c_str());
             if (settings_.getSerializeUuid()) node.append_attribute("uuid").set_value(o.uuid().c_str());
-            writeSlots(node, o, view.deviant());
+            writeSlots(node, i, plan, view.deviant());
             nodes[i] = node;
         }
     }
 
 private:
-    void writeSlots(pugi::xml_node node, const ObjectBase& o, Deviant d) {
-        const MetaclassInfo& cls = o.metaclass();
-        for (std::size_t s = 0; s < cls.slots.size(); ++s) {
+    /// The slots of the object at `index` of the document order.
+    void writeSlots(pugi::xml_node node, std::size_t index, const ClassPlan& plan, Deviant d) {
+        const ObjectBase& o = *(*order_)[index].object;
+        const internal::ObjectState* state = (*order_)[index].state;
+        const MetaclassInfo& cls = *plan.cls;
+        std::vector<const Value*>& values = values_;
+        for (std::size_t s : plan.written) {
             const PropertyInfo& p = *cls.slots[s];
-            if (!isWritten(p)) continue;
             if (p.isReference() && p.isComposite()) {
                 // Nested by the traversal; a value it could not nest (held
                 // twice, or of another model) is written as a reference.
-                std::vector<Value> extra;
-                view_->forEach(o, s, [&](const Value& v) {
-                    const ObjectBase* child = std::get<SlotRef>(v).get();
-                    if (local_.count(child) == 0 || !nestedUnder(child, &o)) extra.push_back(v);
-                });
-                if (!extra.empty()) writeReferences(node, p, extra, false);
+                // A nested value was shown to the traversal: only the others
+                // need asking.
+                values.clear();
+                if (state != nullptr)
+                    for (const Value& v : state->slots[s]) {
+                        const ObjectBase* child = std::get<SlotRef>(v).get();
+                        if (!nestedUnder(child, index) && view_->visible(child, o)) values.push_back(&v);
+                    }
+                if (!values.empty()) writeReferences(node, p, values, false);
                 continue;
             }
-            const std::vector<Value> values = view_->values(o, s);
+            view_->values(state, o, s, values);
             if (values.empty()) continue;
             if (p.isReference())
                 writeReferences(node, p, values, settings_.getPreferAttributes());
@@ -322,29 +414,25 @@ private:
         }
     }
 
-    bool nestedUnder(const ObjectBase* child, const ObjectBase* parent) const {
-        auto c = parentOf_.find(child);
-        return c != parentOf_.end() && c->second == parent;
+    /// Whether the traversal nested `child` under the object at `parent`.
+    bool nestedUnder(const ObjectBase* child, std::size_t parent) const {
+        auto c = local_->find(child);
+        if (c == local_->end()) return false;
+        const Entry& e = (*order_)[c->second];
+        return e.parent >= 0 && static_cast<std::size_t>(e.parent) == parent &&
+               std::string_view(e.slotName) != kUnparented;
     }
 
-  public:
-    void recordParents(const std::vector<Entry>& order) {
-        for (const Entry& e : order)
-            if (e.parent >= 0 && std::string_view(e.slotName) != kUnparented)
-                parentOf_[e.object] = order[static_cast<std::size_t>(e.parent)].object;
-    }
-
-  private:
-    void writeValues(pugi::xml_node node, const PropertyInfo& p, const std::vector<Value>& values, Deviant d) {
+    void writeValues(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values, Deviant d) {
         if (settings_.getPreferAttributes() && !p.isMultiValued()) {
-            const std::string text = internal::textOfValue(p, values.front(), d);
+            const std::string text = internal::textOfValue(p, *values.front(), d);
             if (xmlSafe(text)) {
                 node.append_attribute(p.name).set_value(text.c_str());
                 return;
             }
         }
-        for (const Value& v : values) {
-            const std::string text = internal::textOfValue(p, v, d);
+        for (const Value* v : values) {
+            const std::string text = internal::textOfValue(p, *v, d);
             pugi::xml_node e = node.append_child(p.name);
             if (xmlSafe(text))
                 e.text().set(text.c_str());
@@ -353,28 +441,33 @@ private:
         }
     }
 
-    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<Value>& values,
+    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values,
                          bool asAttribute) {
+        // Each target's place in this file, or kForeign for one of another file.
+        constexpr std::size_t kForeign = static_cast<std::size_t>(-1);
+        std::vector<std::size_t>& places = places_;
+        places.clear();
         bool allLocal = true;
-        for (const Value& v : values)
-            if (local_.count(std::get<SlotRef>(v).get()) == 0) allLocal = false;
+        for (const Value* v : values) {
+            auto it = local_->find(std::get<SlotRef>(*v).get());
+            places.push_back(it != local_->end() ? it->second : kForeign);
+            allLocal = allLocal && it != local_->end();
+        }
         if (asAttribute && allLocal) {
             std::string ids;
-            for (const Value& v : values) {
+            for (std::size_t place : places) {
                 if (!ids.empty()) ids += ' ';
-                ids += idOf(local_.at(std::get<SlotRef>(v).get()));
+                ids += idOf(place);
             }
             node.append_attribute(p.name).set_value(ids.c_str());
             return;
         }
-        for (const Value& v : values) {
-            const ObjectBase* target = std::get<SlotRef>(v).get();
+        for (std::size_t k = 0; k < values.size(); ++k) {
             pugi::xml_node e = node.append_child(p.name);
-            auto it = local_.find(target);
-            if (it != local_.end())
-                e.append_attribute("xmi:idref").set_value(idOf(it->second).c_str());
+            if (places[k] != kForeign)
+                e.append_attribute("xmi:idref").set_value(idOf(places[k]).c_str());
             else
-                e.append_attribute("href").set_value(hrefOf(*target).c_str());
+                e.append_attribute("href").set_value(hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
         }
     }
 
@@ -387,8 +480,7 @@ private:
         auto& ids = foreignIds_[core];
         if (ids.empty()) {
             StateView rootView(core->root());
-            const std::vector<Entry> order = traverse(modelObject, rootView);
-            for (std::size_t i = 0; i < order.size(); ++i) ids.emplace(order[i].object, i);
+            ids = traverse(modelObject, rootView).index;
         }
         auto it = ids.find(&target);
         if (it == ids.end())
@@ -405,8 +497,10 @@ private:
     const XmiWriterSettings& settings_;
     fs::path targetDir_;
     StateView* view_ = nullptr;
-    std::unordered_map<const ObjectBase*, std::size_t> local_;
-    std::unordered_map<const ObjectBase*, const ObjectBase*> parentOf_;
+    const std::vector<Entry>* order_ = nullptr;
+    const std::unordered_map<const ObjectBase*, std::size_t>* local_ = nullptr;
+    std::vector<const Value*> values_;   // one slot's values at a time
+    std::vector<std::size_t> places_;    // their targets' places
     std::unordered_map<const ModelCore*, std::unordered_map<const ObjectBase*, std::size_t>> foreignIds_;
 };
 
@@ -471,9 +565,8 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
     pugi::xml_document doc;
     DocumentWriter writer(settings, target);
     StateView view(d);
-    const std::vector<Entry> order = traverse(top, view);
-    writer.recordParents(order);
-    writer.build(doc, order, view);
+    const Traversal traversal = traverse(top, view);
+    writer.build(doc, traversal, view);
     return saveAtomically(doc, target);
 }
 
@@ -488,6 +581,58 @@ struct PendingObject {
     const PropertyInfo* via;    ///< the parent's composite property (null: unparented or top)
     std::size_t position = 0;   ///< order among the values of that property
     ObjectBase* made = nullptr;
+    internal::ObjectState* state = nullptr;  ///< made's state in the file's deviant
+};
+
+/// The xmi:ids of a file -> the index of their object. A written file names
+/// the object at index k "id<k+1>": such an id needs only a mark beside its
+/// object; any other is kept in a hash map whose keys view the document's text.
+class IdIndex {
+public:
+    void reserve(std::size_t objects) { byPlace_.reserve(objects); }
+
+    /// Adds the id of the next object (`index` counts them); false when
+    /// another object has it.
+    bool add(std::string_view id, std::size_t index) {
+        std::size_t k = 0;
+        const bool placed = placeOf(id, k);
+        if (placed && k == index) {
+            byPlace_.push_back(true);
+            return others_.empty() || others_.count(id) == 0;
+        }
+        byPlace_.push_back(false);
+        if (placed && k < index && byPlace_[k]) return false;
+        return others_.emplace(id, index).second;
+    }
+
+    bool find(std::string_view id, std::size_t& index) const {
+        std::size_t k = 0;
+        if (placeOf(id, k) && k < byPlace_.size() && byPlace_[k]) {
+            index = k;
+            return true;
+        }
+        auto it = others_.find(id);
+        if (it == others_.end()) return false;
+        index = it->second;
+        return true;
+    }
+
+private:
+    /// Whether `id` is the one a writer gives the object at k: "id", then
+    /// the decimal k+1 without leading zeros.
+    static bool placeOf(std::string_view id, std::size_t& k) {
+        if (id.size() < 3 || id.size() > 20 || id[0] != 'i' || id[1] != 'd' || id[2] == '0') return false;
+        std::size_t n = 0;
+        for (std::size_t i = 2; i < id.size(); ++i) {
+            if (id[i] < '0' || id[i] > '9') return false;
+            n = n * 10 + static_cast<std::size_t>(id[i] - '0');  // 18 digits at most: no overflow
+        }
+        k = n - 1;
+        return true;
+    }
+
+    std::vector<bool> byPlace_;
+    std::unordered_map<std::string_view, std::size_t> others_;
 };
 
 struct LoadedFile;
@@ -514,7 +659,7 @@ struct LoadedFile {
     std::string canonical;
     pugi::xml_document doc;
     std::vector<PendingObject> objects;
-    std::unordered_map<std::string, std::size_t> ids;
+    IdIndex ids;  ///< xmi:id -> index into objects
     std::size_t fileBytes = 0;
     std::vector<PendingReference> references;
     std::vector<PendingValue> values;
@@ -608,7 +753,17 @@ private:
         }
     }
 
-    const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) const {
+    const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
+        // A file names few classes many times; each name is looked up once.
+        // The keys view the documents' text, which lives as long as the loader.
+        auto known = classByType_.find(typeName);
+        if (known != classByType_.end()) return *known->second;
+        const MetaclassInfo& cls = searchClass(f, typeName);
+        classByType_.emplace(typeName, &cls);
+        return cls;
+    }
+
+    const MetaclassInfo& searchClass(const LoadedFile& f, const char* typeName) const {
         std::string_view name(typeName);
         if (name.rfind(kTypePrefix, 0) != 0) refuse(f, "unknown metaclass '" + std::string(name) + "'");
         const MetaclassInfo* cls = findMetaclass(name.substr(std::strlen(kTypePrefix)));
@@ -638,7 +793,7 @@ private:
         // About one object per 200 bytes of a written file.
         f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
         // Objects first (document order), then their values.
-        std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}};
+        std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}}, children;
         while (!stack.empty()) {
             auto [node, parent, via] = stack.back();
             stack.pop_back();
@@ -647,8 +802,8 @@ private:
             f.objects.push_back({cls.id, node, parent, via});
             pugi::xml_attribute id = node.attribute("xmi:id");
             if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
-            if (!f.ids.emplace(id.value(), index).second) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
-            std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> children;
+            if (!f.ids.add(id.value(), index)) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
+            children.clear();
             for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element) continue;
                 if (std::strcmp(c.name(), kUnparented) == 0 && parent < 0 && cls.conformsTo(MetaclassId::Model)) {
@@ -664,7 +819,7 @@ private:
         for (std::size_t i = 0; i < f.objects.size(); ++i) collectValues(f, i);
     }
 
-    const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const PropertyInfo* via) const {
+    const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const PropertyInfo* via) {
         pugi::xml_attribute type = node.attribute("xmi:type");
         if (!type) refuse(f, std::string("an element <") + node.name() + "> has no xmi:type");
         const MetaclassInfo& cls = classOf(f, type.value());
@@ -685,9 +840,10 @@ private:
     void collectValues(LoadedFile& f, std::size_t index) {
         PendingObject& o = f.objects[index];
         const MetaclassInfo& cls = metaclassInfo(o.cls);
-        std::unordered_map<int, std::size_t> counts;
+        std::vector<std::size_t>& counts = counts_;
+        counts.assign(cls.slots.size(), 0);
         auto addCount = [&](const PropertyInfo& p, int slot) {
-            std::size_t& n = counts[slot];
+            std::size_t& n = counts[static_cast<std::size_t>(slot)];
             ++n;
             if (!p.isMultiValued() && n > 1)
                 refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + cls.name);
@@ -703,9 +859,15 @@ private:
             const int slot = slotOf(f, cls, a.name());
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
-                std::istringstream ids(a.value());
-                std::string id;
-                while (ids >> id) f.references.push_back({index, slot, addCount(p, slot), std::string(), id});
+                // The ids are separated by white space.
+                const char* c = a.value();
+                while (true) {
+                    while (*c != '\0' && std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    if (*c == '\0') break;
+                    const char* b = c;
+                    while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    f.references.push_back({index, slot, addCount(p, slot), std::string(), std::string(b, c)});
+                }
             } else {
                 f.values.push_back({index, slot, addCount(p, slot), a.value()});
             }
@@ -718,7 +880,11 @@ private:
             if (p.isReference()) {
                 if (p.isComposite() && c.attribute("xmi:type")) {
                     // Nested: the child is this slot's value at this place.
-                    f.objects[f.ids.at(c.attribute("xmi:id").value())].position = addCount(p, slot);
+                    // Collected with its parent, so its id is known.
+                    const char* id = c.attribute("xmi:id").value();
+                    std::size_t child = 0;
+                    if (!f.ids.find(id, child)) refuse(f, std::string("no object has the xmi:id '") + id + "'");
+                    f.objects[child].position = addCount(p, slot);
                     continue;
                 }
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
@@ -771,6 +937,8 @@ public:
 private:
     std::vector<std::unique_ptr<LoadedFile>> files_;
     std::unordered_map<std::string, std::size_t> byPath_;
+    std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
+    std::vector<std::size_t> counts_;  // values per slot of the object being collected
 };
 
 /// Makes the objects of every loaded file, then sets their values and
@@ -810,6 +978,8 @@ private:
                 o.made = core.createObject(o.cls, d);
             auto u = f.uuids.find(i);
             if (u != f.uuids.end()) o.made->setUuid(u->second);
+            auto state = o.made->states().find(d.getId());
+            if (state != o.made->states().end()) o.state = state->second.get();
         }
         (void)core;
     }
@@ -817,12 +987,12 @@ private:
     ObjectBase* target(LoadedFile& f, const PendingReference& r) {
         if (r.file == FileLoader::kMetaModelKey) return metaObject(f, r.id);
         LoadedFile& in = r.file.empty() ? f : loader_.byCanonical(r.file);
-        auto it = in.ids.find(r.id);
-        if (it == in.ids.end()) {
+        std::size_t found = 0;
+        if (!in.ids.find(r.id, found)) {
             if (&in == &f) refuse(f, "no object has the xmi:id '" + r.id + "'");
             refuse(f, "the file '" + in.path + "' has no object with the xmi:id '" + r.id + "'");
         }
-        return in.objects[it->second].made;
+        return in.objects[found].made;
     }
 
     ObjectBase* metaObject(LoadedFile& f, const std::string& id) {
@@ -830,7 +1000,7 @@ private:
             const ObjectBase& pkg = MetaPackage().base();
             const ObjectBase& meta = *pkg.model()->modelObject();
             StateView view(pkg.model()->root());
-            const std::vector<Entry> order = traverse(meta, view);
+            const std::vector<Entry> order = traverse(meta, view).order;
             for (std::size_t i = 0; i < order.size(); ++i) metaIds_.emplace(idOf(i), const_cast<ObjectBase*>(order[i].object));
         }
         auto it = metaIds_.find(id);
@@ -839,15 +1009,27 @@ private:
     }
 
     struct SlotValue {
+        std::size_t object;
+        int slot;
         std::size_t position;
-        Value value;
+        std::size_t value;  ///< index into the values
         bool nested;
+        const PendingObject* child;  ///< the nested object (nested only)
     };
 
     void setValues(LoadedFile& f, bool fresh) {
         const Deviant d = f.model.getDeviant();
-        // Per (object, slot): the values in document order.
-        std::map<std::pair<std::size_t, int>, std::vector<SlotValue>> slots;
+        // Every value, then ordered by (object, slot, position); a stable
+        // sort keeps values of equal position in the order they came.
+        std::vector<SlotValue> slots;
+        std::vector<Value> values;
+        slots.reserve(f.values.size() + f.references.size() + f.objects.size());
+        values.reserve(slots.capacity());
+        auto add = [&](std::size_t object, int slot, std::size_t position, Value value,
+                       const PendingObject* nested) {
+            slots.push_back({object, slot, position, values.size(), nested != nullptr, nested});
+            values.push_back(std::move(value));
+        };
         for (const PendingValue& v : f.values) {
             ObjectBase& o = *f.objects[v.object].made;
             const PropertyInfo& p = o.slotProperty(v.slot);
@@ -857,31 +1039,57 @@ private:
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
-            slots[{v.object, v.slot}].push_back({v.position, std::move(value), false});
+            add(v.object, v.slot, v.position, std::move(value), nullptr);
         }
         for (const PendingReference& r : f.references)
-            slots[{r.object, r.slot}].push_back({r.position, Value(SlotRef(target(f, r))), false});
+            add(r.object, r.slot, r.position, Value(SlotRef(target(f, r))), nullptr);
         // Nested children are the values of their parent's composite slot.
         for (const PendingObject& o : f.objects) {
             if (o.via == nullptr) continue;
             ObjectBase& parent = *f.objects[static_cast<std::size_t>(o.parent)].made;
             const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
-            slots[{static_cast<std::size_t>(o.parent), slot}].push_back({o.position, Value(SlotRef(o.made)), true});
+            add(static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), &o);
         }
-        for (auto& [key, values] : slots) {
-            std::stable_sort(values.begin(), values.end(),
-                             [](const SlotValue& a, const SlotValue& b) { return a.position < b.position; });
+        // Bucketed by object (keeping the order they came in), then each
+        // object's few sorted: the same as one stable sort, in linear time.
+        {
+            std::vector<std::size_t> next(f.objects.size() + 1, 0);
+            for (const SlotValue& v : slots) ++next[v.object + 1];
+            for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
+            std::vector<SlotValue> sorted(slots.size());
+            for (const SlotValue& v : slots) sorted[next[v.object]++] = v;
+            // next[i] is now where the values of object i end.
+            std::size_t begin = 0;
+            for (std::size_t i = 0; i + 1 < next.size(); ++i) {
+                std::stable_sort(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 sorted.begin() + static_cast<std::ptrdiff_t>(next[i]),
+                                 [](const SlotValue& a, const SlotValue& b) {
+                                     return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
+                                 });
+                begin = next[i];
+            }
+            slots = std::move(sorted);
+        }
+        std::vector<const PendingObject*> nested;
+        for (std::size_t first = 0; first < slots.size();) {
+            const std::size_t object = slots[first].object;
+            const int slot = slots[first].slot;
+            std::size_t end = first;
+            while (end < slots.size() && slots[end].object == object && slots[end].slot == slot) ++end;
             bool allNested = true;
             std::vector<Value> list;
-            list.reserve(values.size());
-            for (SlotValue& v : values) {
-                allNested = allNested && v.nested;
-                list.push_back(std::move(v.value));
+            list.reserve(end - first);
+            nested.clear();
+            for (std::size_t k = first; k < end; ++k) {
+                allNested = allNested && slots[k].nested;
+                list.push_back(std::move(values[slots[k].value]));
+                nested.push_back(slots[k].child);
             }
-            ObjectBase& o = *f.objects[key.first].made;
-            if (fresh && store(f, o, d, key.second, list, allNested)) continue;
+            first = end;
+            ObjectBase& o = *f.objects[object].made;
+            if (fresh && store(f, f.objects[object], d, slot, list, allNested ? &nested : nullptr)) continue;
             try {
-                o.setValues(d, key.second, std::move(list), true);
+                o.setValues(d, slot, std::move(list), true);
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
@@ -892,10 +1100,26 @@ private:
     /// with the checks setValues would make of them; false when they need
     /// setValues itself (composite values that are not nested here, or
     /// composite references into another model).
-    bool store(const LoadedFile& f, ObjectBase& o, Deviant d, int slot, std::vector<Value>& list, bool allNested) {
+    /// `nested` gives, when every value is an object nested here, each
+    /// one's pending object (whose class and state are known without it).
+    bool store(const LoadedFile& f, const PendingObject& made, Deviant d, int slot, std::vector<Value>& list,
+               const std::vector<const PendingObject*>* nested) {
+        ObjectBase& o = *made.made;
         const PropertyInfo& p = o.slotProperty(slot);
-        if (p.isComposite() && !allNested) return false;
-        if (p.isReference()) {
+        if (p.isComposite() && nested == nullptr) return false;
+        if (made.state == nullptr) return false;
+        if (nested != nullptr) {
+            // Objects this file made, in the model's own core, nested once
+            // each: their class and state are known without them.
+            const ModelCore* core = f.model.base().ownedCore();
+            for (const PendingObject* child : *nested) {
+                const MetaclassInfo& cls = metaclassInfo(child->cls);
+                if (!cls.conformsTo(p.refType))
+                    refuse(f, std::string("A ") + cls.name + " is not a " + p.typeName + " (property " + p.name +
+                                  " of " + o.metaclass().name + ")");
+                if (child->state == nullptr || o.model() != core) return false;
+            }
+        } else if (p.isReference()) {
             for (const Value& v : list) {
                 const ObjectBase* target = std::get<SlotRef>(v).get();
                 if (!target->metaclass().conformsTo(p.refType))
@@ -908,13 +1132,15 @@ private:
                 }
             }
         }
-        if (p.isUnique() && list.size() > 1) {
+        if (p.isUnique() && list.size() > 1 && nested == nullptr) {
             if (p.isReference()) {
-                std::unordered_set<const ObjectBase*> seen;
-                for (const Value& v : list)
-                    if (!seen.insert(std::get<SlotRef>(v).get()).second)
-                        refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
-                                      " holds each value once");
+                std::vector<const ObjectBase*> targets;
+                targets.reserve(list.size());
+                for (const Value& v : list) targets.push_back(std::get<SlotRef>(v).get());
+                std::sort(targets.begin(), targets.end());
+                if (std::adjacent_find(targets.begin(), targets.end()) != targets.end())
+                    refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
+                                  " holds each value once");
             } else {
                 for (std::size_t i = 0; i < list.size(); ++i)
                     for (std::size_t k = i + 1; k < list.size(); ++k)
@@ -924,8 +1150,9 @@ private:
             }
         }
         if (p.isComposite())
-            for (const Value& v : list) std::get<SlotRef>(v).get()->states().at(d.getId())->owner = &o;
-        o.states().at(d.getId())->slots[static_cast<std::size_t>(slot)] = std::move(list);
+            for (const PendingObject* child : *nested) child->state->owner = &o;
+        (void)d;
+        made.state->slots[static_cast<std::size_t>(slot)] = std::move(list);
         return true;
     }
 

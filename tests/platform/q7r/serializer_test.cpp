@@ -208,6 +208,16 @@ TEST_F(SerializerTest, BadFilesAreRefusedNamingTheFile) {
         {"duplicate id",
          head + "<q7r:Model xmi:id=\"id1\"><Unparented xmi:type=\"q7r:Class\" xmi:id=\"id1\"/></q7r:Model></xmi:XMI>",
          "duplicate xmi:id 'id1'"},
+        // An id in the form a writer gives, but out of its place, against
+        // the one in its place: whichever comes first.
+        {"duplicate id, out of place first",
+         head + "<q7r:Model xmi:id=\"id1\"><Unparented xmi:type=\"q7r:Class\" xmi:id=\"id3\"/>"
+                "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id3\"/></q7r:Model></xmi:XMI>",
+         "duplicate xmi:id 'id3'"},
+        {"duplicate id, in place first",
+         head + "<q7r:Model xmi:id=\"id1\"><Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"/>"
+                "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"/></q7r:Model></xmi:XMI>",
+         "duplicate xmi:id 'id2'"},
         {"dangling id",
          head + "<q7r:Model xmi:id=\"id1\"><Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\" General=\"id9\"/></q7r:Model></xmi:XMI>",
          "no object has the xmi:id 'id9'"},
@@ -243,6 +253,32 @@ TEST_F(SerializerTest, BadFilesAreRefusedNamingTheFile) {
     put(path("deep.xmi"), deep);
     EXPECT_Q7R_ERROR(reader.read(path("deep.xmi")),
                      "Cannot read the XMI file '" + path("deep.xmi") + "': elements nested deeper than 512 levels");
+}
+
+TEST_F(SerializerTest, AnyIdsReadAsTheWrittenOnes) {
+    // The same model twice: once with the ids a writer gives, once with
+    // others (some in that form but out of place); a reference names the
+    // second class either way.
+    const std::string head =
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\" xmlns:xmi=\"x\" xmlns:q7r=\"y\">";
+    auto model = [&](const char* a, const char* b, const char* c, const char* general) {
+        return head + "<q7r:Model xmi:id=\"" + a + "\"><Unparented xmi:type=\"q7r:Class\" xmi:id=\"" + b +
+               "\" Name=\"B\"/><Unparented xmi:type=\"q7r:Class\" xmi:id=\"" + c + "\" Name=\"C\" General=\"" +
+               general + "\"/><Unparented xmi:type=\"q7r:Class\" xmi:id=\"x\" Name=\"D\" General=\"" + c +
+               "\"/></q7r:Model></xmi:XMI>";
+    };
+    XmiReader reader{XmiReaderSettings()};
+    XmiWriter writer{XmiWriterSettings()};
+    put(path("plain.xmi"), model("id1", "id2", "id3", "id2"));
+    ASSERT_TRUE(writer.write(path("plain.out.xmi"), Q7R::narrowCast<Q7R::Model>(reader.read(path("plain.xmi")))));
+    const std::string plain = bytes(path("plain.out.xmi"));
+    for (const auto& ids : std::vector<std::vector<const char*>>{
+             {"m", "id3", "id2", "id3"}, {"id01", "id0", "id4", "id0"}, {"id2", "id1", "id99", "id1"}}) {
+        SCOPED_TRACE(ids[0]);
+        put(path("other.xmi"), model(ids[0], ids[1], ids[2], ids[3]));
+        ASSERT_TRUE(writer.write(path("other.out.xmi"), Q7R::narrowCast<Q7R::Model>(reader.read(path("other.xmi")))));
+        EXPECT_EQ(plain, bytes(path("other.out.xmi")));
+    }
 }
 
 TEST_F(SerializerTest, EveryPrefixOfAValidFileIsRefusedCleanly) {
