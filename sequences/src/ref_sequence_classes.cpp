@@ -118,8 +118,8 @@ HeldIterator iteratorOf(const vplx::PLXInterface& object) {
 /// object stays where it is. The second of "eq" / "ne": shared, and a
 /// non-iterator is a null iterator.
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use) {
-    vplx::PLXInterfacePtr object = objectInput(in.array());
-    if (!object) {
+    const vplx::PLXInterface* object = borrowedObjectInput(in.array());
+    if (object == nullptr) {
         if (use != IteratorUse::Other) bx::raise(bx::Msg::NullRef);
         return HeldIterator();
     }

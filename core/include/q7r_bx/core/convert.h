@@ -59,6 +59,13 @@ using HostRef = const qvArray*;
 /// empty (the callers' rule: an empty object input is a null reference).
 vplx::PLXInterfacePtr objectInput(HostRef input);
 
+/// The same object, borrowed (no count taken): the input array holds it for
+/// the whole call. For the lookups of a hot path, which keep nothing.
+inline vplx::PLXInterface* borrowedObjectInput(HostRef input) {
+    if (qvGetNumberOfElements(input) == 0) return nullptr;
+    return vplx::PLXInterface::fromObject(qvGetObjectElement(input, 0));
+}
+
 // ---------------------------------------------------------------------------
 // From the host
 
@@ -67,12 +74,17 @@ namespace detail {
 /// the registered object and deviant of the host object's handle under
 /// className (null object for none). The name is taken interned: callers on
 /// a hot path keep one (see hostName) instead of interning the text per call.
-std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
-                                                            const vplx::PLXNameID& className);
+inline std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
+                                                                   const vplx::PLXNameID& className) {
+    return DeviantRegistry::getVariantInfo(object.getHandle(className));
+}
 
 /// The interned name of the package root "Q7R.Object", under which every
 /// host object of the package answers its handle; interned once.
-const vplx::PLXNameID& rootClassName();
+inline const vplx::PLXNameID& rootClassName() {
+    static const vplx::PLXNameID name("Q7R.Object");
+    return name;
+}
 } // namespace detail
 
 /// Assigns to `destination` the reference of type Ref bound to `object` under
