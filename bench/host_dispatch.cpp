@@ -473,6 +473,27 @@ void BM_IterationStep(benchmark::State& state) {
 }
 BENCHMARK(BM_IterationStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
+void BM_TmpEq(benchmark::State& state) {
+    World& w = world();
+    const long n = state.range(0);
+    Walk walk(n);
+    ratioCase(state, sized("tmp eq", state), [&] { walk.prepare(n); }, [&](int) {
+        CallResult atEnd = vplx::host::invoke(w.eq, {walk.it(), walk.end()});
+        mustSucceed(atEnd);
+    });
+}
+BENCHMARK(BM_TmpEq)->Arg(1000);
+void BM_TmpNext(benchmark::State& state) {
+    World& w = world();
+    const long n = state.range(0);
+    Walk walk(n);
+    ratioCase(state, sized("tmp next", state), [&] { walk.prepare(n); }, [&](int) {
+        CallResult moved = vplx::host::invoke(w.next, {walk.it()});
+        mustSucceed(moved);
+    });
+}
+BENCHMARK(BM_TmpNext)->Arg(1000);
+
 // ---------------------------------------------------------------------------
 // Start-up
 

@@ -124,8 +124,10 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
         return HeldIterator();
     }
     if (use == IteratorUse::Self) {
+        // The generic iterator name of the class's element kind (under which
+        // "begin", "end" and "clone" announce) passes as its own name does.
         const vplx::PLXNameID objectClass = object->getClassName();
-        if (objectClass != cls.ownName) {
+        if (objectClass != cls.ownName && objectClass != cls.iteratorName) {
             const RefClassKind& kind = refClassKind(objectClass);
             if (!kind.iterator || kind.immutableElements != cls.immutableElements) raise(Msg::NullRef);
         }
