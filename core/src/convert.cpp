@@ -10,10 +10,7 @@
 namespace Q7R {
 namespace bx {
 
-vplx::PLXInterfacePtr objectInput(HostRef input) {
-    if (qvGetNumberOfElements(input) == 0) return vplx::PLXInterfacePtr();
-    return omGetArrayElement(input, 0);
-}
+vplx::PLXInterfacePtr objectInput(HostRef input) { return vplx::PLXInterfacePtr(borrowedObjectInput(input)); }
 
 namespace detail {
 namespace {

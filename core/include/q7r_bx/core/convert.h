@@ -60,9 +60,9 @@ using HostRef = const qvArray*;
 vplx::PLXInterfacePtr objectInput(HostRef input);
 
 /// The same object, borrowed (no count taken): the input array holds it for
-/// the whole call. For the lookups of a hot path, which keep nothing.
+/// the whole call. For the lookups of a hot path, which keep nothing. (An
+/// empty array has no element 0: the host answers null for it.)
 inline vplx::PLXInterface* borrowedObjectInput(HostRef input) {
-    if (qvGetNumberOfElements(input) == 0) return nullptr;
     return vplx::PLXInterface::fromObject(qvGetObjectElement(input, 0));
 }
 
