@@ -84,9 +84,14 @@ Generic::Ref elementFromHost(const vplx::Slot& in) {
 
 template <class T>
 void elementToHost(const Generic::Ref& element, Deviant deviant, vplx::Slot& out) {
-    T value = Generic::ElementTraits<T>::fromRef(element, deviant);
-    if constexpr (std::is_same_v<T, Object>) objectToHostByDynamicName(std::move(value), out);
-    else immutableObjectToHostByDynamicName(std::move(value), out);
+    // The element as ElementTraits<T>::fromRef reads it, but with no count
+    // of its own: the element (and its sequence) keep it until announced.
+    using Interface = typename T::Interface;
+    auto* counted = static_cast<ReferenceCountingIntf*>(element.value());
+    auto* object = counted == nullptr
+                       ? nullptr
+                       : static_cast<Interface*>(counted->cast(CooperativeVisitor::internal::classInfoOf<Interface>()));
+    detail::objectToHostByDynamicName<!std::is_same_v<T, Object>, T>(object, deviant, out);
 }
 
 // ---------------------------------------------------------------------------

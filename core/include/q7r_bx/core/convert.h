@@ -191,14 +191,21 @@ void referenceToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& clas
 const vplx::PLXNameID& dynamicHostName(const internal::ObjectBase* object, MetaclassId staticClass,
                                        bool immutable);
 
+/// The announcement of an object of reference type Ref (null too) under
+/// its dynamic class name, taking no count of the caller's: whoever gave
+/// `object` keeps it until this returns.
+template <bool Immutable, class Ref>
+void objectToHostByDynamicName(typename Ref::Interface* object, Deviant deviant, vplx::Slot& out) {
+    const vplx::PLXNameID& name = dynamicHostName(object, Ref::kMetaclass, !Ref::kIsMutable);
+    announceCountedToHost(object, deviant, Immutable, out, name);
+}
+
 /// The same under the reference's own dynamic class name (the form follows
 /// the reference type, as getFullyQualifiedVplxTypeName does).
 template <bool Immutable, class Ref>
 void referenceToHostByDynamicName(Ref reference, vplx::Slot& out) {
     if constexpr (internal::IsRef<Ref>::value) {
-        const internal::ObjectBase* base = reference.getImpl();
-        const vplx::PLXNameID& name = dynamicHostName(base, Ref::kMetaclass, !Ref::kIsMutable);
-        referenceToHost<Immutable>(std::move(reference), out, name);
+        objectToHostByDynamicName<Immutable, Ref>(reference.getImpl(), reference.getDeviant(), out);
     } else {
         const std::string name = reference.getFullyQualifiedVplxTypeName();
         referenceToHost<Immutable>(std::move(reference), out, vplx::PLXNameID(name));
