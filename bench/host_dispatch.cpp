@@ -4,8 +4,9 @@
 //   (VQT.Counter.noop): both timed in alternating rounds of the same number
 //   of calls, the ratio taken per round and its median reported (the speed
 //   of the machine drifts between rounds, not within one): a property
-//   getter, Integer "at", Object "at", Object "item", one iteration step
-//   (eq + item + getNext), the sequence cases at 1e3 .. 1e6 elements; and,
+//   getter, Integer "at", Object "at", Object "item", iterator "eq" and
+//   "getNext" alone, one iteration step (eq + item + getNext), the sequence
+//   cases at 1e3 .. 1e6 elements; and,
 //   for scale, the test module's own getters (the host's share of a call
 //   that answers one result) and the two dependent loads of a positional
 //   lookup at the positions of the "at" cases, without a call (what the
@@ -458,6 +459,30 @@ void BM_ObjectItem(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectItem)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
+/// "eq" of the walking iterator and the end: two iterator inputs, a logical result.
+void BM_IteratorEq(benchmark::State& state) {
+    World& w = world();
+    const long n = state.range(0);
+    Walk walk(n);
+    ratioCase(state, sized("Iterator eq", state), [&] { walk.prepare(n); }, [&](int) {
+        CallResult r = vplx::host::invoke(w.eq, {walk.it(), walk.end()});
+        mustSucceed(r);
+    });
+}
+BENCHMARK(BM_IteratorEq)->Arg(1000)->Arg(1000000);
+
+/// "getNext": one step of the walking iterator (the round's steps stay before the end).
+void BM_IteratorGetNext(benchmark::State& state) {
+    World& w = world();
+    const long n = state.range(0);
+    Walk walk(n);
+    ratioCase(state, sized("Iterator getNext", state), [&] { walk.prepare(n); }, [&](int) {
+        CallResult r = vplx::host::invoke(w.next, {walk.it()});
+        mustSucceed(r);
+    });
+}
+BENCHMARK(BM_IteratorGetNext)->Arg(1000)->Arg(1000000);
+
 void BM_IterationStep(benchmark::State& state) {
     World& w = world();
     const long n = state.range(0);
@@ -472,27 +497,6 @@ void BM_IterationStep(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_IterationStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
-
-void BM_TmpEq(benchmark::State& state) {
-    World& w = world();
-    const long n = state.range(0);
-    Walk walk(n);
-    ratioCase(state, sized("tmp eq", state), [&] { walk.prepare(n); }, [&](int) {
-        CallResult atEnd = vplx::host::invoke(w.eq, {walk.it(), walk.end()});
-        mustSucceed(atEnd);
-    });
-}
-BENCHMARK(BM_TmpEq)->Arg(1000);
-void BM_TmpNext(benchmark::State& state) {
-    World& w = world();
-    const long n = state.range(0);
-    Walk walk(n);
-    ratioCase(state, sized("tmp next", state), [&] { walk.prepare(n); }, [&](int) {
-        CallResult moved = vplx::host::invoke(w.next, {walk.it()});
-        mustSucceed(moved);
-    });
-}
-BENCHMARK(BM_TmpNext)->Arg(1000);
 
 // ---------------------------------------------------------------------------
 // Start-up
