@@ -459,35 +459,33 @@ void BM_ObjectItem(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectItem)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
+/// Calls on the walking iterator, kCallsPerRound steps kept before the end.
+template <class Op>
+void walkCase(benchmark::State& state, const char* label, Op&& op) {
+    const long n = state.range(0);
+    Walk walk(n);
+    ratioCase(state, sized(label, state), [&] { walk.prepare(n); }, [&](int) { op(walk); });
+}
+
 /// "eq" of the walking iterator and the end: two iterator inputs, a logical result.
 void BM_IteratorEq(benchmark::State& state) {
     World& w = world();
-    const long n = state.range(0);
-    Walk walk(n);
-    ratioCase(state, sized("Iterator eq", state), [&] { walk.prepare(n); }, [&](int) {
-        CallResult r = vplx::host::invoke(w.eq, {walk.it(), walk.end()});
-        mustSucceed(r);
-    });
+    walkCase(state, "Iterator eq",
+             [&](const Walk& walk) { mustSucceed(vplx::host::invoke(w.eq, {walk.it(), walk.end()})); });
 }
 BENCHMARK(BM_IteratorEq)->Arg(1000)->Arg(1000000);
 
-/// "getNext": one step of the walking iterator (the round's steps stay before the end).
+/// "getNext": one step of the walking iterator.
 void BM_IteratorGetNext(benchmark::State& state) {
     World& w = world();
-    const long n = state.range(0);
-    Walk walk(n);
-    ratioCase(state, sized("Iterator getNext", state), [&] { walk.prepare(n); }, [&](int) {
-        CallResult r = vplx::host::invoke(w.next, {walk.it()});
-        mustSucceed(r);
-    });
+    walkCase(state, "Iterator getNext",
+             [&](const Walk& walk) { mustSucceed(vplx::host::invoke(w.next, {walk.it()})); });
 }
 BENCHMARK(BM_IteratorGetNext)->Arg(1000)->Arg(1000000);
 
 void BM_IterationStep(benchmark::State& state) {
     World& w = world();
-    const long n = state.range(0);
-    Walk walk(n);
-    ratioCase(state, sized("iteration step", state), [&] { walk.prepare(n); }, [&](int) {
+    walkCase(state, "iteration step", [&](const Walk& walk) {
         CallResult atEnd = vplx::host::invoke(w.eq, {walk.it(), walk.end()});
         CallResult element = vplx::host::invoke(w.item, {walk.it()});
         CallResult moved = vplx::host::invoke(w.next, {walk.it()});
