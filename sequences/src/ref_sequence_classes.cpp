@@ -111,9 +111,12 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
 
 /// The iterator bound to a host object (shared), looked up under the package
 /// root as for every iterator; null for an object that is no iterator.
+/// Borrowed: the host object's binding keeps it, and the input array the
+/// host object, until the call returns (an iterator body calls nothing
+/// that could delete a host object).
 HeldIterator iteratorOf(const vplx::PLXInterface& object) {
     const auto found = detail::registeredObject(object, detail::rootClassName());
-    return HeldIterator(interfaceCast<Generic::IteratorIntf>(found.first), found.second);
+    return HeldIterator::borrowed(interfaceCast<Generic::IteratorIntf>(found.first), found.second);
 }
 
 /// Input 0 of an iterator method: shared (the host object moves); an iterator
