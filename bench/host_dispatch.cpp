@@ -4,8 +4,9 @@
 //   (VQT.Counter.noop): both timed in alternating rounds of the same number
 //   of calls, the ratio taken per round and its median reported (the speed
 //   of the machine drifts between rounds, not within one): a property
-//   getter, Integer "at", Object "at", Object "item", one iteration step
-//   (eq + item + getNext), the sequence cases at 1e3 .. 1e6 elements; and,
+//   getter, Integer "at", Object "at", Object "item", iterator "eq" and
+//   "getNext" alone, one iteration step (eq + item + getNext), the sequence
+//   cases at 1e3 .. 1e6 elements; and,
 //   for scale, the test module's own getters (the host's share of a call
 //   that answers one result) and the two dependent loads of a positional
 //   lookup at the positions of the "at" cases, without a call (what the
@@ -458,11 +459,33 @@ void BM_ObjectItem(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectItem)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
-void BM_IterationStep(benchmark::State& state) {
-    World& w = world();
+/// Calls on the walking iterator, kCallsPerRound steps kept before the end.
+template <class Op>
+void walkCase(benchmark::State& state, const char* label, Op&& op) {
     const long n = state.range(0);
     Walk walk(n);
-    ratioCase(state, sized("iteration step", state), [&] { walk.prepare(n); }, [&](int) {
+    ratioCase(state, sized(label, state), [&] { walk.prepare(n); }, [&](int) { op(walk); });
+}
+
+/// "eq" of the walking iterator and the end: two iterator inputs, a logical result.
+void BM_IteratorEq(benchmark::State& state) {
+    World& w = world();
+    walkCase(state, "Iterator eq",
+             [&](const Walk& walk) { mustSucceed(vplx::host::invoke(w.eq, {walk.it(), walk.end()})); });
+}
+BENCHMARK(BM_IteratorEq)->Arg(1000)->Arg(1000000);
+
+/// "getNext": one step of the walking iterator.
+void BM_IteratorGetNext(benchmark::State& state) {
+    World& w = world();
+    walkCase(state, "Iterator getNext",
+             [&](const Walk& walk) { mustSucceed(vplx::host::invoke(w.next, {walk.it()})); });
+}
+BENCHMARK(BM_IteratorGetNext)->Arg(1000)->Arg(1000000);
+
+void BM_IterationStep(benchmark::State& state) {
+    World& w = world();
+    walkCase(state, "iteration step", [&](const Walk& walk) {
         CallResult atEnd = vplx::host::invoke(w.eq, {walk.it(), walk.end()});
         CallResult element = vplx::host::invoke(w.item, {walk.it()});
         CallResult moved = vplx::host::invoke(w.next, {walk.it()});

@@ -10,22 +10,9 @@
 namespace Q7R {
 namespace bx {
 
-vplx::PLXInterfacePtr objectInput(HostRef input) {
-    if (qvGetNumberOfElements(input) == 0) return vplx::PLXInterfacePtr();
-    return omGetArrayElement(input, 0);
-}
+vplx::PLXInterfacePtr objectInput(HostRef input) { return vplx::PLXInterfacePtr(borrowedObjectInput(input)); }
 
 namespace detail {
-std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
-                                                            const vplx::PLXNameID& className) {
-    return DeviantRegistry::getVariantInfo(object.getHandle(className));
-}
-
-const vplx::PLXNameID& rootClassName() {
-    static const vplx::PLXNameID name("Q7R.Object");
-    return name;
-}
-
 namespace {
 /// Interned host class names by metaclass id, [0] mutable and [1] immutable,
 /// and the two value-object names after them.
@@ -69,8 +56,8 @@ void refuseReadOnlyView(const vplx::PLXInterface& object, const vplx::PLXNameID&
 }
 
 HostIterator iteratorFromHost(HostRef input) {
-    vplx::PLXInterfacePtr element = omGetArrayElement(input, 0);
-    if (!element) return HostIterator();
+    const vplx::PLXInterface* element = borrowedObjectInput(input);
+    if (element == nullptr) return HostIterator();
     auto found = detail::registeredObject(*element, detail::rootClassName());
     Generic::IteratorIntf* iterator = interfaceCast<Generic::IteratorIntf>(found.first);
     if (iterator != nullptr) iterator->incRef();

@@ -84,9 +84,14 @@ Generic::Ref elementFromHost(const vplx::Slot& in) {
 
 template <class T>
 void elementToHost(const Generic::Ref& element, Deviant deviant, vplx::Slot& out) {
-    T value = Generic::ElementTraits<T>::fromRef(element, deviant);
-    if constexpr (std::is_same_v<T, Object>) objectToHostByDynamicName(std::move(value), out);
-    else immutableObjectToHostByDynamicName(std::move(value), out);
+    // The element as ElementTraits<T>::fromRef reads it, but with no count
+    // of its own: the element (and its sequence) keep it until announced.
+    using Interface = typename T::Interface;
+    auto* counted = static_cast<ReferenceCountingIntf*>(element.value());
+    auto* object = counted == nullptr
+                       ? nullptr
+                       : static_cast<Interface*>(counted->cast(CooperativeVisitor::internal::classInfoOf<Interface>()));
+    detail::objectToHostByDynamicName<!std::is_same_v<T, Object>, T>(object, deviant, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -106,9 +111,12 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
 
 /// The iterator bound to a host object (shared), looked up under the package
 /// root as for every iterator; null for an object that is no iterator.
+/// Borrowed: the host object's binding keeps it, and the input array the
+/// host object, until the call returns (an iterator body calls nothing
+/// that could delete a host object).
 HeldIterator iteratorOf(const vplx::PLXInterface& object) {
     const auto found = detail::registeredObject(object, detail::rootClassName());
-    return HeldIterator(interfaceCast<Generic::IteratorIntf>(found.first), found.second);
+    return HeldIterator::borrowed(interfaceCast<Generic::IteratorIntf>(found.first), found.second);
 }
 
 /// Input 0 of an iterator method: shared (the host object moves); an iterator
@@ -118,14 +126,16 @@ HeldIterator iteratorOf(const vplx::PLXInterface& object) {
 /// object stays where it is. The second of "eq" / "ne": shared, and a
 /// non-iterator is a null iterator.
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use) {
-    vplx::PLXInterfacePtr object = objectInput(in.array());
-    if (!object) {
+    const vplx::PLXInterface* object = borrowedObjectInput(in.array());
+    if (object == nullptr) {
         if (use != IteratorUse::Other) bx::raise(bx::Msg::NullRef);
         return HeldIterator();
     }
     if (use == IteratorUse::Self) {
+        // The generic iterator name of the class's element kind (under which
+        // "begin", "end" and "clone" announce) passes as its own name does.
         const vplx::PLXNameID objectClass = object->getClassName();
-        if (objectClass != cls.ownName) {
+        if (objectClass != cls.ownName && objectClass != cls.iteratorName) {
             const RefClassKind& kind = refClassKind(objectClass);
             if (!kind.iterator || kind.immutableElements != cls.immutableElements) raise(Msg::NullRef);
         }

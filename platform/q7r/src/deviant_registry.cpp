@@ -21,9 +21,10 @@ struct Registry {
     std::map<Key, std::unique_ptr<HandleRecord>> byTriple;
     /// Every live handle, embedded or not: only these are ever read.
     zr::PointerMap<void> live;
-    /// The handle last found live (a call asks about its object's handle
-    /// more than once); forgotten whenever a handle leaves.
-    const void* lastLive = nullptr;
+    /// The two handles last found live, the newer first: a call asks about
+    /// its object's handle more than once, and a comparison of two iterators
+    /// asks about both in turn. Forgotten whenever a handle leaves.
+    const void* lastLive[2] = {nullptr, nullptr};
 };
 
 Registry& registry() {
@@ -35,9 +36,10 @@ const HandleRecord* liveRecord(const void* handle) {
     if (handle == nullptr) return nullptr;
     // Only a live handle is read as the record it is.
     Registry& r = registry();
-    if (handle != r.lastLive) {
-        if (!r.live.contains(handle)) return nullptr;
-        r.lastLive = handle;
+    if (handle != r.lastLive[0]) {
+        if (handle != r.lastLive[1] && !r.live.contains(handle)) return nullptr;
+        r.lastLive[1] = r.lastLive[0];
+        r.lastLive[0] = handle;
     }
     return static_cast<const HandleRecord*>(handle);
 }
@@ -80,7 +82,7 @@ bool DeviantRegistry::isImmutableHandle(const void* handle) {
 void DeviantRegistry::retract(const ReferenceCountingIntf* object) {
     if (object == nullptr) return;
     Registry& r = registry();
-    r.lastLive = nullptr;
+    r.lastLive[0] = r.lastLive[1] = nullptr;
     if (HandleRecord* own = const_cast<ReferenceCountingIntf*>(object)->embeddedHandleRecords())
         for (int i = 0; i < 2; ++i)
             if (own[i].object != nullptr) {

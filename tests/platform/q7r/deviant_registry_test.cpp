@@ -2,6 +2,8 @@
 // deviant, mutability).
 #include "live_counts_fixture.h"
 
+#include <utility>
+
 namespace {
 
 class DeviantRegistryTest : public LiveCountsTest {};
@@ -48,6 +50,34 @@ TEST_F(DeviantRegistryTest, OneHandlePerTripleAndRoundTrip) {
         EXPECT_TRUE(info.second.isNull());
     }
     EXPECT_EQ(rb, Q7R::DeviantRegistry::getVariantInfo(handles[4]).first);
+}
+
+// Lookups that alternate between two handles (an iterator and the end it is
+// compared with) are answered from what was last found live; a handle
+// retracted meanwhile is not, wherever it stood in that order.
+TEST_F(DeviantRegistryTest, RetractedHandleIsForgottenAfterAlternatingLookups) {
+    for (bool retractedLookedUpLast : {false, true}) {
+        SCOPED_TRACE(retractedLookedUpLast ? "retracted handle looked up last" : "retracted handle looked up first");
+        Q7R::Model model = Q7R::createModel();
+        const Q7R::Deviant other = model.createDeviantWithName("other").getDeviant();
+        Q7R::Class gone = model.create<Q7R::Class>();
+        Q7R::Class kept = model.create<Q7R::Class>();
+        // The second deviant's handles are records of their own, freed on
+        // retraction (a stale read is one of freed memory).
+        Q7R::DeviantRegistry::getId(gone.getImpl(), gone.getDeviant(), false);
+        void* goneHandle = Q7R::DeviantRegistry::getId(gone.getImpl(), other, false);
+        void* keptHandle = Q7R::DeviantRegistry::getId(kept.getImpl(), other, false);
+        void* order[2] = {goneHandle, keptHandle};
+        if (retractedLookedUpLast) std::swap(order[0], order[1]);
+        for (int round = 0; round < 2; ++round)
+            for (void* h : order) ASSERT_NE(nullptr, Q7R::DeviantRegistry::getVariantInfo(h).first);
+
+        Q7R::DeviantRegistry::retract(gone.getImpl());
+        EXPECT_EQ(nullptr, Q7R::DeviantRegistry::getVariantInfo(goneHandle).first);
+        EXPECT_FALSE(Q7R::DeviantRegistry::isImmutableHandle(goneHandle));
+        EXPECT_EQ(kept.getImpl(), Q7R::DeviantRegistry::getVariantInfo(keptHandle).first);
+        EXPECT_EQ(nullptr, Q7R::DeviantRegistry::getVariantInfo(goneHandle).first);
+    }
 }
 
 TEST_F(DeviantRegistryTest, DyingObjectRetractsItself) {

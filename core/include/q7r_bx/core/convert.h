@@ -59,6 +59,13 @@ using HostRef = const qvArray*;
 /// empty (the callers' rule: an empty object input is a null reference).
 vplx::PLXInterfacePtr objectInput(HostRef input);
 
+/// The same object, borrowed (no count taken): the input array holds it for
+/// the whole call. For the lookups of a hot path, which keep nothing. (An
+/// empty array has no element 0: the host answers null for it.)
+inline vplx::PLXInterface* borrowedObjectInput(HostRef input) {
+    return vplx::PLXInterface::fromObject(qvGetObjectElement(input, 0));
+}
+
 // ---------------------------------------------------------------------------
 // From the host
 
@@ -67,12 +74,17 @@ namespace detail {
 /// the registered object and deviant of the host object's handle under
 /// className (null object for none). The name is taken interned: callers on
 /// a hot path keep one (see hostName) instead of interning the text per call.
-std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
-                                                            const vplx::PLXNameID& className);
+inline std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
+                                                                   const vplx::PLXNameID& className) {
+    return DeviantRegistry::getVariantInfo(object.getHandle(className));
+}
 
 /// The interned name of the package root "Q7R.Object", under which every
 /// host object of the package answers its handle; interned once.
-const vplx::PLXNameID& rootClassName();
+inline const vplx::PLXNameID& rootClassName() {
+    static const vplx::PLXNameID name("Q7R.Object");
+    return name;
+}
 } // namespace detail
 
 /// Assigns to `destination` the reference of type Ref bound to `object` under
@@ -179,14 +191,21 @@ void referenceToHost(Ref reference, vplx::Slot& out, const vplx::PLXNameID& clas
 const vplx::PLXNameID& dynamicHostName(const internal::ObjectBase* object, MetaclassId staticClass,
                                        bool immutable);
 
+/// The announcement of an object of reference type Ref (null too) under
+/// its dynamic class name, taking no count of the caller's: whoever gave
+/// `object` keeps it until this returns.
+template <bool Immutable, class Ref>
+void objectToHostByDynamicName(typename Ref::Interface* object, Deviant deviant, vplx::Slot& out) {
+    const vplx::PLXNameID& name = dynamicHostName(object, Ref::kMetaclass, !Ref::kIsMutable);
+    announceCountedToHost(object, deviant, Immutable, out, name);
+}
+
 /// The same under the reference's own dynamic class name (the form follows
 /// the reference type, as getFullyQualifiedVplxTypeName does).
 template <bool Immutable, class Ref>
 void referenceToHostByDynamicName(Ref reference, vplx::Slot& out) {
     if constexpr (internal::IsRef<Ref>::value) {
-        const internal::ObjectBase* base = reference.getImpl();
-        const vplx::PLXNameID& name = dynamicHostName(base, Ref::kMetaclass, !Ref::kIsMutable);
-        referenceToHost<Immutable>(std::move(reference), out, name);
+        objectToHostByDynamicName<Immutable, Ref>(reference.getImpl(), reference.getDeviant(), out);
     } else {
         const std::string name = reference.getFullyQualifiedVplxTypeName();
         referenceToHost<Immutable>(std::move(reference), out, vplx::PLXNameID(name));

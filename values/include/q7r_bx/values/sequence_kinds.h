@@ -45,17 +45,28 @@ public:
         fresh->incRef();
         impl_ = fresh.release();
     }
+    /// Uses `impl` without a count of its own: for an implementation that
+    /// something else keeps for the whole call (the host object of an input,
+    /// which the input array holds).
+    static HeldReference borrowed(Interface* impl, Deviant deviant) noexcept {
+        HeldReference held;
+        held.impl_ = impl;
+        held.deviant_ = deviant;
+        held.counted_ = false;
+        return held;
+    }
     HeldReference(HeldReference&& other) noexcept
-        : impl_(std::exchange(other.impl_, nullptr)), deviant_(other.deviant_) {}
+        : impl_(std::exchange(other.impl_, nullptr)), deviant_(other.deviant_), counted_(other.counted_) {}
     HeldReference& operator=(HeldReference&& other) noexcept {
         std::swap(impl_, other.impl_);
         std::swap(deviant_, other.deviant_);
+        std::swap(counted_, other.counted_);
         return *this;
     }
     HeldReference(const HeldReference&) = delete;
     HeldReference& operator=(const HeldReference&) = delete;
     ~HeldReference() {
-        if (impl_ != nullptr) impl_->decRef();
+        if (impl_ != nullptr && counted_) impl_->decRef();
     }
 
     Interface* getImpl() const noexcept { return impl_; }
@@ -69,6 +80,7 @@ public:
 private:
     Interface* impl_ = nullptr;
     Deviant deviant_;
+    bool counted_ = true;
 };
 
 using HeldSequence = HeldReference<Generic::SequenceIntf>;
