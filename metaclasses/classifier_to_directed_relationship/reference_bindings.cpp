@@ -5,8 +5,8 @@
 //
 //   Constraint            the constrained elements (read-only as a property,
 //                         a changeable sequence on the mutable class), the
-//                         specification (always one, so neither has nor
-//                         remove) and the context (at most one).
+//                         condition it states (always one, so neither has
+//                         nor remove) and the context (at most one).
 //   DirectedRelationship  sources and targets, derived in the library:
 //                         read-only on both classes, and the mutable class's
 //                         sequences cannot be changed either.

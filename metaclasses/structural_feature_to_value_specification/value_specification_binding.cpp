@@ -2,11 +2,11 @@
 // - "Q7R.ImmutableValueSpecification", "Q7R.ValueSpecification" and
 // "Q7R.ValueSpecificationMetaProperty": the registration tables.
 //
-// A value specification is a typed element with the full standard set and
-// six queries of the value it stands for; it registers no property of its
-// own ("type" is the typed element's). The immutable class has the queries
-// before "getMetaType" and the standard set, the mutable class after the
-// standard set.
+// Both classes are typed elements with the full standard set and six
+// queries of the value the object stands for; they register no property of
+// their own ("type" is the typed element's). The immutable class has the
+// queries before "getMetaType" and the standard set, the mutable class after
+// the standard set.
 #include "bindings.h"
 
 #include <q7r_bx/core/registration.h>

@@ -673,11 +673,11 @@ namespace {
 /// made by hand cannot loop.
 constexpr int kMaxGroupingDepth = 64;
 
-/// The specification's text, or the refusal when it has none.
-std::string valueTextOf(const ObjectBase& specification, Deviant deviant) {
+/// The text the expression stands for, or the refusal when it has none.
+std::string valueTextOf(const ObjectBase& expression, Deviant deviant) {
     std::string text;
-    if (!specificationText(specification, deviant, text))
-        raise(std::string("The ") + specification.metaclass().name + " has no value to compute");
+    if (!findValueText(expression, deviant, text))
+        raise(std::string("The ") + expression.metaclass().name + " has no value to compute");
     return text;
 }
 [[noreturn]] void notAValueOf(const std::string& text, const char* type) {
@@ -685,8 +685,8 @@ std::string valueTextOf(const ObjectBase& specification, Deviant deviant) {
 }
 } // namespace
 
-bool specificationText(const ObjectBase& specification, Deviant deviant, std::string& text) {
-    const ObjectBase* at = &specification;
+bool findValueText(const ObjectBase& expression, Deviant deviant, std::string& text) {
+    const ObjectBase* at = &expression;
     for (int depth = 0; depth < kMaxGroupingDepth; ++depth) {
         if (at->metaclass().conformsTo(MetaclassId::OpaqueExpression)) {
             const std::vector<Value> bodies = at->values(deviant, at->slotForName("Body"));
@@ -703,8 +703,8 @@ bool specificationText(const ObjectBase& specification, Deviant deviant, std::st
     return false;
 }
 
-Integer integerOfSpecification(const ObjectBase& specification, Deviant deviant) {
-    const std::string text = valueTextOf(specification, deviant);
+Integer integerValueOf(const ObjectBase& expression, Deviant deviant) {
+    const std::string text = valueTextOf(expression, deviant);
     // A sign and digits, nothing else: strtoll alone would skip blanks.
     const std::size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     if (first >= text.size() || text[first] < '0' || text[first] > '9') notAValueOf(text, "Integer");
@@ -715,19 +715,19 @@ Integer integerOfSpecification(const ObjectBase& specification, Deviant deviant)
     return Integer(static_cast<std::int32_t>(n));
 }
 
-Boolean booleanOfSpecification(const ObjectBase& specification, Deviant deviant) {
-    const std::string text = valueTextOf(specification, deviant);
+Boolean booleanValueOf(const ObjectBase& expression, Deviant deviant) {
+    const std::string text = valueTextOf(expression, deviant);
     if (text == "true") return Boolean(true);
     if (text == "false") return Boolean(false);
     notAValueOf(text, "Boolean");
 }
 
-String stringOfSpecification(const ObjectBase& specification, Deviant deviant) {
-    return String(valueTextOf(specification, deviant));
+String stringValueOf(const ObjectBase& expression, Deviant deviant) {
+    return String(valueTextOf(expression, deviant));
 }
 
-UnlimitedNatural unlimitedOfSpecification(const ObjectBase& specification, Deviant deviant) {
-    const std::string text = valueTextOf(specification, deviant);
+UnlimitedNatural unlimitedValueOf(const ObjectBase& expression, Deviant deviant) {
+    const std::string text = valueTextOf(expression, deviant);
     BRIX::ErrorHolder errors;
     const BRIX::any value = UnlimitedNatural::getTypeInfo().convertFromString(text, errors);
     if (errors.hasError() || value.empty()) notAValueOf(text, "UnlimitedNatural");

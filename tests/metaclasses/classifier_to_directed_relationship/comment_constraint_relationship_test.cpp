@@ -130,19 +130,19 @@ TEST_F(CommentConstraintRelationshipTest, TheConstraintRegistersExactlyItsRefere
     EXPECT_EQ(names[16], "Uri");
 }
 
-TEST_F(CommentConstraintRelationshipTest, SpecificationAndContextChangeOnTheMutableClassOnly) {
+TEST_F(CommentConstraintRelationshipTest, ConditionAndContextChangeOnTheMutableClassOnly) {
     Q7R::Object constraint = make("Constraint");
-    Q7R::Object specification = make("OpaqueExpression");
+    Q7R::Object condition = make("OpaqueExpression");
     Q7R::Object context = make("Class");
     Value constraintHost = host(constraint);
     Value view = host(constraint, true);
-    Value specificationHost = host(specification);
+    Value conditionHost = host(condition);
     Value contextHost = host(context);
 
-    ASSERT_TRUE(call(constraintHost, "setSpecification", {specificationHost.get()}).ok) << vplx::host::lastError();
+    ASSERT_TRUE(call(constraintHost, "setSpecification", {conditionHost.get()}).ok) << vplx::host::lastError();
     Value read = result(call(view, "getSpecification"));
     EXPECT_EQ(read.className(), "Q7R.ImmutableOpaqueExpression");
-    EXPECT_EQ(boundTo(read).first, specification.getImpl());
+    EXPECT_EQ(boundTo(read).first, condition.getImpl());
 
     EXPECT_FALSE(truthOf(call(view, "hasContext")));
     ASSERT_TRUE(vplx::host::setProperty(constraintHost.get(), "context", contextHost.get()).ok);

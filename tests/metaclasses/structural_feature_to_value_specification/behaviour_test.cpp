@@ -197,7 +197,7 @@ TEST_F(BehaviourTest, GetTypeAnswersOnTheSideOfItsClass) {
 
 // ---- ValueSpecification ----
 
-/// An opaque expression with the given bodies, as a value specification.
+/// An opaque expression with the given bodies, under its ValueSpecification view.
 Q7R::Object opaque(const Q7R::Model& model, const std::vector<std::string>& bodies) {
     const Q7R::Object made = Q7R::testing::makeObject(model, "OpaqueExpression");
     for (const std::string& body : bodies) Q7R::narrowCast<Q7R::OpaqueExpression>(made).getBodies().push_back(body);

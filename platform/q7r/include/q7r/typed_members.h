@@ -323,17 +323,16 @@ struct ImmutableMembers<MetaclassId::Type, Self, Next> : Next {
     Boolean isInstance(const ImmutableObject& object) const;
 };
 
-// ---- ValueSpecification: the value a specification stands for ----
+// ---- ValueSpecification: the value an expression stands for ----
 // The value of an opaque expression is the text of its first body; an
 // expression with exactly one operand (a grouping) stands for that operand's
-// value; any other specification has none. Each query reads the text as a
-// literal of its type and raises when the specification has no value of
-// that type. The query isNull hides the reference's own null test here, so
-// code that handles value specification references generically tests for
-// null with getImpl().
+// value; any other has none. Each query reads the text as a literal of its
+// type and raises when there is no value of that type. The query isNull
+// hides the reference's own null test here, so generic code over these
+// references tests for null with getImpl().
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::ValueSpecification, Self, Next> : Next {
-    /// Whether the specification has a value (at least its text).
+    /// Whether there is a value (at least its text).
     Boolean isComputable() const;
     /// The value as a decimal Integer ("-12").
     Integer integerValue() const;
@@ -593,7 +592,7 @@ struct MutableMembers<MetaclassId::Factory, Self, Next> : Next {
 #undef Q7R_DECLARE_CREATE
     /// The creations with initial values; a null reference argument leaves
     /// that property unset.
-    Constraint createConstraint(const ValueSpecification& specification) const;
+    Constraint createConstraint(const ValueSpecification& condition) const;
     ElementImport createElementImport(const PackageableElement& importedElement,
                                       const Namespace& importingNamespace) const;
     PackageImport createPackageImport(const Package& importedPackage, const Namespace& importingNamespace) const;

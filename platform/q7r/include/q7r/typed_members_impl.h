@@ -86,15 +86,15 @@ bool attributeOfAClassifier(const ObjectBase& property, Deviant deviant);
 std::vector<ObjectBase*> notHiddenBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited);
 std::vector<ObjectBase*> withoutCollisions(const std::vector<ObjectBase*>& candidates, const std::vector<ObjectBase*>& owned,
                                            Deviant deviant);
-/// The text a value specification stands for (see ImmutableMembers of
+/// The text an expression object stands for (see ImmutableMembers of
 /// ValueSpecification); false when it has none.
-bool specificationText(const ObjectBase& specification, Deviant deviant, std::string& text);
+bool findValueText(const ObjectBase& expression, Deviant deviant, std::string& text);
 /// The text as a literal of one type; each raises, naming the type, when the
-/// specification has no value of it.
-Integer integerOfSpecification(const ObjectBase& specification, Deviant deviant);
-Boolean booleanOfSpecification(const ObjectBase& specification, Deviant deviant);
-String stringOfSpecification(const ObjectBase& specification, Deviant deviant);
-UnlimitedNatural unlimitedOfSpecification(const ObjectBase& specification, Deviant deviant);
+/// expression has no value of it.
+Integer integerValueOf(const ObjectBase& expression, Deviant deviant);
+Boolean booleanValueOf(const ObjectBase& expression, Deviant deviant);
+String stringValueOf(const ObjectBase& expression, Deviant deviant);
+UnlimitedNatural unlimitedValueOf(const ObjectBase& expression, Deviant deviant);
 
 // Factories and redefinition (src/factory.cpp).
 MetaModel newMetaModel();
@@ -342,28 +342,28 @@ Boolean ImmutableMembers<MetaclassId::Type, Self, Next>::isInstance(const Immuta
 template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::isComputable() const {
     std::string text;
-    return Boolean(specificationText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text));
+    return Boolean(findValueText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text));
 }
 template <class Self, class Next>
 Integer ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::integerValue() const {
-    return integerOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+    return integerValueOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
 }
 template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::booleanValue() const {
-    return booleanOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+    return booleanValueOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
 }
 template <class Self, class Next>
 String ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::stringValue() const {
-    return stringOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+    return stringValueOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
 }
 template <class Self, class Next>
 UnlimitedNatural ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::unlimitedValue() const {
-    return unlimitedOfSpecification(Q7R_SELF.base(), Q7R_SELF.getDeviant());
+    return unlimitedValueOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
 }
 template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::ValueSpecification, Self, Next>::isNull() const {
     std::string text;
-    return Boolean(specificationText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text) && text == "null");
+    return Boolean(findValueText(Q7R_SELF.base(), Q7R_SELF.getDeviant(), text) && text == "null");
 }
 
 // ---- Classifier and DataType queries ----
@@ -837,8 +837,8 @@ T createWithReferences(const Self& factory, std::initializer_list<std::pair<cons
 }
 template <class Self, class Next>
 Constraint MutableMembers<MetaclassId::Factory, Self, Next>::createConstraint(
-    const ValueSpecification& specification) const {
-    return createWithReferences<Constraint>(Q7R_SELF, {{"Specification", specification}});
+    const ValueSpecification& condition) const {
+    return createWithReferences<Constraint>(Q7R_SELF, {{"Specification", condition}});
 }
 template <class Self, class Next>
 ElementImport MutableMembers<MetaclassId::Factory, Self, Next>::createElementImport(
