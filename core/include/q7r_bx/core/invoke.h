@@ -156,8 +156,9 @@ bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXName
     qvArray* array = in.array();
     if (qvGetNumberOfElements(array) == 0) return true;
     if (qvGetKind(array) != qvKindObject) return false;
-    vplx::PLXInterfacePtr object = omGetArrayElement(array, 0);  // the count was just read
-    if (!object) return true;
+    // Borrowed: the input array holds the object for the whole call.
+    vplx::PLXInterface* object = borrowedObjectInput(array);
+    if (object == nullptr) return true;
     if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
     referenceFromHost(reference, *object, className);
     if constexpr (internal::IsRef<Ref>::value && !Ref::kIsMutable)
@@ -249,8 +250,9 @@ bool ArgTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>>::fromHost(c
     qvArray* array = in.array();
     if (qvGetNumberOfElements(array) == 0) return true;
     if (qvGetKind(array) != qvKindObject) return false;
-    vplx::PLXInterfacePtr object = omGetArrayElement(array, 0);  // the count was just read
-    if (!object) return true;
+    // Borrowed: the input array holds the object for the whole call.
+    vplx::PLXInterface* object = borrowedObjectInput(array);
+    if (object == nullptr) return true;
     auto found = detail::sequenceFromHostObject(*object, hostName());
     out = S(found.first, found.second);
     return true;
