@@ -189,8 +189,12 @@ std::size_t hashOf(const ArgumentView* inputs, std::size_t inputCount, const Arg
     for (const ArgumentView* list : {inputs, outputs}) {
         const std::size_t n = list == inputs ? inputCount : outputCount;
         for (std::size_t i = 0; i < n; ++i) {
+            // Types are interned (their address says it all); of a name the
+            // length and the ends suffice to spread them, equal contents are
+            // compared in full anyway.
+            const std::string_view name = list[i].name;
             h = mix(h, PLXNameIDHash()(list[i].type));
-            h = mix(h, std::hash<std::string_view>()(list[i].name));
+            h = mix(h, name.empty() ? 0 : (name.size() << 16) ^ (std::size_t(name.front()) << 8) ^ std::size_t(name.back()));
         }
     }
     return h;
