@@ -186,17 +186,20 @@ std::size_t mix(std::size_t h, std::size_t v) noexcept { return h ^ (v + 0x9e377
 std::size_t hashOf(const ArgumentView* inputs, std::size_t inputCount, const ArgumentView* outputs,
                    std::size_t outputCount, bool variableInputs) noexcept {
     std::size_t h = mix(inputCount, outputCount * 2 + (variableInputs ? 1 : 0));
-    for (const ArgumentView* list : {inputs, outputs}) {
-        const std::size_t n = list == inputs ? inputCount : outputCount;
+    auto add = [&h](const ArgumentView* list, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             // Types are interned (their address says it all); of a name the
             // length and the ends suffice to spread them, equal contents are
             // compared in full anyway.
             const std::string_view name = list[i].name;
             h = mix(h, PLXNameIDHash()(list[i].type));
-            h = mix(h, name.empty() ? 0 : (name.size() << 16) ^ (std::size_t(name.front()) << 8) ^ std::size_t(name.back()));
+            h = mix(h, name.empty() ? 0
+                                    : (name.size() << 16) ^ (std::size_t(static_cast<unsigned char>(name.front())) << 8) ^
+                                          std::size_t(static_cast<unsigned char>(name.back())));
         }
-    }
+    };
+    add(inputs, inputCount);
+    add(outputs, outputCount);
     return h;
 }
 
@@ -262,12 +265,12 @@ PLXMethodSignature::Contents& PLXMethodSignature::writable() {
     if (!contents_) {
         contents_ = new Contents;
     } else if (contents_->references > 1 || contents_->interned) {
-        auto* own = new Contents;
+        auto own = std::make_unique<Contents>();
         own->inputs = contents_->inputs;
         own->outputs = contents_->outputs;
         own->variableInputs = contents_->variableInputs;
         release(contents_);
-        contents_ = own;
+        contents_ = own.release();
     }
     return *contents_;
 }
