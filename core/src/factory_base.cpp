@@ -223,13 +223,12 @@ void Q7rbxProperty::releaseValue(vplx::PLXInterface*, qvArray* value) { qvDestro
 Q7rbxFactoryBase::Q7rbxFactoryBase(vplx::PLXClass* cls, const vplx::PLXClient*) noexcept : class_(cls) {}
 
 namespace {
-/// Fills a method's signature in call order and hands it to the class.
+/// Gives a method its signature in call order (shared with every method of
+/// the same signature) and hands it to the class.
 void addWithSignature(vplx::PLXClass* cls, vplx::factory::VplxMethod* method,
-                      std::initializer_list<vplx::PLXMethodSignature::Argument> inputs,
-                      std::initializer_list<vplx::PLXMethodSignature::Argument> outputs) {
-    vplx::PLXMethodSignature* signature = method->signature();
-    for (const auto& in : inputs) signature->addInput(in.type, in.name);
-    for (const auto& out : outputs) signature->addOutput(out.type, out.name);
+                      std::initializer_list<vplx::PLXMethodSignature::ArgumentView> inputs,
+                      std::initializer_list<vplx::PLXMethodSignature::ArgumentView> outputs) {
+    method->signature()->assignShared(inputs.begin(), inputs.size(), outputs.begin(), outputs.size());
     cls->addMethod(method);
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <q7r/q7r.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -350,6 +351,58 @@ TEST_F(ModuleTest, RepeatedPackageInitialisationAddsNothingTwice) {
     vplx::host::PackageDesc second;
     ASSERT_TRUE(vplx::host::describePackage("Q7R", &second)) << vplx::host::lastError();
     EXPECT_EQ(vplx::host::formatPackage(first), vplx::host::formatPackage(second));
+}
+
+/// A signature as text: every input and output with its name and type.
+std::string signatureKey(const vplx::PLXMethodSignature& s) {
+    std::string key;
+    for (const auto& in : s.inputs()) key += in.name + ":" + in.type.c_str() + ",";
+    key += "->";
+    for (const auto& out : s.outputs()) key += out.name + ":" + out.type.c_str() + ",";
+    return key + (s.hasVariableInputs() ? "..." : "");
+}
+
+TEST_F(ModuleTest, MethodsOfOneSignatureShareItAndOthersDoNot) {
+    loadModule();
+    // A class of each family of registration: metaclass bindings, value and
+    // reference sequences, iterators.
+    std::size_t sharedPairs = 0;
+    for (const char* className : {"Q7R.Class", "Q7R.ImmutableProperty", "Q7R.SequenceOfInteger",
+                                  "Q7R.SequenceOfModel", "Q7R.ModelIterator"}) {
+        vplx::host::ClassDesc desc;
+        ASSERT_TRUE(vplx::host::describeClass(className, &desc)) << vplx::host::lastError();
+        std::map<std::string, int> overloads;
+        std::vector<const vplx::PLXMethodSignature*> signatures;
+        for (const auto& m : desc.methods) {
+            vplx::host::MethodHandle h = vplx::host::findMethod(className, m.name, 0, overloads[m.name]++);
+            ASSERT_TRUE(h) << className << "." << m.name;
+            signatures.push_back(vplx::host::methodSignature(h));
+            ASSERT_NE(signatures.back(), nullptr);
+        }
+        for (std::size_t i = 0; i < signatures.size(); ++i)
+            for (std::size_t j = i + 1; j < signatures.size(); ++j) {
+                const bool same = signatureKey(*signatures[i]) == signatureKey(*signatures[j]);
+                EXPECT_EQ(signatures[i]->sharesContentsWith(*signatures[j]), same)
+                    << className << ": " << desc.methods[i].name << " / " << desc.methods[j].name << " "
+                    << signatureKey(*signatures[i]);
+                sharedPairs += same ? 1 : 0;
+            }
+    }
+    EXPECT_GT(sharedPairs, 0u) << "the classes have methods of one signature";
+}
+
+TEST_F(ModuleTest, RepeatedPackageInitialisationLetsGoOfTheSignaturesItDrops) {
+    // The repeated functions are made again and dropped by the host: what
+    // they held of the shared signatures must be given back.
+    loadModule();
+    const std::size_t contents = vplx::PLXMethodSignature::sharedContentsCount();
+    const std::size_t holders = vplx::PLXMethodSignature::sharedContentsHolders();
+    for (int run = 0; run < 2; ++run) ASSERT_TRUE(vplx::host::initializePackage("Q7R")) << vplx::host::lastError();
+    EXPECT_EQ(vplx::PLXMethodSignature::sharedContentsCount(), contents);
+    EXPECT_EQ(vplx::PLXMethodSignature::sharedContentsHolders(), holders);
+    Value flag = Value::logical(false);
+    vplx::host::CallResult r = vplx::host::callFunction("Q7R", "getProcessMemory", {flag.get()});
+    EXPECT_TRUE(r.ok) << r.error << " (a kept function calls with its signature)";
 }
 
 } // namespace

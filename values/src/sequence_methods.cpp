@@ -276,10 +276,14 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
 namespace ValueFamily {
 
 HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bool read) {
-    vplx::PLXInterfacePtr object = objectInput(in.array());
-    if (!object) return HeldSequence();
+    // Borrowed: the input array holds the host object, and its binding the
+    // sequence, until the call returns (a body of a sequence of values calls
+    // nothing that could delete a host object or drop a binding, and keeps
+    // nothing of its input: what it hands out is counted on its own).
+    const vplx::PLXInterface* object = borrowedObjectInput(in.array());
+    if (object == nullptr) return HeldSequence();
     const auto found = bx::detail::sequenceFromHostObject(*object, read ? cls.readName : cls.sequenceName);
-    return HeldSequence(found.first, found.second);
+    return HeldSequence::borrowed(found.first, found.second);
 }
 
 HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse use) {

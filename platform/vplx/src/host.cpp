@@ -69,6 +69,7 @@ void MethodEntry::refresh() {
     outputKinds.clear();
     for (const auto& a : signature->inputs()) inputKinds.push_back(slotKindOf(a.type));
     for (const auto& a : signature->outputs()) outputKinds.push_back(slotKindOf(a.type));
+    variable = signature->hasVariableInputs();
 }
 
 MethodEntry::~MethodEntry() { delete info; }

@@ -43,6 +43,7 @@ struct MethodEntry {
     std::unique_ptr<PLXMethodSignature> signature;
     std::vector<SlotKind> inputKinds;
     std::vector<SlotKind> outputKinds;
+    bool variable = false;            ///< the signature takes variable inputs
     ClassEntry* owner = nullptr;      ///< null for package functions
     PackageEntry* package = nullptr;  ///< package of the owner or of the function
 
@@ -58,7 +59,7 @@ struct MethodEntry {
     MethodEntry& operator=(const MethodEntry&) = delete;
 
     std::size_t declaredInputs() const noexcept { return inputKinds.size(); }
-    bool variableInputs() const noexcept { return signature->hasVariableInputs(); }
+    bool variableInputs() const noexcept { return variable; }
     /// A fixed signature takes exactly its declared inputs; one with variable
     /// inputs takes any number (the method checks what it needs: its last
     /// declared inputs may stand for the variable part).

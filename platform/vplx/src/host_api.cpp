@@ -527,6 +527,10 @@ CallResult invoke(MethodHandle method, const Args& inputs, CallOptions options) 
     return run(*static_cast<const MethodEntry*>(method.entry), inputs, options);
 }
 
+const PLXMethodSignature* methodSignature(MethodHandle method) {
+    return method ? static_cast<const MethodEntry*>(method.entry)->signature.get() : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Properties
 

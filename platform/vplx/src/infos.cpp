@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -152,7 +153,187 @@ const PLXClient* PLXClient::host() noexcept {
     return &client;
 }
 
+// ---------------------------------------------------------------------------
+// Signatures
+
+struct PLXMethodSignature::Contents {
+    std::vector<Argument> inputs;
+    std::vector<Argument> outputs;
+    bool variableInputs = false;
+    bool interned = false;  ///< listed in the table of shared contents
+    std::uint32_t references = 1;
+    std::size_t hash = 0;   ///< of the interned contents
+};
+
+namespace {
+using Contents = PLXMethodSignature::Contents;
+using ArgumentView = PLXMethodSignature::ArgumentView;
+
+const std::vector<PLXMethodSignature::Argument>& noArguments() noexcept {
+    static const std::vector<PLXMethodSignature::Argument> none;
+    return none;
+}
+
+// The shared contents by the hash of what they hold. The table holds no
+// reference: contents leave it when their last signature lets go.
+std::unordered_multimap<std::size_t, Contents*>& sharedContents() {
+    static auto* table = new std::unordered_multimap<std::size_t, Contents*>;  // lives as long as the process
+    return *table;
+}
+
+std::size_t mix(std::size_t h, std::size_t v) noexcept { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+
+std::size_t hashOf(const ArgumentView* inputs, std::size_t inputCount, const ArgumentView* outputs,
+                   std::size_t outputCount, bool variableInputs) noexcept {
+    std::size_t h = mix(inputCount, outputCount * 2 + (variableInputs ? 1 : 0));
+    auto add = [&h](const ArgumentView* list, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            // Types are interned (their address says it all); of a name the
+            // length and the ends suffice to spread them, equal contents are
+            // compared in full anyway.
+            const std::string_view name = list[i].name;
+            h = mix(h, PLXNameIDHash()(list[i].type));
+            h = mix(h, name.empty() ? 0
+                                    : (name.size() << 16) ^ (std::size_t(static_cast<unsigned char>(name.front())) << 8) ^
+                                          std::size_t(static_cast<unsigned char>(name.back())));
+        }
+    };
+    add(inputs, inputCount);
+    add(outputs, outputCount);
+    return h;
+}
+
+bool sameArguments(const std::vector<PLXMethodSignature::Argument>& held, const ArgumentView* views,
+                   std::size_t count) noexcept {
+    if (held.size() != count) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (held[i].type != views[i].type || std::string_view(held[i].name) != views[i].name) return false;
+    return true;
+}
+
+std::vector<PLXMethodSignature::Argument> argumentsOf(const ArgumentView* views, std::size_t count) {
+    std::vector<PLXMethodSignature::Argument> arguments;
+    arguments.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) arguments.push_back({views[i].type, PLXString(views[i].name)});
+    return arguments;
+}
+
+void acquire(Contents* contents) noexcept {
+    if (contents) ++contents->references;
+}
+
+void release(Contents* contents) noexcept {
+    if (!contents || --contents->references != 0) return;
+    if (contents->interned) {
+        auto& table = sharedContents();
+        auto range = table.equal_range(contents->hash);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second == contents) {
+                table.erase(it);
+                break;
+            }
+    }
+    delete contents;
+}
+} // namespace
+
+PLXMethodSignature::PLXMethodSignature(const PLXMethodSignature& other) noexcept : contents_(other.contents_) {
+    acquire(contents_);
+}
+
+PLXMethodSignature& PLXMethodSignature::operator=(const PLXMethodSignature& other) noexcept {
+    acquire(other.contents_);
+    release(contents_);
+    contents_ = other.contents_;
+    return *this;
+}
+
+PLXMethodSignature& PLXMethodSignature::operator=(PLXMethodSignature&& other) noexcept {
+    if (this != &other) {
+        release(contents_);
+        contents_ = other.contents_;
+        other.contents_ = nullptr;
+    }
+    return *this;
+}
+
+PLXMethodSignature::~PLXMethodSignature() { release(contents_); }
+
 PLXMethodSignature* PLXMethodSignature::createMethodSignature() { return new PLXMethodSignature; }
+
+PLXMethodSignature::Contents& PLXMethodSignature::writable() {
+    if (!contents_) {
+        contents_ = new Contents;
+    } else if (contents_->references > 1 || contents_->interned) {
+        auto own = std::make_unique<Contents>();
+        own->inputs = contents_->inputs;
+        own->outputs = contents_->outputs;
+        own->variableInputs = contents_->variableInputs;
+        release(contents_);
+        contents_ = own.release();
+    }
+    return *contents_;
+}
+
+void PLXMethodSignature::addInput(PLXNameID type, PLXString name) {
+    writable().inputs.push_back({type, std::move(name)});
+}
+
+void PLXMethodSignature::addOutput(PLXNameID type, PLXString name) {
+    writable().outputs.push_back({type, std::move(name)});
+}
+
+void PLXMethodSignature::reserveInputs(std::size_t n) { writable().inputs.reserve(n); }
+
+void PLXMethodSignature::setVariableInputs(bool variable) { writable().variableInputs = variable; }
+
+void PLXMethodSignature::assignShared(const ArgumentView* inputs, std::size_t inputCount, const ArgumentView* outputs,
+                                      std::size_t outputCount, bool variableInputs) {
+    auto& table = sharedContents();
+    const std::size_t hash = hashOf(inputs, inputCount, outputs, outputCount, variableInputs);
+    Contents* found = nullptr;
+    auto range = table.equal_range(hash);
+    for (auto it = range.first; it != range.second && !found; ++it) {
+        Contents* c = it->second;
+        if (c->variableInputs == variableInputs && sameArguments(c->inputs, inputs, inputCount) &&
+            sameArguments(c->outputs, outputs, outputCount))
+            found = c;
+    }
+    if (found) {
+        acquire(found);
+    } else {
+        auto made = std::make_unique<Contents>();
+        made->inputs = argumentsOf(inputs, inputCount);
+        made->outputs = argumentsOf(outputs, outputCount);
+        made->variableInputs = variableInputs;
+        made->interned = true;
+        made->hash = hash;
+        table.emplace(hash, made.get());
+        found = made.release();
+    }
+    release(contents_);
+    contents_ = found;
+}
+
+const std::vector<PLXMethodSignature::Argument>& PLXMethodSignature::inputs() const noexcept {
+    return contents_ ? contents_->inputs : noArguments();
+}
+
+const std::vector<PLXMethodSignature::Argument>& PLXMethodSignature::outputs() const noexcept {
+    return contents_ ? contents_->outputs : noArguments();
+}
+
+bool PLXMethodSignature::hasVariableInputs() const noexcept { return contents_ && contents_->variableInputs; }
+
+std::size_t PLXMethodSignature::sharedContentsCount() noexcept { return sharedContents().size(); }
+
+std::size_t PLXMethodSignature::sharedContentsHolders() noexcept {
+    std::size_t n = 0;
+    for (const auto& entry : sharedContents()) n += entry.second->references;
+    return n;
+}
+
+std::size_t PLXMethodSignature::holders() const noexcept { return contents_ ? contents_->references : 0; }
 
 // ---------------------------------------------------------------------------
 // Info bases
@@ -308,40 +489,65 @@ void MethodImpl::invoke(const PLXClient* client, std::uint32_t* outputCount, Slo
 }
 
 namespace {
-// Splits "a, b,c" into trimmed names.
-std::vector<std::string_view> splitNames(const char* text) {
-    std::vector<std::string_view> names;
-    if (!text || !*text) return names;
-    std::string_view rest(text);
-    while (true) {
-        std::size_t comma = rest.find(',');
-        std::string_view part = rest.substr(0, comma);
+// Reads "a, b,c" one trimmed name at a time; "" once the names run out.
+class NameReader {
+public:
+    explicit NameReader(const char* text) : rest_(text ? text : ""), more_(text && *text) {}
+    std::string_view next() {
+        if (!more_) return {};
+        const std::size_t comma = rest_.find(',');
+        std::string_view part = rest_.substr(0, comma);
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-        names.emplace_back(part);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
+        if (comma == std::string_view::npos) more_ = false;
+        else rest_.remove_prefix(comma + 1);
+        return part;
     }
-    return names;
-}
+
+private:
+    std::string_view rest_;
+    bool more_;
+};
 } // namespace
 
 PLXMethodSignature* Invoker::createSignatureFromList(const char* argumentNames, const char* outputType,
                                                      const char* const* types, std::size_t count,
                                                      PLXMethodSignature* target) {
-    PLXMethodSignature* signature = target ? target : PLXMethodSignature::createMethodSignature();
-    signature->reserveInputs(signature->numberOfInputs() + count);
-    const std::vector<std::string_view> names = splitNames(argumentNames);  // views into argumentNames
-    if (count > 0 && types[0]) signature->addInput(types[0], "self");
-    std::size_t nameIndex = 0;
-    for (std::size_t i = 1; i < count; ++i) {
-        if (!types[i]) continue;
-        signature->addInput(types[i], nameIndex < names.size() ? std::string(names[nameIndex]) : std::string());
-        ++nameIndex;
+    // The rows are described first and built only when no identical
+    // signature is in use already (most methods share theirs).
+    using ArgumentView = PLXMethodSignature::ArgumentView;
+    constexpr std::size_t kInline = 8;
+    ArgumentView inlineInputs[kInline];
+    std::vector<ArgumentView> moreInputs;
+    ArgumentView* inputs = inlineInputs;
+    if (count > kInline) {
+        moreInputs.resize(count);
+        inputs = moreInputs.data();
     }
-    if (outputType && *outputType && slotKindOf(outputType) != SlotKind::None)
-        signature->addOutput(outputType, "result");
-    return signature;
+    std::size_t inputCount = 0;
+    if (count > 0 && types[0]) inputs[inputCount++] = {PLXNameID(types[0]), "self"};
+    NameReader names(argumentNames);
+    for (std::size_t i = 1; i < count; ++i)
+        if (types[i]) inputs[inputCount++] = {PLXNameID(types[i]), names.next()};
+    ArgumentView output;
+    std::size_t outputCount = 0;
+    if (outputType && *outputType) {
+        output.type = PLXNameID(outputType);
+        output.name = "result";
+        outputCount = slotKindOf(output.type) != SlotKind::None ? 1 : 0;
+    }
+
+    std::unique_ptr<PLXMethodSignature> made(target ? nullptr : PLXMethodSignature::createMethodSignature());
+    PLXMethodSignature* signature = target ? target : made.get();
+    if (signature->numberOfInputs() == 0 && signature->numberOfOutputs() == 0 && !signature->hasVariableInputs()) {
+        signature->assignShared(inputs, inputCount, &output, outputCount);
+    } else {
+        // Appending to a signature filled before: its own contents grow.
+        signature->reserveInputs(signature->numberOfInputs() + inputCount);
+        for (std::size_t i = 0; i < inputCount; ++i) signature->addInput(inputs[i].type, PLXString(inputs[i].name));
+        if (outputCount) signature->addOutput(output.type, PLXString(output.name));
+    }
+    return target ? target : made.release();
 }
 
 Getter::~Getter() = default;

@@ -116,6 +116,108 @@ TEST(Invoker, CreateSignatureNamesFurtherInputsAndSkipsNullSelf) {
     EXPECT_EQ(st->inputs()[0].name, "deviant");
 }
 
+// A method record whose signature is built from rows, as a module builds
+// them (the names are this test's own, so no other record shares them).
+std::unique_ptr<factory::impl::MethodImpl> recordOf(const char* argumentNames, const char* outputType,
+                                                   std::initializer_list<const char*> types) {
+    auto record = std::make_unique<factory::impl::MethodImpl>("m", factory::MethodAttributes(), "");
+    factory::impl::Invoker::createSignatureFromList(argumentNames, outputType, types.begin(), types.size(),
+                                                    record->signature());
+    return record;
+}
+
+TEST(SharedSignature, RecordsBuiltFromTheSameRowsShareOneSignatureUntilTheLastLetsGo) {
+    const std::size_t before = PLXMethodSignature::sharedContentsCount();
+    auto first = recordOf("a", "int32 scalar", {"VQT.Shared", "char vector"});
+    auto second = recordOf("a", "int32 scalar", {"VQT.Shared", "char vector"});
+    EXPECT_TRUE(first->signature()->sharesContentsWith(*second->signature()));
+    EXPECT_EQ(PLXMethodSignature::sharedContentsCount(), before + 1) << "one signature built for both";
+    EXPECT_EQ(first->signature()->holders(), 2u);
+
+    // What the host keeps of a method is a copy: it shares as well.
+    std::unique_ptr<PLXMethodSignature> kept(second->getMethodSignature());
+    EXPECT_TRUE(kept->sharesContentsWith(*first->signature()));
+    EXPECT_EQ(first->signature()->holders(), 3u);
+
+    first.reset();
+    second.reset();
+    EXPECT_EQ(PLXMethodSignature::sharedContentsCount(), before + 1) << "the kept copy holds it";
+    ASSERT_EQ(kept->numberOfInputs(), 2u);
+    EXPECT_STREQ(kept->inputs()[0].type.c_str(), "VQT.Shared");
+    EXPECT_EQ(kept->inputs()[0].name, "self");
+    EXPECT_EQ(kept->inputs()[1].name, "a");
+    ASSERT_EQ(kept->numberOfOutputs(), 1u);
+    EXPECT_EQ(kept->outputs()[0].name, "result");
+    EXPECT_EQ(kept->holders(), 1u);
+
+    kept.reset();
+    EXPECT_EQ(PLXMethodSignature::sharedContentsCount(), before) << "the last holder frees it";
+    auto again = recordOf("a", "int32 scalar", {"VQT.Shared", "char vector"});
+    EXPECT_EQ(again->signature()->holders(), 1u) << "built anew once the old one is gone";
+    EXPECT_EQ(PLXMethodSignature::sharedContentsCount(), before + 1);
+}
+
+TEST(SharedSignature, OnlyIdenticalRowsShare) {
+    struct Case {
+        const char* what;
+        const char* argumentNames;
+        const char* outputType;
+        std::initializer_list<const char*> types;
+        bool shares;
+    };
+    const Case cases[] = {
+        {"the same rows", "a", "int32 scalar", {"VQT.Rows", "char vector"}, true},
+        {"blanks around the names", " a ", "int32 scalar", {"VQT.Rows", "char vector"}, true},
+        {"another argument name", "b", "int32 scalar", {"VQT.Rows", "char vector"}, false},
+        {"no argument name", "", "int32 scalar", {"VQT.Rows", "char vector"}, false},
+        {"another result type", "a", "double scalar", {"VQT.Rows", "char vector"}, false},
+        {"no result", "a", "void", {"VQT.Rows", "char vector"}, false},
+        {"another self type", "a", "int32 scalar", {"VQT.OtherRows", "char vector"}, false},
+        {"one input more", "a", "int32 scalar", {"VQT.Rows", "char vector", "char vector"}, false},
+        {"no self: the class is argument a", "a", "int32 scalar", {nullptr, "VQT.Rows", "char vector"}, false},
+    };
+    auto base = recordOf("a", "int32 scalar", {"VQT.Rows", "char vector"});
+    for (const Case& c : cases) {
+        auto other = recordOf(c.argumentNames, c.outputType, c.types);
+        EXPECT_EQ(other->signature()->sharesContentsWith(*base->signature()), c.shares) << c.what;
+    }
+    auto same = recordOf("a", "void", {"VQT.Rows", "char vector"});
+    auto alike = recordOf("a", "", {"VQT.Rows", "char vector"});
+    EXPECT_TRUE(same->signature()->sharesContentsWith(*alike->signature())) << "\"void\" and no type alike";
+}
+
+TEST(SharedSignature, ChangingASharedSignatureLeavesTheOthersAsTheyWere) {
+    const std::size_t before = PLXMethodSignature::sharedContentsCount();
+    auto first = recordOf("", "logical scalar", {"VQT.Changed"});
+    auto second = recordOf("", "logical scalar", {"VQT.Changed"});
+    first->signature()->addInput("int32 scalar", "extra");
+    EXPECT_FALSE(first->signature()->sharesContentsWith(*second->signature()));
+    EXPECT_EQ(first->signature()->numberOfInputs(), 2u);
+    EXPECT_EQ(second->signature()->numberOfInputs(), 1u);
+    EXPECT_EQ(second->signature()->holders(), 1u);
+
+    // Filling a signature further (rows after rows) changes only that one.
+    factory::impl::Invoker::createSignature("b", "void", nullptr, "char vector", second->signature());
+    EXPECT_EQ(second->signature()->numberOfInputs(), 2u);
+    EXPECT_EQ(second->signature()->inputs()[1].name, "b");
+    EXPECT_EQ(PLXMethodSignature::sharedContentsCount(), before) << "no holder is left for the shared one";
+    auto third = recordOf("", "logical scalar", {"VQT.Changed"});
+    EXPECT_EQ(third->signature()->numberOfInputs(), 1u);
+    EXPECT_EQ(third->signature()->holders(), 1u);
+
+    // Copies of one's own signature share until one of them changes too.
+    PLXMethodSignature copy(*first->signature());
+    EXPECT_TRUE(copy.sharesContentsWith(*first->signature()));
+    copy.setVariableInputs();
+    EXPECT_FALSE(first->signature()->hasVariableInputs());
+    EXPECT_TRUE(copy.hasVariableInputs());
+    copy = *third->signature();
+    EXPECT_TRUE(copy.sharesContentsWith(*third->signature()));
+    const PLXMethodSignature& alias = copy;
+    copy = alias;
+    EXPECT_EQ(third->signature()->holders(), 2u);
+}
+
 TEST(MethodAttributes, ReadersAndCombination) {
     using factory::MethodAttributes;
     MethodAttributes a(512), b(2);

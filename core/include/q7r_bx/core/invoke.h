@@ -154,10 +154,14 @@ struct MemberArgument<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMut
 template <class Ref>
 bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
     qvArray* array = in.array();
-    if (qvGetNumberOfElements(array) == 0) return true;
-    if (qvGetKind(array) != qvKindObject) return false;
-    vplx::PLXInterfacePtr object = omGetArrayElement(array, 0);  // the count was just read
-    if (!object) return true;
+    // One look at the array on the common path: element 0 is there exactly
+    // when it is a (non-empty) object array. Otherwise an array without
+    // elements leaves the reference null and any other is refused.
+    qvObject* element = qvGetObjectElement(array, 0);
+    if (element == nullptr) return qvGetNumberOfElements(array) == 0;
+    // Borrowed: the input array holds the object for the whole call.
+    vplx::PLXInterface* object = vplx::PLXInterface::fromObject(element);
+    if (object == nullptr) return true;
     if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
     referenceFromHost(reference, *object, className);
     if constexpr (internal::IsRef<Ref>::value && !Ref::kIsMutable)
@@ -247,10 +251,14 @@ std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PL
 template <class S>
 bool ArgTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>>::fromHost(const vplx::Slot& in, S& out) {
     qvArray* array = in.array();
-    if (qvGetNumberOfElements(array) == 0) return true;
-    if (qvGetKind(array) != qvKindObject) return false;
-    vplx::PLXInterfacePtr object = omGetArrayElement(array, 0);  // the count was just read
-    if (!object) return true;
+    // One look at the array on the common path: element 0 is there exactly
+    // when it is a (non-empty) object array. Otherwise an array without
+    // elements leaves the reference null and any other is refused.
+    qvObject* element = qvGetObjectElement(array, 0);
+    if (element == nullptr) return qvGetNumberOfElements(array) == 0;
+    // Borrowed: the input array holds the object for the whole call.
+    vplx::PLXInterface* object = vplx::PLXInterface::fromObject(element);
+    if (object == nullptr) return true;
     auto found = detail::sequenceFromHostObject(*object, hostName());
     out = S(found.first, found.second);
     return true;

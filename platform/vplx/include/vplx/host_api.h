@@ -374,6 +374,8 @@ struct MethodHandle {
 MethodHandle findMethod(std::string_view className, std::string_view method, std::size_t inputCount,
                         int overload = -1);
 CallResult invoke(MethodHandle method, const Args& inputs, CallOptions options = {});
+/// The signature the host keeps for a resolved method (null for none).
+const PLXMethodSignature* methodSignature(MethodHandle method);
 
 // Properties of the object in element 0 of object, looked up along the class
 // chain like methods. get answers the value; set takes a borrowed value;

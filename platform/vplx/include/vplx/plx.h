@@ -223,33 +223,73 @@ private:
 /// inputs accepts any number of inputs: those at declared positions are
 /// converted by their declared types, further ones pass as arrays ("any"),
 /// and the method itself refuses too few.
+///
+/// The contents are counted and shared: a copy shares them with its source,
+/// and a signature assigned with assignShared takes the contents of an
+/// identical one still in use anywhere in the process (methods built from
+/// the same rows share one). The first change made through a signature whose
+/// contents are shared gives it contents of its own, so sharing never shows;
+/// the last signature to let go of contents frees them.
 class PLXMethodSignature {
 public:
     struct Argument {
         PLXNameID type;
         PLXString name;
     };
+    /// An argument as the builders describe it (the name is copied if it is
+    /// kept).
+    struct ArgumentView {
+        PLXNameID type;
+        std::string_view name;
+    };
+
+    PLXMethodSignature() noexcept = default;
+    PLXMethodSignature(const PLXMethodSignature& other) noexcept;
+    PLXMethodSignature(PLXMethodSignature&& other) noexcept : contents_(other.contents_) { other.contents_ = nullptr; }
+    PLXMethodSignature& operator=(const PLXMethodSignature& other) noexcept;
+    PLXMethodSignature& operator=(PLXMethodSignature&& other) noexcept;
+    ~PLXMethodSignature();
 
     /// A new empty signature; whoever receives it owns it (plain delete).
     static PLXMethodSignature* createMethodSignature();
 
-    void addInput(PLXNameID type, PLXString name) { inputs_.push_back({type, std::move(name)}); }
-    void addOutput(PLXNameID type, PLXString name) { outputs_.push_back({type, std::move(name)}); }
+    void addInput(PLXNameID type, PLXString name);
+    void addOutput(PLXNameID type, PLXString name);
     /// Room for n inputs in all (the builder knows how many come).
-    void reserveInputs(std::size_t n) { inputs_.reserve(n); }
+    void reserveInputs(std::size_t n);
     /// The marker for a variable number of further inputs.
-    void setVariableInputs(bool variable = true) noexcept { variableInputs_ = variable; }
+    void setVariableInputs(bool variable = true);
 
-    const std::vector<Argument>& inputs() const noexcept { return inputs_; }
-    const std::vector<Argument>& outputs() const noexcept { return outputs_; }
-    std::size_t numberOfInputs() const noexcept { return inputs_.size(); }
-    std::size_t numberOfOutputs() const noexcept { return outputs_.size(); }
-    bool hasVariableInputs() const noexcept { return variableInputs_; }
+    /// Replaces the contents with these inputs and outputs: those of an
+    /// identical signature in use when there is one (nothing is built then),
+    /// else new contents that later identical assignments share.
+    void assignShared(const ArgumentView* inputs, std::size_t inputCount, const ArgumentView* outputs,
+                      std::size_t outputCount, bool variableInputs = false);
+
+    const std::vector<Argument>& inputs() const noexcept;
+    const std::vector<Argument>& outputs() const noexcept;
+    std::size_t numberOfInputs() const noexcept { return inputs().size(); }
+    std::size_t numberOfOutputs() const noexcept { return outputs().size(); }
+    bool hasVariableInputs() const noexcept;
+
+    /// Whether both signatures hold the very same contents (not merely equal ones).
+    bool sharesContentsWith(const PLXMethodSignature& other) const noexcept {
+        return contents_ != nullptr && contents_ == other.contents_;
+    }
+    /// Number of distinct shared contents alive in the process (those made by
+    /// assignShared and still held by some signature).
+    static std::size_t sharedContentsCount() noexcept;
+    /// Signatures holding those shared contents, over all of them.
+    static std::size_t sharedContentsHolders() noexcept;
+    /// Signatures holding this one's contents, this one included (0 when empty).
+    std::size_t holders() const noexcept;
+
+    struct Contents;
 
 private:
-    std::vector<Argument> inputs_;
-    std::vector<Argument> outputs_;
-    bool variableInputs_ = false;
+    Contents& writable();
+
+    Contents* contents_ = nullptr;
 };
 
 /// The value type of a property.
