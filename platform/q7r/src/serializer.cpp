@@ -184,52 +184,51 @@ struct Entry {
     const char* slotName;    ///< the element name under the parent
     const internal::ObjectState* state;  ///< as the written deviant shows it
     const ClassPlan* plan;               ///< of the object's class
+    std::uint32_t nested = 0;            ///< entries the walk placed under this one
 };
 
 // The objects of a large model lie scattered in memory; a write asks for the
 // slot tables and value lists it reads next before it reads them, so it does
 // not wait on each in turn. Hints only: what is written never depends on them.
 
-/// The slot table entries `slots` of a state.
-void prefetchTable(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
-    if (s == nullptr) return;
-    const std::vector<Value>* table = s->slots.data();
-    for (std::size_t k : slots) __builtin_prefetch(table + k);
+/// The slot table of a state.
+void prefetchTable(const internal::ObjectState* s) {
+    if (s != nullptr && s->slots.block() != nullptr) __builtin_prefetch(s->slots.block());
 }
 
 /// The values of the non-empty slots among `slots` (their table read).
 void prefetchValues(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
-    if (s == nullptr) return;
+    if (s == nullptr || s->slots.block() == nullptr) return;
     for (std::size_t k : slots)
         if (!s->slots[k].empty()) __builtin_prefetch(s->slots[k].data());
 }
 
-/// Objects' stored values as one deviant shows them, each object's state
-/// resolved once (a write reads every slot of every object). What a slot
-/// shows is ObjectBase::values of a stored property.
+/// Objects' stored values as one deviant shows them. What a slot shows is
+/// ObjectBase::values of a stored property.
 class StateView {
 public:
-    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {
-        if (core_ != nullptr) states_.reserve(core_->objects().size());
-    }
+    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {}
     Deviant deviant() const noexcept { return d_; }
-    const internal::ObjectState* state(const ObjectBase* o) {
-        auto [it, fresh] = states_.try_emplace(o, nullptr);
-        if (fresh) it->second = resolve(o);
-        return it->second;
+    /// The state `o` shows here, or null when it does not exist here. An
+    /// object of the deviant's model with a state of its own there shows
+    /// that state; the library's lookup decides every other case.
+    const internal::ObjectState* state(const ObjectBase* o) const {
+        if (core_ != nullptr && o->model() == core_)
+            if (const internal::ObjectState* own = o->ownState(d_.getId())) return own->alive ? own : nullptr;
+        return o->existsIn(d_) ? &o->readState(d_) : nullptr;
     }
-    bool visible(const ObjectBase* target, const ObjectBase& holder) {
+    bool visible(const ObjectBase* target, const ObjectBase& holder) const {
         if (target == nullptr) return false;
         if (target->model() == holder.model() || target->model() == nullptr) return state(target) != nullptr;
         return target->existsIn(target->model()->root());
     }
     template <class F>
-    void forEach(const ObjectBase& o, std::size_t slot, F&& f) {
+    void forEach(const ObjectBase& o, std::size_t slot, F&& f) const {
         forEachIn(state(&o), o, slot, std::forward<F>(f));
     }
     /// forEach over `s`, the state `o` shows here.
     template <class F>
-    void forEachIn(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, F&& f) {
+    void forEachIn(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, F&& f) const {
         if (s == nullptr) return;
         for (const Value& v : s->slots[slot]) {
             if (const auto* r = std::get_if<SlotRef>(&v))
@@ -239,89 +238,229 @@ public:
     }
     /// The values a slot shows, into `out` (cleared first); they stay
     /// valid while the states are not changed.
-    void values(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, std::vector<const Value*>& out) {
+    void values(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot,
+                std::vector<const Value*>& out) const {
         out.clear();
         forEachIn(s, o, slot, [&](const Value& v) { out.push_back(&v); });
     }
-    const ObjectBase* container(const ObjectBase* o) {
+    const ObjectBase* container(const ObjectBase* o) const {
         const internal::ObjectState* s = state(o);
         if (s == nullptr || s->owner == nullptr || state(s->owner) == nullptr) return nullptr;
         return s->owner;
     }
 
 private:
-    /// An object of the deviant's model with a state of its own there shows
-    /// that state; the library's lookup decides every other case.
-    const internal::ObjectState* resolve(const ObjectBase* o) const {
-        if (core_ != nullptr && o->model() == core_) {
-            auto own = o->states().find(d_.getId());
-            if (own != o->states().end()) return own->second->alive ? own->second.get() : nullptr;
-        }
-        return o->existsIn(d_) ? &o->readState(d_) : nullptr;
-    }
-
     Deviant d_;
     const ModelCore* core_;
-    std::unordered_map<const ObjectBase*, const internal::ObjectState*> states_;
+};
+
+/// Where the objects of one model stand in a file: by their index in the
+/// model (the Model object apart).
+class Places {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit Places(const ModelCore* core) : core_(core) {
+        if (core_ != nullptr) byIndex_.assign(core_->objects().size(), kNone);
+    }
+    /// The place of `o`, npos when it has none (of another model too).
+    std::size_t find(const ObjectBase* o) const noexcept {
+        if (o == nullptr || core_ == nullptr || o->model() != core_) return npos;
+        if (o == core_->modelObject()) return modelObject_ == kNone ? npos : modelObject_;
+        return atIndex(o->indexInModel());
+    }
+    /// The place of the model's object at `index` of its list, or npos.
+    std::size_t atIndex(std::uint32_t index) const noexcept {
+        return index < byIndex_.size() && byIndex_[index] != kNone ? byIndex_[index] : npos;
+    }
+    /// Gives `o` (of this model, at `index` of its list or kNoIndex) the
+    /// place `place`; false when it had one.
+    bool insert(const ObjectBase* o, std::uint32_t index, std::size_t place) {
+        std::uint32_t* at = nullptr;
+        if (index < byIndex_.size()) {
+            at = &byIndex_[index];
+        } else if (o == core_->modelObject()) {
+            at = &modelObject_;
+        } else {
+            return false;  // not among the model's objects
+        }
+        if (*at != kNone) return false;
+        *at = static_cast<std::uint32_t>(place);
+        return true;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    const ModelCore* core_;
+    std::vector<std::uint32_t> byIndex_;
+    std::uint32_t modelObject_ = kNone;
 };
 
 /// The objects of a file in document order, and each one's place in it.
 struct Traversal {
     std::vector<Entry> order;
-    std::unordered_map<const ObjectBase*, std::size_t> index;
+    Places index;
+};
+
+/// One object the walk has met and not yet placed.
+struct Pending {
+    const ObjectBase* object;
+    std::uint32_t index;  ///< in its model's object list, or kNoIndex
+    int parent;
+    const char* name;
+    const internal::ObjectState* state;
+    const ClassPlan* plan;
+};
+
+/// What a walk over a whole model needs of each of its objects (by index in
+/// the model's list): the state the deviant shows, the class plan and the
+/// composite children the walk may nest. Worked out in one pass over the
+/// list, which lies in memory about as the objects were made, asking for
+/// each object's memory some steps before it is read; the walk itself then
+/// reads only these lists.
+class ModelOutline {
+public:
+    struct Child {
+        const ObjectBase* object;
+        std::uint32_t index;
+        const char* name;
+        const internal::ObjectState* state = nullptr;  ///< filled in once every object is resolved
+        const ClassPlan* plan = nullptr;
+    };
+
+    ModelOutline(const ModelCore& core, const StateView& view) : objects_(core.objects()) {
+        const std::size_t n = objects_.size();
+        states_.resize(n);
+        plans_.resize(n);
+        first_.resize(n + 1);
+        children_.reserve(n);
+        constexpr std::size_t kObjectAhead = 32, kStateAhead = 16, kChildrenAhead = 8;
+        auto prefetchObject = [](const ObjectBase* o) {
+            __builtin_prefetch(o);
+            __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+        };
+        for (std::size_t i = 0; i < std::min(n, kStateAhead); ++i) resolve(i, view);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kObjectAhead < n) prefetchObject(objects_[i + kObjectAhead]);
+            if (i + kStateAhead < n) resolve(i + kStateAhead, view);
+            if (i + kChildrenAhead < n)
+                if (const internal::ObjectState* s = states_[i + kChildrenAhead])
+                    for (std::size_t slot : plans_[i + kChildrenAhead]->composite)
+                        for (const Value& v : s->slots[slot])
+                            if (const auto* r = std::get_if<SlotRef>(&v)) prefetchObject(r->get());
+            first_[i] = static_cast<std::uint32_t>(children_.size());
+            if (states_[i] != nullptr) collect(*objects_[i], *states_[i], *plans_[i], core, children_);
+        }
+        first_[n] = static_cast<std::uint32_t>(children_.size());
+        // Each child's state and plan beside it: the walk reads no more.
+        for (Child& c : children_)
+            if (c.index < n) {
+                c.state = states_[c.index];
+                c.plan = plans_[c.index];
+            } else {
+                c.state = view.state(c.object);
+                c.plan = &planOf(c.object->metaclass());
+            }
+    }
+
+    /// The children of `s`, the state `o` shows (of the model's content
+    /// only; each to be placed if it shows here), in slot and value order.
+    static void collect(const ObjectBase& o, const internal::ObjectState& s, const ClassPlan& plan,
+                        const ModelCore& core, std::vector<Child>& out) {
+        const MetaclassInfo& cls = o.metaclass();
+        for (std::size_t slot : plan.composite) {
+            const char* name = cls.slots[slot]->name;
+            for (const Value& v : s.slots[slot]) {
+                const ObjectBase* child = std::get<SlotRef>(v).get();
+                if (child == nullptr || child->model() != &core) continue;
+                out.push_back({child, child->indexInModel(), name, nullptr, nullptr});
+            }
+        }
+    }
+
+    std::size_t size() const noexcept { return states_.size(); }
+    const ObjectBase* object(std::size_t i) const noexcept { return objects_[i]; }
+    const internal::ObjectState* state(std::size_t i) const noexcept { return states_[i]; }
+    const ClassPlan* plan(std::size_t i) const noexcept { return plans_[i]; }
+    const Child* childrenBegin(std::size_t i) const noexcept { return children_.data() + first_[i]; }
+    const Child* childrenEnd(std::size_t i) const noexcept { return children_.data() + first_[i + 1]; }
+
+private:
+    void resolve(std::size_t i, const StateView& view) {
+        const ObjectBase* o = objects_[i];
+        states_[i] = view.state(o);
+        plans_[i] = &planOf(o->metaclass());
+        prefetchTable(states_[i]);
+    }
+
+    const std::vector<ObjectBase*>& objects_;
+    std::vector<const internal::ObjectState*> states_;
+    std::vector<const ClassPlan*> plans_;
+    std::vector<std::uint32_t> first_;
+    std::vector<Child> children_;
 };
 
 /// Pre-order over composite content, then (for a model) the objects nothing
 /// contains. Iterative: nesting depth is the model's, not the stack's.
-Traversal traverse(const ObjectBase& top, StateView& view) {
-    Traversal t;
+Traversal traverse(const ObjectBase& top, const StateView& view) {
+    const ModelCore* core = top.model();
+    Traversal t{{}, Places(core)};
     std::vector<Entry>& order = t.order;
-    auto& seen = t.index;
-    if (top.model() != nullptr) {
-        order.reserve(top.model()->objects().size());
-        seen.reserve(top.model()->objects().size());
-    }
-    struct Pending {
-        const ObjectBase* object;
-        int parent;
-        const char* name;
-        const internal::ObjectState* state;
+    Places& seen = t.index;
+    // A whole model is outlined first; the content of one object is read
+    // as the walk meets it.
+    std::unique_ptr<ModelOutline> outline;
+    if (isModelObject(top) && top.ownedCore() == core) outline = std::make_unique<ModelOutline>(*core, view);
+    if (core != nullptr) order.reserve(core->objects().size() + 1);
+    constexpr std::uint32_t kNoIndex = ObjectBase::kNoIndex;
+    auto pending = [&](const ObjectBase* o, std::uint32_t index, int parent, const char* name) -> Pending {
+        if (outline != nullptr && index < outline->size())
+            return {o, index, parent, name, outline->state(index), outline->plan(index)};
+        return {o, index, parent, name, view.state(o), &planOf(o->metaclass())};
     };
-    std::vector<Pending> stack, children;
+    std::vector<Pending> stack;
+    std::vector<ModelOutline::Child> found;
     auto run = [&](const ObjectBase* start, int parent, const char* name) {
-        stack.push_back({start, parent, name, view.state(start)});
+        stack.push_back(pending(start, core != nullptr && start->model() == core ? start->indexInModel() : kNoIndex,
+                                parent, name));
         while (!stack.empty()) {
             // An object reached twice (held in two composite slots) is
             // placed once, where the walk meets it first.
             Pending p = stack.back();
             stack.pop_back();
-            if (!seen.emplace(p.object, order.size()).second) continue;
+            if (!seen.insert(p.object, p.index, order.size())) continue;
             const int index = static_cast<int>(order.size());
-            const MetaclassInfo& cls = p.object->metaclass();
-            order.push_back({p.object, p.parent, p.name, p.state, &planOf(cls)});
+            order.push_back({p.object, p.parent, p.name, p.state, p.plan});
+            if (p.parent >= 0 && std::string_view(p.name) != kUnparented) ++order[static_cast<std::size_t>(p.parent)].nested;
             if (p.state == nullptr) continue;
-            children.clear();
-            for (std::size_t s : planOf(cls).composite) {
-                const PropertyInfo& prop = *cls.slots[s];
-                // Content of this model only; every object here is of the
-                // top's model, so a child shows when it has a state here.
-                for (const Value& v : p.state->slots[s]) {
-                    const ObjectBase* child = std::get<SlotRef>(v).get();
-                    if (child == nullptr || child->model() != top.model()) continue;
-                    const internal::ObjectState* childState = view.state(child);
-                    if (childState == nullptr) continue;
-                    children.push_back({child, index, prop.name, childState});
-                    prefetchTable(childState, planOf(child->metaclass()).composite);
+            // Pushed last to first, so that the first child is placed next;
+            // a child shows when it has a state here.
+            const std::size_t base = stack.size();
+            if (outline != nullptr && p.index < outline->size()) {
+                for (const ModelOutline::Child* c = outline->childrenBegin(p.index); c != outline->childrenEnd(p.index); ++c)
+                    if (c->state != nullptr) stack.push_back({c->object, c->index, index, c->name, c->state, c->plan});
+            } else {
+                found.clear();
+                ModelOutline::collect(*p.object, *p.state, *p.plan, *core, found);
+                for (const ModelOutline::Child& c : found) {
+                    Pending child = pending(c.object, c.index, index, c.name);
+                    if (child.state != nullptr) stack.push_back(child);
                 }
             }
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
         }
     };
     run(&top, -1, nullptr);
-    if (isModelObject(top)) {
-        const ModelCore* core = top.ownedCore();
-        for (const ObjectBase* o : core->objects())
-            if (o != &top && seen.count(o) == 0 && view.state(o) != nullptr && view.container(o) == nullptr &&
+    if (outline != nullptr) {
+        for (std::uint32_t i = 0; i < outline->size(); ++i) {
+            const ObjectBase* o = outline->object(i);
+            if (o != &top && seen.atIndex(i) == Places::npos && outline->state(i) != nullptr &&
+                view.container(o) == nullptr && const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
+                run(o, 0, kUnparented);
+        }
+    } else if (isModelObject(top)) {
+        for (const ObjectBase* o : top.ownedCore()->objects())
+            if (o != &top && seen.find(o) == Places::npos && view.state(o) != nullptr && view.container(o) == nullptr &&
                 const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
                 run(o, 0, kUnparented);
     }
@@ -359,7 +498,7 @@ public:
             }
             if (i + kTableAhead < order.size()) {
                 const Entry& ahead = order[i + kTableAhead];
-                prefetchTable(ahead.state, ahead.plan->written);
+                prefetchTable(ahead.state);
             }
             if (i + kValuesAhead < order.size()) {
                 const Entry& ahead = order[i + kValuesAhead];
@@ -389,9 +528,18 @@ private:
         const internal::ObjectState* state = (*order_)[index].state;
         const MetaclassInfo& cls = *plan.cls;
         std::vector<const Value*>& values = values_;
+        // As many values in the composite slots as objects nested here: each
+        // was nested (a value held twice makes more values than objects).
+        bool allNested = false;
+        if (state != nullptr) {
+            std::size_t total = 0;
+            for (std::size_t s : plan.composite) total += state->slots[s].size();
+            allNested = total == (*order_)[index].nested;
+        }
         for (std::size_t s : plan.written) {
             const PropertyInfo& p = *cls.slots[s];
             if (p.isReference() && p.isComposite()) {
+                if (allNested) continue;
                 // Nested by the traversal; a value it could not nest (held
                 // twice, or of another model) is written as a reference.
                 // A nested value was shown to the traversal: only the others
@@ -416,9 +564,9 @@ private:
 
     /// Whether the traversal nested `child` under the object at `parent`.
     bool nestedUnder(const ObjectBase* child, std::size_t parent) const {
-        auto c = local_->find(child);
-        if (c == local_->end()) return false;
-        const Entry& e = (*order_)[c->second];
+        const std::size_t c = local_->find(child);
+        if (c == Places::npos) return false;
+        const Entry& e = (*order_)[c];
         return e.parent >= 0 && static_cast<std::size_t>(e.parent) == parent &&
                std::string_view(e.slotName) != kUnparented;
     }
@@ -449,9 +597,9 @@ private:
         places.clear();
         bool allLocal = true;
         for (const Value* v : values) {
-            auto it = local_->find(std::get<SlotRef>(*v).get());
-            places.push_back(it != local_->end() ? it->second : kForeign);
-            allLocal = allLocal && it != local_->end();
+            const std::size_t place = local_->find(std::get<SlotRef>(*v).get());
+            places.push_back(place != Places::npos ? place : kForeign);
+            allLocal = allLocal && place != Places::npos;
         }
         if (asAttribute && allLocal) {
             std::string ids;
@@ -477,13 +625,13 @@ private:
         if (core == nullptr || core->modelObject() == nullptr)
             fail(std::string("Cannot write a reference to a ") + target.metaclass().name + " whose model no longer exists");
         const ObjectBase& modelObject = *core->modelObject();
-        auto& ids = foreignIds_[core];
-        if (ids.empty()) {
+        auto known = foreignIds_.find(core);
+        if (known == foreignIds_.end()) {
             StateView rootView(core->root());
-            ids = traverse(modelObject, rootView).index;
+            known = foreignIds_.emplace(core, std::move(traverse(modelObject, rootView).index)).first;
         }
-        auto it = ids.find(&target);
-        if (it == ids.end())
+        const std::size_t place = known->second.find(&target);
+        if (place == Places::npos)
             fail(std::string("Cannot write a reference to a ") + target.metaclass().name +
                  " that its own model does not hold");
         const std::string uri = uriOfModel(modelObject, core->root());
@@ -491,17 +639,17 @@ private:
         if (filePathOfUri(uri, path)) base = absolutePath(path).lexically_relative(targetDir_).generic_string();
         if (base.empty())
             fail(std::string("Cannot write a reference into a model without a Uri (a ") + target.metaclass().name + ")");
-        return base + "#" + idOf(it->second);
+        return base + "#" + idOf(place);
     }
 
     const XmiWriterSettings& settings_;
     fs::path targetDir_;
     StateView* view_ = nullptr;
     const std::vector<Entry>* order_ = nullptr;
-    const std::unordered_map<const ObjectBase*, std::size_t>* local_ = nullptr;
+    const Places* local_ = nullptr;
     std::vector<const Value*> values_;   // one slot's values at a time
     std::vector<std::size_t> places_;    // their targets' places
-    std::unordered_map<const ModelCore*, std::unordered_map<const ObjectBase*, std::size_t>> foreignIds_;
+    std::unordered_map<const ModelCore*, Places> foreignIds_;
 };
 
 /// pugixml's output into a file descriptor, failing (by the test seam too)
@@ -978,8 +1126,7 @@ private:
                 o.made = core.createObject(o.cls, d);
             auto u = f.uuids.find(i);
             if (u != f.uuids.end()) o.made->setUuid(u->second);
-            auto state = o.made->states().find(d.getId());
-            if (state != o.made->states().end()) o.state = state->second.get();
+            o.state = o.made->ownState(d.getId());
         }
         (void)core;
     }
@@ -1152,7 +1299,7 @@ private:
         if (p.isComposite())
             for (const PendingObject* child : *nested) child->state->owner = &o;
         (void)d;
-        made.state->slots[static_cast<std::size_t>(slot)] = std::move(list);
+        made.state->slots.set(static_cast<std::size_t>(slot), std::move(list));
         return true;
     }
 
