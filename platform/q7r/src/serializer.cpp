@@ -730,6 +730,7 @@ struct PendingObject {
     std::size_t position = 0;   ///< order among the values of that property
     ObjectBase* made = nullptr;
     internal::ObjectState* state = nullptr;  ///< made's state in the file's deviant
+    const char* uuid = nullptr;              ///< the uuid the file gives it (its text)
 };
 
 /// The xmi:ids of a file -> the index of their object. A written file names
@@ -811,7 +812,6 @@ struct LoadedFile {
     std::size_t fileBytes = 0;
     std::vector<PendingReference> references;
     std::vector<PendingValue> values;
-    std::unordered_map<std::size_t, std::string> uuids;
     Model model;
 };
 
@@ -869,17 +869,37 @@ private:
         if (ec) refuse(f, "its size cannot be read");
         if (size > XmiReader::kMaxFileBytes)
             refuse(f, "larger than " + std::to_string(XmiReader::kMaxFileBytes) + " bytes");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) refuse(f, "it cannot be opened");
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!in && !in.eof()) refuse(f, "it cannot be read");
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        f.fileBytes = bytes.size();
+        // Read straight into a buffer of pugixml's own that the document
+        // then parses in place and keeps (no copy of a large file).
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) refuse(f, "it cannot be opened");
+        const std::size_t capacity = static_cast<std::size_t>(size);
+        char* buffer = capacity == 0 ? nullptr : static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
+        if (capacity != 0 && buffer == nullptr) {
+            ::close(fd);
+            refuse(f, "it cannot be read");
+        }
+        std::size_t length = 0;
+        bool readFailed = false;
+        while (length < capacity) {
+            const ssize_t n = ::read(fd, buffer + length, capacity - length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) readFailed = true;
+            if (n <= 0) break;
+            length += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (readFailed) {
+            pugi::get_memory_deallocation_function()(buffer);
+            refuse(f, "it cannot be read");
+        }
+        f.fileBytes = length;
         // Doctype nodes are kept so they can be refused; nothing is expanded
         // (pugixml knows no entities but the predefined ones).
         const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
-        pugi::xml_parse_result r = f.doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+        pugi::xml_parse_result r = buffer == nullptr
+                                       ? f.doc.load_buffer("", 0, options, pugi::encoding_utf8)
+                                       : f.doc.load_buffer_inplace_own(buffer, length, options, pugi::encoding_utf8);
         if (!r)
             refuse(f, std::string("not well-formed XML (") + r.description() + " at offset " +
                           std::to_string(r.offset) + ")");
@@ -888,17 +908,22 @@ private:
         checkDepth(f);
     }
 
-    void checkDepth(const LoadedFile& f) const {
-        // Iterative: the nesting is the file's to choose.
-        std::vector<std::pair<pugi::xml_node, int>> stack{{f.doc.document_element(), 1}};
-        while (!stack.empty()) {
-            auto [n, depth] = stack.back();
-            stack.pop_back();
-            if (depth > XmiReader::kMaxDepth)
-                refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
-            for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element) stack.emplace_back(c, depth + 1);
-        }
+    void checkDepth(LoadedFile& f) const {
+        // pugixml's own walk is iterative: the nesting is the file's to choose.
+        struct Walker : pugi::xml_tree_walker {
+            bool tooDeep = false;
+            bool for_each(pugi::xml_node& node) override {
+                // depth() is 0 for the children of the root element (at depth 1).
+                if (depth() + 2 > XmiReader::kMaxDepth && node.type() == pugi::node_element) {
+                    tooDeep = true;
+                    return false;
+                }
+                return true;
+            }
+        } walker;
+        f.doc.document_element().traverse(walker);
+        if (walker.tooDeep)
+            refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
     }
 
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
@@ -940,31 +965,26 @@ private:
         const MetaclassInfo& topClass = classOf(f, top.name());
         // About one object per 200 bytes of a written file.
         f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
-        // Objects first (document order), then their values.
-        std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}}, children;
+        f.objects.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
+        // Pre-order, each object's own values read as it is met: an object
+        // nested in its parent's composite slot has its place among that
+        // slot's values from the parent.
+        std::vector<Nested>& stack = stack_;
+        stack.clear();
+        stack.push_back({top, -1, nullptr, 0});
         while (!stack.empty()) {
-            auto [node, parent, via] = stack.back();
+            const Nested n = stack.back();
             stack.pop_back();
             const std::size_t index = f.objects.size();
-            const MetaclassInfo& cls = parent < 0 ? topClass : classOfChild(f, node, via);
-            f.objects.push_back({cls.id, node, parent, via});
-            pugi::xml_attribute id = node.attribute("xmi:id");
-            if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
+            const MetaclassInfo& cls = n.parent < 0 ? topClass : classOfChild(f, n.node, n.via);
+            f.objects.push_back({cls.id, n.node, n.parent, n.via, n.position});
+            pugi::xml_attribute id = n.node.attribute("xmi:id");
+            if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + n.node.name() + "> has no xmi:id");
             if (!f.ids.add(id.value(), index)) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
-            children.clear();
-            for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-                if (c.type() != pugi::node_element) continue;
-                if (std::strcmp(c.name(), kUnparented) == 0 && parent < 0 && cls.conformsTo(MetaclassId::Model)) {
-                    children.emplace_back(c, static_cast<int>(index), nullptr);
-                    continue;
-                }
-                const PropertyInfo& p = propertyOf(f, cls, c.name());
-                if (p.isReference() && p.isComposite() && c.attribute("xmi:type"))
-                    children.emplace_back(c, static_cast<int>(index), &p);
-            }
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+            const std::size_t before = stack.size();
+            collectValues(f, index, cls, stack);
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(before), stack.end());
         }
-        for (std::size_t i = 0; i < f.objects.size(); ++i) collectValues(f, i);
     }
 
     const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const PropertyInfo* via) {
@@ -985,9 +1005,20 @@ private:
         return p;
     }
 
-    void collectValues(LoadedFile& f, std::size_t index) {
-        PendingObject& o = f.objects[index];
-        const MetaclassInfo& cls = metaclassInfo(o.cls);
+    /// An element of an object nested in its parent's composite slot, or
+    /// of one nothing contains, waiting for its turn.
+    struct Nested {
+        pugi::xml_node node;
+        int parent;
+        const PropertyInfo* via;  ///< null for the top and for unparented objects
+        std::size_t position;     ///< among the values of `via`
+    };
+
+    /// The values and references of the object at `index`, its attributes
+    /// first, then its elements in document order; its nested objects go
+    /// onto `nested`, in document order.
+    void collectValues(LoadedFile& f, std::size_t index, const MetaclassInfo& cls, std::vector<Nested>& nested) {
+        const PendingObject o = f.objects[index];
         std::vector<std::size_t>& counts = counts_;
         counts.assign(cls.slots.size(), 0);
         auto addCount = [&](const PropertyInfo& p, int slot) {
@@ -997,14 +1028,14 @@ private:
                 refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + cls.name);
             return n - 1;
         };
-        for (pugi::xml_attribute a : o.node.attributes()) {
-            const std::string_view name(a.name());
-            if (name.rfind("xmi:", 0) == 0 || name.rfind("xmlns", 0) == 0) continue;
-            if (name == "uuid") {
-                f.uuids[index] = a.value();
+        for (pugi::xml_attribute a = o.node.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            if (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0) continue;
+            if (std::strcmp(name, "uuid") == 0) {
+                f.objects[index].uuid = a.value();
                 continue;
             }
-            const int slot = slotOf(f, cls, a.name());
+            const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
                 // The ids are separated by white space.
@@ -1022,17 +1053,17 @@ private:
         }
         for (pugi::xml_node c = o.node.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
-            if (std::strcmp(c.name(), kUnparented) == 0 && o.parent < 0 && cls.conformsTo(MetaclassId::Model)) continue;
-            const int slot = slotOf(f, cls, c.name());
+            const char* name = c.name();
+            if (o.parent < 0 && std::strcmp(name, kUnparented) == 0 && cls.conformsTo(MetaclassId::Model)) {
+                nested.push_back({c, static_cast<int>(index), nullptr, 0});
+                continue;
+            }
+            const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
                 if (p.isComposite() && c.attribute("xmi:type")) {
                     // Nested: the child is this slot's value at this place.
-                    // Collected with its parent, so its id is known.
-                    const char* id = c.attribute("xmi:id").value();
-                    std::size_t child = 0;
-                    if (!f.ids.find(id, child)) refuse(f, std::string("no object has the xmi:id '") + id + "'");
-                    f.objects[child].position = addCount(p, slot);
+                    nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot)});
                     continue;
                 }
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
@@ -1041,7 +1072,7 @@ private:
                     if (p.isComposite()) refuse(f, std::string("the composite property ") + p.name + " cannot refer into another file");
                     f.references.push_back(hrefReference(f, index, slot, addCount(p, slot), href.value()));
                 } else {
-                    refuse(f, std::string("the reference <") + c.name() + "> names no object");
+                    refuse(f, std::string("the reference <") + name + "> names no object");
                 }
             } else {
                 std::string text;
@@ -1049,7 +1080,7 @@ private:
                     if (!fromHex(hex.value(), text)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
                 } else {
                     for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling()) {
-                        if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + c.name() + "> holds an element");
+                        if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + name + "> holds an element");
                         if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text += t.value();
                     }
                 }
@@ -1087,6 +1118,7 @@ private:
     std::unordered_map<std::string, std::size_t> byPath_;
     std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
     std::vector<std::size_t> counts_;  // values per slot of the object being collected
+    std::vector<Nested> stack_;        // elements of objects still to collect
 };
 
 /// Makes the objects of every loaded file, then sets their values and
@@ -1124,8 +1156,7 @@ private:
                 o.made = &modelObject;
             else
                 o.made = core.createObject(o.cls, d);
-            auto u = f.uuids.find(i);
-            if (u != f.uuids.end()) o.made->setUuid(u->second);
+            if (o.uuid != nullptr) o.made->setUuid(o.uuid);
             o.state = o.made->ownState(d.getId());
         }
         (void)core;
@@ -1218,13 +1249,31 @@ private:
             slots = std::move(sorted);
         }
         std::vector<const PendingObject*> nested;
+        // The slots store() takes of one object, written to its state at
+        // once (one slot table made per object).
+        std::vector<std::size_t> storedSlots;
+        std::vector<std::vector<Value>>& lists = lists_;
+        std::size_t stored = 0;
+        const PendingObject* storing = nullptr;
+        auto flush = [&] {
+            if (stored != 0) storing->state->slots.setMany(stored, storedSlots.data(), lists.data());
+            for (std::size_t k = 0; k < stored; ++k) lists[k].clear();
+            stored = 0;
+        };
         for (std::size_t first = 0; first < slots.size();) {
             const std::size_t object = slots[first].object;
             const int slot = slots[first].slot;
             std::size_t end = first;
             while (end < slots.size() && slots[end].object == object && slots[end].slot == slot) ++end;
+            const PendingObject& made = f.objects[object];
+            if (&made != storing) {
+                flush();
+                storing = &made;
+            }
+            if (lists.size() <= stored) lists.resize(stored + 1);
+            if (storedSlots.size() <= stored) storedSlots.resize(stored + 1);
+            std::vector<Value>& list = lists[stored];
             bool allNested = true;
-            std::vector<Value> list;
             list.reserve(end - first);
             nested.clear();
             for (std::size_t k = first; k < end; ++k) {
@@ -1233,14 +1282,21 @@ private:
                 nested.push_back(slots[k].child);
             }
             first = end;
-            ObjectBase& o = *f.objects[object].made;
-            if (fresh && store(f, f.objects[object], d, slot, list, allNested ? &nested : nullptr)) continue;
+            if (fresh && store(f, made, slot, list, allNested ? &nested : nullptr)) {
+                storedSlots[stored++] = static_cast<std::size_t>(slot);
+                continue;
+            }
+            // setValues reads what this object holds so far.
+            std::vector<Value> own = std::move(list);
+            list.clear();
+            flush();
             try {
-                o.setValues(d, slot, std::move(list), true);
+                made.made->setValues(d, slot, std::move(own), true);
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
         }
+        flush();
     }
 
     /// Stores the values of a slot of an object of a new model directly,
@@ -1249,7 +1305,9 @@ private:
     /// composite references into another model).
     /// `nested` gives, when every value is an object nested here, each
     /// one's pending object (whose class and state are known without it).
-    bool store(const LoadedFile& f, const PendingObject& made, Deviant d, int slot, std::vector<Value>& list,
+    /// Checks only: the caller writes the values (the owners of nested
+    /// objects are set here).
+    bool store(const LoadedFile& f, const PendingObject& made, int slot, const std::vector<Value>& list,
                const std::vector<const PendingObject*>* nested) {
         ObjectBase& o = *made.made;
         const PropertyInfo& p = o.slotProperty(slot);
@@ -1298,13 +1356,12 @@ private:
         }
         if (p.isComposite())
             for (const PendingObject* child : *nested) child->state->owner = &o;
-        (void)d;
-        made.state->slots.set(static_cast<std::size_t>(slot), std::move(list));
         return true;
     }
 
     FileLoader& loader_;
     std::unordered_map<std::string, ObjectBase*> metaIds_;
+    std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
 };
 
 Object asObject(ObjectBase* o, Deviant d) {
