@@ -96,21 +96,24 @@ ModelCore::~ModelCore() {
                 if (ListenerBase* l = h->getListener()) l->onDeviantDestroyed(s.deviant);
     for (DeviantSlot& s : deviants_)
         for (auto& kind : s.listeners) kind.clear();
-    // Keep every object alive while the model's slots and records go, then
-    // release them: an object nobody else holds dies here.
+    // The records go first; then each object in turn forgets the model,
+    // drops its states and is let go. What a state releases is either an
+    // object still to come (the model holds it yet) or one already let go;
+    // nothing that runs meanwhile reads another object of this model.
     std::vector<ObjectBase*> objects = std::move(objects_);
-    for (ObjectBase* o : objects) {
-        o->incRef();
-        o->setIndexInModel(ObjectBase::kNoIndex);
-        o->detachFromModel();
-        o->setHeldByModel(false);
-    }
     open_.clear();
     undo_.clear();
     redo_.clear();
-    for (ObjectBase* o : objects) o->clearOwnStates();
     for (const DeviantSlot& s : deviants_) forgetDeviant(s.deviant);
-    for (ObjectBase* o : objects) o->decRef();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + kAhead < objects.size()) __builtin_prefetch(objects[i + kAhead], 1);
+        ObjectBase* o = objects[i];
+        o->setIndexInModel(ObjectBase::kNoIndex);
+        o->detachFromModel();
+        o->clearOwnStates();
+        o->setHeldByModel(false);
+    }
     if (!permanent_) gModels.dec();
 }
 

@@ -299,7 +299,7 @@ void ObjectBase::bind(MetaclassId cls, ModelCore* model, bool permanent) {
 }
 
 const std::string& ObjectBase::uuid() const {
-    if (uuid_.empty()) {
+    if (uuid_ == nullptr || uuid_->empty()) {
         // Version 4 layout from a generator seeded once per process.
         static std::mt19937_64 rng{std::random_device{}()};
         const std::uint64_t hi = rng(), lo = rng();
@@ -308,9 +308,9 @@ const std::string& ObjectBase::uuid() const {
                       static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xfff),
                       static_cast<unsigned>(0x8000 | ((lo >> 48) & 0x3fff)),
                       static_cast<unsigned long long>(lo & 0xffffffffffffull));
-        uuid_ = text;
+        uuid_ = std::make_unique<std::string>(text);
     }
-    return uuid_;
+    return *uuid_;
 }
 
 ObjectBase::~ObjectBase() {

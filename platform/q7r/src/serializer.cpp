@@ -929,11 +929,18 @@ private:
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
         // A file names few classes many times; each name is looked up once.
         // The keys view the documents' text, which lives as long as the loader.
+        if (lastType_ != nullptr && std::strcmp(lastType_, typeName) == 0) return *lastClass_;
         auto known = classByType_.find(typeName);
-        if (known != classByType_.end()) return *known->second;
-        const MetaclassInfo& cls = searchClass(f, typeName);
-        classByType_.emplace(typeName, &cls);
-        return cls;
+        const MetaclassInfo* cls = nullptr;
+        if (known != classByType_.end()) {
+            cls = known->second;
+        } else {
+            cls = &searchClass(f, typeName);
+            classByType_.emplace(typeName, cls);
+        }
+        lastType_ = typeName;
+        lastClass_ = cls;
+        return *cls;
     }
 
     const MetaclassInfo& searchClass(const LoadedFile& f, const char* typeName) const {
@@ -1105,10 +1112,30 @@ private:
         return {index, slot, position, absolutePath(target.string()).string(), id};
     }
 
-    int slotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) const {
+    int slotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
+        // A file names the same few properties of a class again and again:
+        // a small table of the latest answers, by class and name, saves
+        // asking the class each time (the names view the documents' text).
+        const std::size_t length = std::strlen(name);
+        const std::size_t key = (static_cast<std::size_t>(cls.id) * 31u + length * 7u +
+                                 static_cast<unsigned char>(name[0]) + static_cast<unsigned char>(name[length / 2])) %
+                                kRecentSlots;
+        RecentSlot& recent = recentSlots_[key];
+        if (recent.cls == &cls && recent.name.size() == length && std::memcmp(recent.name.data(), name, length) == 0)
+            return recent.slot;
         const PropertyInfo& p = propertyOf(f, cls, name);
-        return cls.slotOfGlobal[p.globalId];
+        const int slot = cls.slotOfGlobal[p.globalId];
+        recent = {&cls, std::string_view(name, length), slot};
+        return slot;
     }
+
+    struct RecentSlot {
+        const MetaclassInfo* cls = nullptr;
+        std::string_view name;
+        int slot = -1;
+    };
+    static constexpr std::size_t kRecentSlots = 64;
+    RecentSlot recentSlots_[kRecentSlots];
 
 public:
     static constexpr const char* kMetaModelKey = "\x01meta";
@@ -1117,6 +1144,8 @@ private:
     std::vector<std::unique_ptr<LoadedFile>> files_;
     std::unordered_map<std::string, std::size_t> byPath_;
     std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
+    const char* lastType_ = nullptr;  ///< the type name last looked up (a document's text) and its class
+    const MetaclassInfo* lastClass_ = nullptr;
     std::vector<std::size_t> counts_;  // values per slot of the object being collected
     std::vector<Nested> stack_;        // elements of objects still to collect
 };
@@ -1186,125 +1215,143 @@ private:
         return it->second;
     }
 
+    /// One value of an object waiting for its slot: a parsed value, a
+    /// reference or a nested object (by its index in the file).
     struct SlotValue {
-        std::size_t object;
         int slot;
         std::size_t position;
-        std::size_t value;  ///< index into the values
-        bool nested;
-        const PendingObject* child;  ///< the nested object (nested only)
+        enum Kind : std::uint8_t { Parsed, Reference, Nested } kind;
+        std::size_t item;  ///< into the parsed values, the references or the objects
     };
+
+    /// Where the items of each object are: items[first[i]..first[i+1]) are
+    /// the indices (in order) of the `count` items whose object is i.
+    struct ByObject {
+        std::vector<std::uint32_t> first;
+        std::vector<std::uint32_t> items;
+    };
+    template <class ObjectOf>
+    static ByObject byObject(std::size_t objects, std::size_t count, ObjectOf objectOf) {
+        ByObject b;
+        b.first.assign(objects + 1, 0);
+        for (std::size_t k = 0; k < count; ++k)
+            if (const std::size_t o = objectOf(k); o < objects) ++b.first[o + 1];
+        for (std::size_t i = 1; i <= objects; ++i) b.first[i] += b.first[i - 1];
+        b.items.resize(b.first[objects]);
+        std::vector<std::uint32_t> at(b.first.begin(), b.first.end() - 1);
+        for (std::size_t k = 0; k < count; ++k)
+            if (const std::size_t o = objectOf(k); o < objects) b.items[at[o]++] = static_cast<std::uint32_t>(k);
+        return b;
+    }
 
     void setValues(LoadedFile& f, bool fresh) {
         const Deviant d = f.model.getDeviant();
-        // Every value, then ordered by (object, slot, position); a stable
-        // sort keeps values of equal position in the order they came.
-        std::vector<SlotValue> slots;
-        std::vector<Value> values;
-        slots.reserve(f.values.size() + f.references.size() + f.objects.size());
-        values.reserve(slots.capacity());
-        auto add = [&](std::size_t object, int slot, std::size_t position, Value value,
-                       const PendingObject* nested) {
-            slots.push_back({object, slot, position, values.size(), nested != nullptr, nested});
-            values.push_back(std::move(value));
-        };
-        for (const PendingValue& v : f.values) {
+        const std::size_t n = f.objects.size();
+        // Every value parsed and every reference resolved first (a refusal
+        // names the first bad one in file order), then each object's
+        // values, references and nested objects ordered by (slot, position),
+        // stably: values of equal position keep the order they came in.
+        std::vector<Value> parsed(f.values.size());
+        for (std::size_t k = 0; k < f.values.size(); ++k) {
+            const PendingValue& v = f.values[k];
             ObjectBase& o = *f.objects[v.object].made;
             const PropertyInfo& p = o.slotProperty(v.slot);
-            Value value;
             try {
-                value = internal::parseValue(o, p, v.text);
+                parsed[k] = internal::parseValue(o, p, v.text);
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
-            add(v.object, v.slot, v.position, std::move(value), nullptr);
         }
-        for (const PendingReference& r : f.references)
-            add(r.object, r.slot, r.position, Value(SlotRef(target(f, r))), nullptr);
-        // Nested children are the values of their parent's composite slot.
-        for (const PendingObject& o : f.objects) {
-            if (o.via == nullptr) continue;
-            ObjectBase& parent = *f.objects[static_cast<std::size_t>(o.parent)].made;
-            const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
-            add(static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), &o);
-        }
-        // Bucketed by object (keeping the order they came in), then each
-        // object's few sorted: the same as one stable sort, in linear time.
-        {
-            std::vector<std::size_t> next(f.objects.size() + 1, 0);
-            for (const SlotValue& v : slots) ++next[v.object + 1];
-            for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
-            std::vector<SlotValue> sorted(slots.size());
-            for (const SlotValue& v : slots) sorted[next[v.object]++] = v;
-            // next[i] is now where the values of object i end.
-            std::size_t begin = 0;
-            for (std::size_t i = 0; i + 1 < next.size(); ++i) {
-                std::stable_sort(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
-                                 sorted.begin() + static_cast<std::ptrdiff_t>(next[i]),
-                                 [](const SlotValue& a, const SlotValue& b) {
-                                     return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
-                                 });
-                begin = next[i];
-            }
-            slots = std::move(sorted);
-        }
+        std::vector<Value> targets(f.references.size());
+        for (std::size_t k = 0; k < f.references.size(); ++k) targets[k] = Value(SlotRef(target(f, f.references[k])));
+        const ByObject values = byObject(n, f.values.size(), [&](std::size_t k) { return f.values[k].object; });
+        const ByObject references = byObject(n, f.references.size(), [&](std::size_t k) { return f.references[k].object; });
+        // Nested objects are the values of their parent's composite slot.
+        const ByObject children = byObject(n, n, [&](std::size_t k) {
+            const PendingObject& o = f.objects[k];
+            return o.via == nullptr ? n : static_cast<std::size_t>(o.parent);
+        });
+
+        std::vector<SlotValue>& items = items_;
         std::vector<const PendingObject*> nested;
         // The slots store() takes of one object, written to its state at
         // once (one slot table made per object).
         std::vector<std::size_t> storedSlots;
         std::vector<std::vector<Value>>& lists = lists_;
         std::size_t stored = 0;
-        const PendingObject* storing = nullptr;
-        auto flush = [&] {
-            if (stored != 0) storing->state->slots.setMany(stored, storedSlots.data(), lists.data());
+        auto flush = [&](const PendingObject& made) {
+            if (stored != 0) made.state->slots.setMany(stored, storedSlots.data(), lists.data());
             for (std::size_t k = 0; k < stored; ++k) lists[k].clear();
             stored = 0;
         };
-        for (std::size_t first = 0; first < slots.size();) {
-            const std::size_t object = slots[first].object;
-            const int slot = slots[first].slot;
-            std::size_t end = first;
-            while (end < slots.size() && slots[end].object == object && slots[end].slot == slot) ++end;
+        auto before = [](const SlotValue& a, const SlotValue& b) {
+            return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
+        };
+        for (std::size_t object = 0; object < n; ++object) {
+            items.clear();
+            for (std::uint32_t k = values.first[object]; k < values.first[object + 1]; ++k) {
+                const PendingValue& v = f.values[values.items[k]];
+                items.push_back({v.slot, v.position, SlotValue::Parsed, values.items[k]});
+            }
+            for (std::uint32_t k = references.first[object]; k < references.first[object + 1]; ++k) {
+                const PendingReference& r = f.references[references.items[k]];
+                items.push_back({r.slot, r.position, SlotValue::Reference, references.items[k]});
+            }
+            if (children.first[object] != children.first[object + 1]) {
+                const MetaclassInfo& cls = f.objects[object].made->metaclass();
+                for (std::uint32_t k = children.first[object]; k < children.first[object + 1]; ++k) {
+                    const PendingObject& c = f.objects[children.items[k]];
+                    items.push_back({cls.slotOfGlobal[c.via->globalId], c.position, SlotValue::Nested, children.items[k]});
+                }
+            }
+            if (items.empty()) continue;
+            if (items.size() > 16) {
+                std::stable_sort(items.begin(), items.end(), before);
+            } else {
+                // An object's few values: insertion sort, stable as well.
+                for (auto k = items.begin() + 1; k < items.end(); ++k)
+                    for (auto j = k; j != items.begin() && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+            }
             const PendingObject& made = f.objects[object];
-            if (&made != storing) {
-                flush();
-                storing = &made;
+            for (std::size_t first = 0; first < items.size();) {
+                const int slot = items[first].slot;
+                std::size_t end = first;
+                while (end < items.size() && items[end].slot == slot) ++end;
+                if (lists.size() <= stored) lists.resize(stored + 1);
+                if (storedSlots.size() <= stored) storedSlots.resize(stored + 1);
+                std::vector<Value>& list = lists[stored];
+                bool allNested = true;
+                list.reserve(end - first);
+                nested.clear();
+                for (std::size_t k = first; k < end; ++k) {
+                    const SlotValue& item = items[k];
+                    switch (item.kind) {
+                    case SlotValue::Parsed: list.push_back(std::move(parsed[item.item])); break;
+                    case SlotValue::Reference: list.push_back(std::move(targets[item.item])); break;
+                    case SlotValue::Nested: list.emplace_back(SlotRef(f.objects[item.item].made)); break;
+                    }
+                    allNested = allNested && item.kind == SlotValue::Nested;
+                    nested.push_back(item.kind == SlotValue::Nested ? &f.objects[item.item] : nullptr);
+                }
+                first = end;
+                if (fresh && store(f, made, slot, list, allNested ? &nested : nullptr)) {
+                    storedSlots[stored++] = static_cast<std::size_t>(slot);
+                    continue;
+                }
+                // setValues reads what this object holds so far.
+                std::vector<Value> own = std::move(list);
+                list.clear();
+                flush(made);
+                try {
+                    made.made->setValues(d, slot, std::move(own), true);
+                } catch (const Exception& e) {
+                    refuse(f, e.what());
+                }
             }
-            if (lists.size() <= stored) lists.resize(stored + 1);
-            if (storedSlots.size() <= stored) storedSlots.resize(stored + 1);
-            std::vector<Value>& list = lists[stored];
-            bool allNested = true;
-            list.reserve(end - first);
-            nested.clear();
-            for (std::size_t k = first; k < end; ++k) {
-                allNested = allNested && slots[k].nested;
-                list.push_back(std::move(values[slots[k].value]));
-                nested.push_back(slots[k].child);
-            }
-            first = end;
-            if (fresh && store(f, made, slot, list, allNested ? &nested : nullptr)) {
-                storedSlots[stored++] = static_cast<std::size_t>(slot);
-                continue;
-            }
-            // setValues reads what this object holds so far.
-            std::vector<Value> own = std::move(list);
-            list.clear();
-            flush();
-            try {
-                made.made->setValues(d, slot, std::move(own), true);
-            } catch (const Exception& e) {
-                refuse(f, e.what());
-            }
+            flush(made);
         }
-        flush();
     }
 
-    /// Stores the values of a slot of an object of a new model directly,
-    /// with the checks setValues would make of them; false when they need
-    /// setValues itself (composite values that are not nested here, or
-    /// composite references into another model).
-    /// `nested` gives, when every value is an object nested here, each
-    /// one's pending object (whose class and state are known without it).
     /// Checks only: the caller writes the values (the owners of nested
     /// objects are set here).
     bool store(const LoadedFile& f, const PendingObject& made, int slot, const std::vector<Value>& list,
@@ -1362,6 +1409,7 @@ private:
     FileLoader& loader_;
     std::unordered_map<std::string, ObjectBase*> metaIds_;
     std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
+    std::vector<SlotValue> items_;           // one object's values at a time
 };
 
 Object asObject(ObjectBase* o, Deviant d) {

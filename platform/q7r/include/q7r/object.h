@@ -305,7 +305,7 @@ public:
     /// The object's UUID ("xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx"), made on
     /// first use; a reader may give it the one a file recorded.
     const std::string& uuid() const;
-    void setUuid(std::string uuid) { uuid_ = std::move(uuid); }
+    void setUuid(std::string uuid) { uuid_ = std::make_unique<std::string>(std::move(uuid)); }
     /// Creation number of a non-permanent object (1, 2, ... per process; 0
     /// for permanent ones), and the live non-permanent objects, oldest
     /// first, for lifetime tracking.
@@ -323,25 +323,25 @@ protected:
 
 private:
     void maybeDelete() const;
+    ObjectState* findOther(Deviant::Id id) noexcept;
 
+    // What a walk over a model reads of every object comes first.
     MetaclassId class_ = MetaclassId::Count;
-    ModelCore* model_ = nullptr;
     bool permanent_ = false;
-    std::uint32_t indexInModel_ = kNoIndex;
-    mutable int refCount_ = 0;
-    mutable int slotRefs_ = 0;
+    bool valueObject_ = false;
     mutable bool heldByModel_ = false;
     mutable bool dying_ = false;
-    bool valueObject_ = false;
+    std::uint32_t indexInModel_ = kNoIndex;
+    ModelCore* model_ = nullptr;
+    Deviant::Id firstKey_ = 0;  ///< deviant of first_; 0 while it holds no state
+    ObjectState first_;
+    mutable int refCount_ = 0;
+    mutable int slotRefs_ = 0;
+    std::vector<std::pair<Deviant::Id, std::unique_ptr<ObjectState>>> others_;  ///< by deviant
     HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
     SlotRef metaStereotype_;
     ModelCore* ownedCore_ = nullptr;
-    ObjectState* findOther(Deviant::Id id) noexcept;
-
-    Deviant::Id firstKey_ = 0;  ///< deviant of first_; 0 while it holds no state
-    ObjectState first_;
-    std::vector<std::pair<Deviant::Id, std::unique_ptr<ObjectState>>> others_;  ///< by deviant
-    mutable std::string uuid_;
+    mutable std::unique_ptr<std::string> uuid_;  ///< made on first use
     std::uint64_t serial_ = 0;
     mutable const ObjectBase* livePrev_ = nullptr;
     mutable const ObjectBase* liveNext_ = nullptr;
