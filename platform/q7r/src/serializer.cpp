@@ -1037,8 +1037,8 @@ private:
         };
         for (pugi::xml_attribute a = o.node.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
-            if (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0) continue;
-            if (std::strcmp(name, "uuid") == 0) {
+            if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) continue;
+            if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
                 f.objects[index].uuid = a.value();
                 continue;
             }

@@ -109,7 +109,9 @@ public:
         swap(moved);
         return *this;
     }
-    ~SlotTable() { release(); }
+    ~SlotTable() {
+        if (block_ != nullptr) release();
+    }
     void swap(SlotTable& other) noexcept {
         std::swap(block_, other.block_);
         std::swap(count_, other.count_);
