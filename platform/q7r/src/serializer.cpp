@@ -469,6 +469,18 @@ Traversal traverse(const ObjectBase& top, const StateView& view) {
 
 std::string idOf(std::size_t index) { return "id" + std::to_string(index + 1); }
 
+/// idOf(index) into `out` (room for 24 characters), without a string; its length.
+std::size_t formatId(std::size_t index, char* out) {
+    char digits[20];
+    std::size_t n = 0;
+    for (std::size_t v = index + 1; v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    out[0] = 'i';
+    out[1] = 'd';
+    for (std::size_t k = 0; k < n; ++k) out[2 + k] = digits[n - 1 - k];
+    out[2 + n] = '\0';
+    return 2 + n;
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 
@@ -512,9 +524,10 @@ public:
                 node = root.append_child(plan.typeName.c_str());
             } else {
                 node = nodes[static_cast<std::size_t>(e.parent)].append_child(e.slotName);
-                node.append_attribute("xmi:type").set_value(plan.typeName.c_str());
+                node.append_attribute("xmi:type").set_value(plan.typeName.c_str(), plan.typeName.size());
             }
-            node.append_attribute("xmi:id").set_value(idOf(i).c_str());
+            char id[24];
+            node.append_attribute("xmi:id").set_value(id, formatId(i, id));
             if (settings_.getSerializeUuid()) node.append_attribute("uuid").set_value(o.uuid().c_str());
             writeSlots(node, i, plan, view.deviant());
             nodes[i] = node;
@@ -605,17 +618,20 @@ private:
             std::string ids;
             for (std::size_t place : places) {
                 if (!ids.empty()) ids += ' ';
-                ids += idOf(place);
+                char id[24];
+                ids.append(id, formatId(place, id));
             }
             node.append_attribute(p.name).set_value(ids.c_str());
             return;
         }
         for (std::size_t k = 0; k < values.size(); ++k) {
             pugi::xml_node e = node.append_child(p.name);
-            if (places[k] != kForeign)
-                e.append_attribute("xmi:idref").set_value(idOf(places[k]).c_str());
-            else
+            if (places[k] != kForeign) {
+                char id[24];
+                e.append_attribute("xmi:idref").set_value(id, formatId(places[k], id));
+            } else {
                 e.append_attribute("href").set_value(hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
+            }
         }
     }
 
