@@ -48,7 +48,7 @@ struct MetaModel {
         Deviant root = core->root();
         metaModel = createObjectOfClass(MetaclassId::MetaModel, core, true);
         core->setModelObject(metaModel);
-        metaModel->states()[root.getId()] = metaModel->makeEmptyState();
+        metaModel->putOwnState(root.getId(), metaModel->makeEmptyState());
         put(*metaModel, root, "Name", std::string("Q7R"));
         put(*metaModel, root, "Uri", std::string("http://q7r/metamodel"));
 

@@ -54,16 +54,13 @@ void forgetDeviant(Deviant d) {
 }
 
 std::optional<ObjectState> ownState(ObjectBase* o, Deviant d) {
-    auto it = o->states().find(d.getId());
-    if (it == o->states().end()) return std::nullopt;
-    return *it->second;
+    if (const ObjectState* own = o->ownState(d.getId())) return *own;
+    return std::nullopt;
 }
 
 std::optional<ObjectState> shownState(ObjectBase* o, Deviant d) {
-    for (Deviant x = d; !x.isNull(); x = ModelCore::parentOf(x)) {
-        auto it = o->states().find(x.getId());
-        if (it != o->states().end()) return *it->second;
-    }
+    for (Deviant x = d; !x.isNull(); x = ModelCore::parentOf(x))
+        if (const ObjectState* own = o->ownState(x.getId())) return *own;
     return std::nullopt;
 }
 
@@ -99,24 +96,24 @@ ModelCore::~ModelCore() {
                 if (ListenerBase* l = h->getListener()) l->onDeviantDestroyed(s.deviant);
     for (DeviantSlot& s : deviants_)
         for (auto& kind : s.listeners) kind.clear();
-    // Keep every object alive while the model's slots and records go, then
-    // release them: an object nobody else holds dies here.
+    // The records go first; then each object in turn forgets the model,
+    // drops its states and is let go. What a state releases is either an
+    // object still to come (the model holds it yet) or one already let go;
+    // nothing that runs meanwhile reads another object of this model.
     std::vector<ObjectBase*> objects = std::move(objects_);
-    std::vector<std::map<Deviant::Id, std::unique_ptr<ObjectState>>> graveyard;
-    graveyard.reserve(objects.size());
-    for (ObjectBase* o : objects) {
-        o->incRef();
-        graveyard.push_back(std::move(o->states()));
-        o->states().clear();
-        o->detachFromModel();
-        o->setHeldByModel(false);
-    }
     open_.clear();
     undo_.clear();
     redo_.clear();
-    graveyard.clear();
     for (const DeviantSlot& s : deviants_) forgetDeviant(s.deviant);
-    for (ObjectBase* o : objects) o->decRef();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + kAhead < objects.size()) __builtin_prefetch(objects[i + kAhead], 1);
+        ObjectBase* o = objects[i];
+        o->setIndexInModel(ObjectBase::kNoIndex);
+        o->detachFromModel();
+        o->clearOwnStates();
+        o->setHeldByModel(false);
+    }
     if (!permanent_) gModels.dec();
 }
 
@@ -162,12 +159,11 @@ void ModelCore::removeDeviant(const std::string& name) {
             e.changes.erase(std::remove_if(e.changes.begin(), e.changes.end(),
                                            [&](const Touched& t) { return t.deviant == d; }),
                             e.changes.end());
-    std::vector<std::unique_ptr<ObjectState>> dropped;
+    std::vector<ObjectState> dropped;
     for (ObjectBase* o : objects_) {
-        auto st = o->states().find(d.getId());
-        if (st != o->states().end()) {
-            dropped.push_back(std::move(st->second));
-            o->states().erase(st);
+        if (ObjectState* own = o->ownState(d.getId())) {
+            dropped.push_back(std::move(*own));
+            o->eraseOwnState(d.getId());
         }
     }
     deviants_.erase(it);
@@ -185,9 +181,10 @@ ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) {
     if (frozen_) raise("The meta model cannot be changed");
     ObjectBase* o = createObjectOfClass(cls, this, permanent_);
     o->setHeldByModel(true);
+    o->setIndexInModel(static_cast<std::uint32_t>(objects_.size()));
     objects_.push_back(o);
     recordBefore(o, deviant);
-    o->states()[deviant.getId()] = o->makeEmptyState();
+    o->putOwnState(deviant.getId(), o->makeEmptyState());
     return o;
 }
 
@@ -196,8 +193,11 @@ void ModelCore::setObjectIndex(ObjectBase* object, int index) {
     if (it == objects_.end()) raise("The object does not belong to this model");
     if (index < 0 || index >= static_cast<int>(objects_.size()))
         raise("Object index " + std::to_string(index) + " is outside 0.." + std::to_string(objects_.size() - 1));
+    const std::size_t from = static_cast<std::size_t>(it - objects_.begin());
     objects_.erase(it);
     objects_.insert(objects_.begin() + index, object);
+    for (std::size_t i = std::min(from, static_cast<std::size_t>(index)); i <= std::max(from, static_cast<std::size_t>(index)); ++i)
+        objects_[i]->setIndexInModel(static_cast<std::uint32_t>(i));
 }
 
 std::vector<ObjectBase*> ModelCore::objectsDeviating(Deviant deviant) const {
@@ -205,17 +205,17 @@ std::vector<ObjectBase*> ModelCore::objectsDeviating(Deviant deviant) const {
     std::vector<ObjectBase*> out;
     if (deviant == root_) return out;
     for (ObjectBase* o : objects_)
-        if (o->states().count(deviant.getId()) != 0) out.push_back(o);
-    if (modelObject_ != nullptr && modelObject_->states().count(deviant.getId()) != 0) out.push_back(modelObject_);
+        if (o->hasOwnState(deviant.getId())) out.push_back(o);
+    if (modelObject_ != nullptr && modelObject_->hasOwnState(deviant.getId())) out.push_back(modelObject_);
     return out;
 }
 
-void ModelCore::putState(ObjectBase* object, Deviant deviant, std::unique_ptr<ObjectState> state) {
+void ModelCore::putState(ObjectBase* object, Deviant deviant, std::optional<ObjectState> state) {
     recordBefore(object, deviant);
-    if (state == nullptr)
-        object->states().erase(deviant.getId());
+    if (!state)
+        object->eraseOwnState(deviant.getId());
     else
-        object->states()[deviant.getId()] = std::move(state);
+        object->putOwnState(deviant.getId(), std::move(*state));
 }
 
 void ModelCore::assignToRoot(Deviant deviant) {
@@ -223,15 +223,15 @@ void ModelCore::assignToRoot(Deviant deviant) {
     if (frozen_) raise("The meta model cannot be changed");
     if (deviant == root_) return;
     for (ObjectBase* o : objectsDeviating(deviant)) {
-        putState(o, root_, std::make_unique<ObjectState>(*o->states().at(deviant.getId())));
-        putState(o, deviant, nullptr);
+        putState(o, root_, ObjectState(*o->ownState(deviant.getId())));
+        putState(o, deviant, std::nullopt);
     }
 }
 
 void ModelCore::syncFromRoot(Deviant deviant) {
     checkDeviant(deviant);
     if (deviant == root_) return;
-    for (ObjectBase* o : objectsDeviating(deviant)) putState(o, deviant, nullptr);
+    for (ObjectBase* o : objectsDeviating(deviant)) putState(o, deviant, std::nullopt);
 }
 
 // ---- transactions ----
@@ -261,9 +261,9 @@ void ModelCore::restore(const std::vector<Touched>& changes, bool toBefore) {
     auto apply = [&](const Touched& t) {
         const std::optional<ObjectState>& s = toBefore ? t.before : t.after;
         if (s)
-            t.object->states()[t.deviant.getId()] = std::make_unique<ObjectState>(*s);
+            t.object->putOwnState(t.deviant.getId(), ObjectState(*s));
         else
-            t.object->states().erase(t.deviant.getId());
+            t.object->eraseOwnState(t.deviant.getId());
     };
     if (toBefore)
         for (auto it = changes.rbegin(); it != changes.rend(); ++it) apply(*it);
@@ -287,7 +287,7 @@ struct SnapshotGuard {
     std::vector<ObjectBase*> objects;
     Deviant snapshot;
     ~SnapshotGuard() {
-        for (ObjectBase* o : objects) o->states().erase(snapshot.getId());
+        for (ObjectBase* o : objects) o->eraseOwnState(snapshot.getId());
         forgetDeviant(snapshot);
     }
 };
@@ -302,9 +302,9 @@ void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
     SnapshotGuard guard;
     guard.snapshot = newDeviant(this, frame.deviant);
     for (const auto& s : frame.shown) {
-        auto state = s.second ? std::make_unique<ObjectState>(*s.second) : s.first->makeEmptyState();
-        if (!s.second) state->alive = false;
-        s.first->states()[guard.snapshot.getId()] = std::move(state);
+        ObjectState state = s.second ? ObjectState(*s.second) : s.first->makeEmptyState();
+        if (!s.second) state.alive = false;
+        s.first->putOwnState(guard.snapshot.getId(), std::move(state));
         guard.objects.push_back(s.first);
     }
     struct Depth {
@@ -537,7 +537,7 @@ Model internal::createModelOf(MetaclassId cls, const String& uri) {
     internal::ObjectBase* object = internal::createObjectOfClass(cls, core);
     core->setModelObject(object);
     object->adoptCore(core);
-    object->states()[core->root().getId()] = object->makeEmptyState();
+    object->putOwnState(core->root().getId(), object->makeEmptyState());
     Model model(static_cast<NSInterface::ModelIntf*>(object->castToMetaclass(MetaclassId::Model)), core->root());
     if (!uri.empty()) model.setUri(uri);
     return model;

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -145,9 +148,136 @@ SlotRef::~SlotRef() {
 }
 
 // ---------------------------------------------------------------------------
+// SlotTable
+
+namespace {
+void* allocateBlock(std::size_t bytes) { return ::operator new(bytes); }
+void freeBlock(void* block) noexcept { ::operator delete(block); }
+} // namespace
+
+SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
+    if (other.block_ == nullptr) return;
+    const std::size_t n = other.total();
+    const std::size_t offset = valuesOffset(count_);
+    void* block = allocateBlock(offset + n * sizeof(Value));
+    std::memcpy(block, other.block_, count_ * sizeof(std::uint32_t));
+    Value* to = reinterpret_cast<Value*>(static_cast<char*>(block) + offset);
+    const Value* from = valuesOf(other.block_, count_);
+    std::size_t made = 0;
+    try {
+        for (; made < n; ++made) new (to + made) Value(from[made]);
+    } catch (...) {
+        while (made > 0) to[--made].~Value();
+        freeBlock(block);
+        throw;
+    }
+    block_ = block;
+}
+
+void SlotTable::release() noexcept {
+    if (block_ == nullptr) return;
+    void* block = block_;
+    const std::size_t n = total();
+    block_ = nullptr;
+    Value* values = const_cast<Value*>(valuesOf(block, count_));
+    for (std::size_t i = 0; i < n; ++i) values[i].~Value();
+    freeBlock(block);
+}
+
+void SlotTable::set(std::size_t slot, std::vector<Value> values) { setMany(1, &slot, &values); }
+
+void SlotTable::setMany(std::size_t n, const std::size_t* slots, std::vector<Value>* lists) {
+    if (n == 0) return;
+    // Same sizes in every slot changed: the values are replaced where they lie.
+    if (block_ != nullptr) {
+        bool inPlace = true;
+        for (std::size_t k = 0; k < n && inPlace; ++k) inPlace = (*this)[slots[k]].size() == lists[k].size();
+        if (inPlace) {
+            for (std::size_t k = 0; k < n; ++k) {
+                Value* at = const_cast<Value*>((*this)[slots[k]].data());
+                for (Value& v : lists[k]) *at++ = std::move(v);
+            }
+            return;
+        }
+    }
+    std::size_t newTotal = total();
+    for (std::size_t k = 0; k < n; ++k) newTotal = newTotal - (*this)[slots[k]].size() + lists[k].size();
+    if (newTotal == 0) {
+        release();
+        return;
+    }
+    const std::size_t offset = valuesOffset(count_);
+    void* block = allocateBlock(offset + newTotal * sizeof(Value));
+    std::uint32_t* ends = static_cast<std::uint32_t*>(block);
+    Value* to = reinterpret_cast<Value*>(static_cast<char*>(block) + offset);
+    // Moving a Value cannot throw: nothing below can fail half way.
+    std::uint32_t at = 0;
+    std::size_t k = 0;
+    for (std::size_t s = 0; s < count_; ++s) {
+        if (k < n && slots[k] == s) {
+            for (Value& v : lists[k]) new (to + at++) Value(std::move(v));
+            ++k;
+        } else {
+            for (const Value& v : (*this)[s]) new (to + at++) Value(std::move(const_cast<Value&>(v)));
+        }
+        ends[s] = at;
+    }
+    release();
+    block_ = block;
+}
+
+static_assert(std::is_nothrow_move_constructible<Value>::value, "slot values move without failing");
+
+// ---------------------------------------------------------------------------
 // ObjectBase
 
 ObjectBase::ObjectBase() = default;
+
+ObjectState* ObjectBase::findOther(Deviant::Id id) noexcept {
+    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+                               [](const auto& entry, Deviant::Id key) { return entry.first < key; });
+    return it != others_.end() && it->first == id ? it->second.get() : nullptr;
+}
+
+ObjectState& ObjectBase::putOwnState(Deviant::Id id, ObjectState state) {
+    if (ObjectState* own = ownState(id)) {
+        std::swap(*own, state);  // the old state goes when `state` does
+        return *own;
+    }
+    if (firstKey_ == 0) {
+        first_ = std::move(state);
+        firstKey_ = id;
+        return first_;
+    }
+    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+                               [](const auto& entry, Deviant::Id key) { return entry.first < key; });
+    it = others_.emplace(it, id, std::make_unique<ObjectState>(std::move(state)));
+    return *it->second;
+}
+
+void ObjectBase::eraseOwnState(Deviant::Id id) noexcept {
+    // The dropped values go last: releasing them may end other objects.
+    ObjectState dropped;
+    if (id != 0 && id == firstKey_) {
+        std::swap(dropped, first_);
+        firstKey_ = 0;
+        return;
+    }
+    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+                               [](const auto& entry, Deviant::Id key) { return entry.first < key; });
+    if (it == others_.end() || it->first != id) return;
+    std::unique_ptr<ObjectState> other = std::move(it->second);
+    others_.erase(it);
+}
+
+void ObjectBase::clearOwnStates() noexcept {
+    ObjectState dropped;
+    std::swap(dropped, first_);
+    firstKey_ = 0;
+    auto others = std::move(others_);
+    others_.clear();
+}
+
 
 const ObjectBase* ObjectBase::liveHead_ = nullptr;
 namespace {
@@ -169,7 +299,7 @@ void ObjectBase::bind(MetaclassId cls, ModelCore* model, bool permanent) {
 }
 
 const std::string& ObjectBase::uuid() const {
-    if (uuid_.empty()) {
+    if (uuid_ == nullptr || uuid_->empty()) {
         // Version 4 layout from a generator seeded once per process.
         static std::mt19937_64 rng{std::random_device{}()};
         const std::uint64_t hi = rng(), lo = rng();
@@ -178,13 +308,13 @@ const std::string& ObjectBase::uuid() const {
                       static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xfff),
                       static_cast<unsigned>(0x8000 | ((lo >> 48) & 0x3fff)),
                       static_cast<unsigned long long>(lo & 0xffffffffffffull));
-        uuid_ = text;
+        uuid_ = std::make_unique<std::string>(text);
     }
-    return uuid_;
+    return *uuid_;
 }
 
 ObjectBase::~ObjectBase() {
-    states_.clear();
+    clearOwnStates();
     const ReferenceCountingIntf* self = this;
 #ifdef Q7R_HAS_HOST
     vplx::factory::basic::BindingRegistry::retract(self);
@@ -210,7 +340,7 @@ void ObjectBase::decRef() const {
         const_cast<ObjectBase*>(this)->ownedCore_ = nullptr;
         delete core;
         const_cast<ObjectBase*>(this)->model_ = nullptr;
-        const_cast<ObjectBase*>(this)->states_.clear();
+        const_cast<ObjectBase*>(this)->clearOwnStates();
         dying_ = false;
         --refCount_;
     }
@@ -266,8 +396,8 @@ void* ObjectBase::cast(const ClassInfo& info) {
 
 ObjectState* ObjectBase::getImplementation(Deviant deviant) const {
     if (model_ == nullptr || ModelCore::ofDeviant(deviant) != model_) return Deviant::InvalidObject;
-    auto it = states_.find(deviant.getId());
-    if (it != states_.end()) return it->second->alive ? it->second.get() : Deviant::InvalidObject;
+    if (ObjectState* own = const_cast<ObjectBase*>(this)->ownState(deviant.getId()))
+        return own->alive ? own : Deviant::InvalidObject;
     return ModelCore::parentOf(deviant).isNull() ? Deviant::InvalidObject : Deviant::FallbackToRoot;
 }
 
@@ -276,8 +406,7 @@ namespace {
 const ObjectState* resolve(const ObjectBase& o, Deviant deviant) {
     if (o.model() == nullptr || ModelCore::ofDeviant(deviant) != o.model()) return nullptr;
     for (Deviant d = deviant; !d.isNull(); d = ModelCore::parentOf(d)) {
-        auto it = o.states().find(d.getId());
-        if (it != o.states().end()) return it->second->alive ? it->second.get() : nullptr;
+        if (const ObjectState* own = o.ownState(d.getId())) return own->alive ? own : nullptr;
     }
     return nullptr;
 }
@@ -294,9 +423,9 @@ const ObjectState& ObjectBase::readState(Deviant deviant) const {
     return *s;
 }
 
-std::unique_ptr<ObjectState> ObjectBase::makeEmptyState() const {
-    auto s = std::make_unique<ObjectState>();
-    s->slots.resize(metaclass().slots.size());
+ObjectState ObjectBase::makeEmptyState() const {
+    ObjectState s;
+    s.slots = SlotTable(metaclass().slots.size());
     return s;
 }
 
@@ -304,12 +433,8 @@ ObjectState& ObjectBase::writeState(Deviant deviant) {
     const ObjectState& current = readState(deviant);
     if (model_->isFrozen()) raise("The meta model cannot be changed");
     model_->recordBefore(this, deviant);
-    auto it = states_.find(deviant.getId());
-    if (it != states_.end()) return *it->second;
-    auto copy = std::make_unique<ObjectState>(current);
-    ObjectState& ref = *copy;
-    states_.emplace(deviant.getId(), std::move(copy));
-    return ref;
+    if (ObjectState* own = ownState(deviant.getId())) return *own;
+    return putOwnState(deviant.getId(), ObjectState(current));
 }
 
 int ObjectBase::slotFor(MetaclassId cls, unsigned index) const {
@@ -415,8 +540,11 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
         if (core == nullptr || core->modelObject() == nullptr || core->modelObject() == &o) return true;
         std::string base = textOfSlot(*core->modelObject(), d, "Uri");
         const auto& all = core->objects();
-        auto at = std::find(all.begin(), all.end(), &o);
-        out.emplace_back(base + "#" + std::to_string(at - all.begin()));
+        const std::size_t known = o.indexInModel();
+        const std::size_t at = known < all.size() && all[known] == &o
+                                   ? known
+                                   : static_cast<std::size_t>(std::find(all.begin(), all.end(), &o) - all.begin());
+        out.emplace_back(base + "#" + std::to_string(at));
         return true;
     }
     if (nameIs(p, "Unparented")) {  // a model's objects that nothing contains
@@ -543,17 +671,16 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals, b
                     const MetaclassInfo& pc = previous->metaclass();
                     for (std::size_t i = 0; i < pc.slots.size(); ++i) {
                         if (!pc.slots[i]->isComposite() || (previous == this && static_cast<int>(i) == slot)) continue;
-                        auto& pv = previous->readState(deviant).slots[i];
+                        const SlotValues pv = previous->readState(deviant).slots[i];
                         if (std::find(pv.begin(), pv.end(), v) == pv.end()) continue;
-                        auto& w = previous->writeState(deviant).slots[i];
-                        w.erase(std::remove(w.begin(), w.end(), v), w.end());
+                        previous->writeState(deviant).slots.removeIf(i, [&](const Value& x) { return x == v; });
                     }
                 }
             }
             if (child->readState(deviant).owner != this) child->writeState(deviant).owner = this;
         }
     }
-    writeState(deviant).slots[static_cast<std::size_t>(slot)] = std::move(vals);
+    writeState(deviant).slots.set(static_cast<std::size_t>(slot), std::move(vals));
 }
 
 void ObjectBase::addValue(Deviant deviant, int slot, Value value) {
@@ -573,18 +700,13 @@ void ObjectBase::destroyIn(Deviant deviant) {
         const MetaclassInfo& oc = owner->metaclass();
         for (std::size_t i = 0; i < oc.slots.size(); ++i) {
             if (!oc.slots[i]->isComposite()) continue;
-            const auto& cur = owner->readState(deviant).slots[i];
-            auto self = std::find_if(cur.begin(), cur.end(), [this](const Value& v) {
+            auto isSelf = [this](const Value& v) {
                 const auto* r = std::get_if<SlotRef>(&v);
                 return r != nullptr && r->get() == this;
-            });
-            if (self == cur.end()) continue;
-            auto& w = owner->writeState(deviant).slots[i];
-            w.erase(std::remove_if(w.begin(), w.end(), [this](const Value& v) {
-                        const auto* r = std::get_if<SlotRef>(&v);
-                        return r != nullptr && r->get() == this;
-                    }),
-                    w.end());
+            };
+            const SlotValues cur = owner->readState(deviant).slots[i];
+            if (std::find_if(cur.begin(), cur.end(), isSelf) == cur.end()) continue;
+            owner->writeState(deviant).slots.removeIf(i, isSelf);
         }
     }
     ObjectState& s = writeState(deviant);

@@ -184,52 +184,51 @@ struct Entry {
     const char* slotName;    ///< the element name under the parent
     const internal::ObjectState* state;  ///< as the written deviant shows it
     const ClassPlan* plan;               ///< of the object's class
+    std::uint32_t nested = 0;            ///< entries the walk placed under this one
 };
 
 // The objects of a large model lie scattered in memory; a write asks for the
 // slot tables and value lists it reads next before it reads them, so it does
 // not wait on each in turn. Hints only: what is written never depends on them.
 
-/// The slot table entries `slots` of a state.
-void prefetchTable(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
-    if (s == nullptr) return;
-    const std::vector<Value>* table = s->slots.data();
-    for (std::size_t k : slots) __builtin_prefetch(table + k);
+/// The slot table of a state.
+void prefetchTable(const internal::ObjectState* s) {
+    if (s != nullptr && s->slots.block() != nullptr) __builtin_prefetch(s->slots.block());
 }
 
 /// The values of the non-empty slots among `slots` (their table read).
 void prefetchValues(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
-    if (s == nullptr) return;
+    if (s == nullptr || s->slots.block() == nullptr) return;
     for (std::size_t k : slots)
         if (!s->slots[k].empty()) __builtin_prefetch(s->slots[k].data());
 }
 
-/// Objects' stored values as one deviant shows them, each object's state
-/// resolved once (a write reads every slot of every object). What a slot
-/// shows is ObjectBase::values of a stored property.
+/// Objects' stored values as one deviant shows them. What a slot shows is
+/// ObjectBase::values of a stored property.
 class StateView {
 public:
-    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {
-        if (core_ != nullptr) states_.reserve(core_->objects().size());
-    }
+    explicit StateView(Deviant d) : d_(d), core_(ModelCore::ofDeviant(d)) {}
     Deviant deviant() const noexcept { return d_; }
-    const internal::ObjectState* state(const ObjectBase* o) {
-        auto [it, fresh] = states_.try_emplace(o, nullptr);
-        if (fresh) it->second = resolve(o);
-        return it->second;
+    /// The state `o` shows here, or null when it does not exist here. An
+    /// object of the deviant's model with a state of its own there shows
+    /// that state; the library's lookup decides every other case.
+    const internal::ObjectState* state(const ObjectBase* o) const {
+        if (core_ != nullptr && o->model() == core_)
+            if (const internal::ObjectState* own = o->ownState(d_.getId())) return own->alive ? own : nullptr;
+        return o->existsIn(d_) ? &o->readState(d_) : nullptr;
     }
-    bool visible(const ObjectBase* target, const ObjectBase& holder) {
+    bool visible(const ObjectBase* target, const ObjectBase& holder) const {
         if (target == nullptr) return false;
         if (target->model() == holder.model() || target->model() == nullptr) return state(target) != nullptr;
         return target->existsIn(target->model()->root());
     }
     template <class F>
-    void forEach(const ObjectBase& o, std::size_t slot, F&& f) {
+    void forEach(const ObjectBase& o, std::size_t slot, F&& f) const {
         forEachIn(state(&o), o, slot, std::forward<F>(f));
     }
     /// forEach over `s`, the state `o` shows here.
     template <class F>
-    void forEachIn(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, F&& f) {
+    void forEachIn(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, F&& f) const {
         if (s == nullptr) return;
         for (const Value& v : s->slots[slot]) {
             if (const auto* r = std::get_if<SlotRef>(&v))
@@ -239,89 +238,229 @@ public:
     }
     /// The values a slot shows, into `out` (cleared first); they stay
     /// valid while the states are not changed.
-    void values(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot, std::vector<const Value*>& out) {
+    void values(const internal::ObjectState* s, const ObjectBase& o, std::size_t slot,
+                std::vector<const Value*>& out) const {
         out.clear();
         forEachIn(s, o, slot, [&](const Value& v) { out.push_back(&v); });
     }
-    const ObjectBase* container(const ObjectBase* o) {
+    const ObjectBase* container(const ObjectBase* o) const {
         const internal::ObjectState* s = state(o);
         if (s == nullptr || s->owner == nullptr || state(s->owner) == nullptr) return nullptr;
         return s->owner;
     }
 
 private:
-    /// An object of the deviant's model with a state of its own there shows
-    /// that state; the library's lookup decides every other case.
-    const internal::ObjectState* resolve(const ObjectBase* o) const {
-        if (core_ != nullptr && o->model() == core_) {
-            auto own = o->states().find(d_.getId());
-            if (own != o->states().end()) return own->second->alive ? own->second.get() : nullptr;
-        }
-        return o->existsIn(d_) ? &o->readState(d_) : nullptr;
-    }
-
     Deviant d_;
     const ModelCore* core_;
-    std::unordered_map<const ObjectBase*, const internal::ObjectState*> states_;
+};
+
+/// Where the objects of one model stand in a file: by their index in the
+/// model (the Model object apart).
+class Places {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit Places(const ModelCore* core) : core_(core) {
+        if (core_ != nullptr) byIndex_.assign(core_->objects().size(), kNone);
+    }
+    /// The place of `o`, npos when it has none (of another model too).
+    std::size_t find(const ObjectBase* o) const noexcept {
+        if (o == nullptr || core_ == nullptr || o->model() != core_) return npos;
+        if (o == core_->modelObject()) return modelObject_ == kNone ? npos : modelObject_;
+        return atIndex(o->indexInModel());
+    }
+    /// The place of the model's object at `index` of its list, or npos.
+    std::size_t atIndex(std::uint32_t index) const noexcept {
+        return index < byIndex_.size() && byIndex_[index] != kNone ? byIndex_[index] : npos;
+    }
+    /// Gives `o` (of this model, at `index` of its list or kNoIndex) the
+    /// place `place`; false when it had one.
+    bool insert(const ObjectBase* o, std::uint32_t index, std::size_t place) {
+        std::uint32_t* at = nullptr;
+        if (index < byIndex_.size()) {
+            at = &byIndex_[index];
+        } else if (o == core_->modelObject()) {
+            at = &modelObject_;
+        } else {
+            return false;  // not among the model's objects
+        }
+        if (*at != kNone) return false;
+        *at = static_cast<std::uint32_t>(place);
+        return true;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    const ModelCore* core_;
+    std::vector<std::uint32_t> byIndex_;
+    std::uint32_t modelObject_ = kNone;
 };
 
 /// The objects of a file in document order, and each one's place in it.
 struct Traversal {
     std::vector<Entry> order;
-    std::unordered_map<const ObjectBase*, std::size_t> index;
+    Places index;
+};
+
+/// One object the walk has met and not yet placed.
+struct Pending {
+    const ObjectBase* object;
+    std::uint32_t index;  ///< in its model's object list, or kNoIndex
+    int parent;
+    const char* name;
+    const internal::ObjectState* state;
+    const ClassPlan* plan;
+};
+
+/// What a walk over a whole model needs of each of its objects (by index in
+/// the model's list): the state the deviant shows, the class plan and the
+/// composite children the walk may nest. Worked out in one pass over the
+/// list, which lies in memory about as the objects were made, asking for
+/// each object's memory some steps before it is read; the walk itself then
+/// reads only these lists.
+class ModelOutline {
+public:
+    struct Child {
+        const ObjectBase* object;
+        std::uint32_t index;
+        const char* name;
+        const internal::ObjectState* state = nullptr;  ///< filled in once every object is resolved
+        const ClassPlan* plan = nullptr;
+    };
+
+    ModelOutline(const ModelCore& core, const StateView& view) : objects_(core.objects()) {
+        const std::size_t n = objects_.size();
+        states_.resize(n);
+        plans_.resize(n);
+        first_.resize(n + 1);
+        children_.reserve(n);
+        constexpr std::size_t kObjectAhead = 32, kStateAhead = 16, kChildrenAhead = 8;
+        auto prefetchObject = [](const ObjectBase* o) {
+            __builtin_prefetch(o);
+            __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+        };
+        for (std::size_t i = 0; i < std::min(n, kStateAhead); ++i) resolve(i, view);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kObjectAhead < n) prefetchObject(objects_[i + kObjectAhead]);
+            if (i + kStateAhead < n) resolve(i + kStateAhead, view);
+            if (i + kChildrenAhead < n)
+                if (const internal::ObjectState* s = states_[i + kChildrenAhead])
+                    for (std::size_t slot : plans_[i + kChildrenAhead]->composite)
+                        for (const Value& v : s->slots[slot])
+                            if (const auto* r = std::get_if<SlotRef>(&v)) prefetchObject(r->get());
+            first_[i] = static_cast<std::uint32_t>(children_.size());
+            if (states_[i] != nullptr) collect(*objects_[i], *states_[i], *plans_[i], core, children_);
+        }
+        first_[n] = static_cast<std::uint32_t>(children_.size());
+        // Each child's state and plan beside it: the walk reads no more.
+        for (Child& c : children_)
+            if (c.index < n) {
+                c.state = states_[c.index];
+                c.plan = plans_[c.index];
+            } else {
+                c.state = view.state(c.object);
+                c.plan = &planOf(c.object->metaclass());
+            }
+    }
+
+    /// The children of `s`, the state `o` shows (of the model's content
+    /// only; each to be placed if it shows here), in slot and value order.
+    static void collect(const ObjectBase& o, const internal::ObjectState& s, const ClassPlan& plan,
+                        const ModelCore& core, std::vector<Child>& out) {
+        const MetaclassInfo& cls = o.metaclass();
+        for (std::size_t slot : plan.composite) {
+            const char* name = cls.slots[slot]->name;
+            for (const Value& v : s.slots[slot]) {
+                const ObjectBase* child = std::get<SlotRef>(v).get();
+                if (child == nullptr || child->model() != &core) continue;
+                out.push_back({child, child->indexInModel(), name, nullptr, nullptr});
+            }
+        }
+    }
+
+    std::size_t size() const noexcept { return states_.size(); }
+    const ObjectBase* object(std::size_t i) const noexcept { return objects_[i]; }
+    const internal::ObjectState* state(std::size_t i) const noexcept { return states_[i]; }
+    const ClassPlan* plan(std::size_t i) const noexcept { return plans_[i]; }
+    const Child* childrenBegin(std::size_t i) const noexcept { return children_.data() + first_[i]; }
+    const Child* childrenEnd(std::size_t i) const noexcept { return children_.data() + first_[i + 1]; }
+
+private:
+    void resolve(std::size_t i, const StateView& view) {
+        const ObjectBase* o = objects_[i];
+        states_[i] = view.state(o);
+        plans_[i] = &planOf(o->metaclass());
+        prefetchTable(states_[i]);
+    }
+
+    const std::vector<ObjectBase*>& objects_;
+    std::vector<const internal::ObjectState*> states_;
+    std::vector<const ClassPlan*> plans_;
+    std::vector<std::uint32_t> first_;
+    std::vector<Child> children_;
 };
 
 /// Pre-order over composite content, then (for a model) the objects nothing
 /// contains. Iterative: nesting depth is the model's, not the stack's.
-Traversal traverse(const ObjectBase& top, StateView& view) {
-    Traversal t;
+Traversal traverse(const ObjectBase& top, const StateView& view) {
+    const ModelCore* core = top.model();
+    Traversal t{{}, Places(core)};
     std::vector<Entry>& order = t.order;
-    auto& seen = t.index;
-    if (top.model() != nullptr) {
-        order.reserve(top.model()->objects().size());
-        seen.reserve(top.model()->objects().size());
-    }
-    struct Pending {
-        const ObjectBase* object;
-        int parent;
-        const char* name;
-        const internal::ObjectState* state;
+    Places& seen = t.index;
+    // A whole model is outlined first; the content of one object is read
+    // as the walk meets it.
+    std::unique_ptr<ModelOutline> outline;
+    if (isModelObject(top) && top.ownedCore() == core) outline = std::make_unique<ModelOutline>(*core, view);
+    if (core != nullptr) order.reserve(core->objects().size() + 1);
+    constexpr std::uint32_t kNoIndex = ObjectBase::kNoIndex;
+    auto pending = [&](const ObjectBase* o, std::uint32_t index, int parent, const char* name) -> Pending {
+        if (outline != nullptr && index < outline->size())
+            return {o, index, parent, name, outline->state(index), outline->plan(index)};
+        return {o, index, parent, name, view.state(o), &planOf(o->metaclass())};
     };
-    std::vector<Pending> stack, children;
+    std::vector<Pending> stack;
+    std::vector<ModelOutline::Child> found;
     auto run = [&](const ObjectBase* start, int parent, const char* name) {
-        stack.push_back({start, parent, name, view.state(start)});
+        stack.push_back(pending(start, core != nullptr && start->model() == core ? start->indexInModel() : kNoIndex,
+                                parent, name));
         while (!stack.empty()) {
             // An object reached twice (held in two composite slots) is
             // placed once, where the walk meets it first.
             Pending p = stack.back();
             stack.pop_back();
-            if (!seen.emplace(p.object, order.size()).second) continue;
+            if (!seen.insert(p.object, p.index, order.size())) continue;
             const int index = static_cast<int>(order.size());
-            const MetaclassInfo& cls = p.object->metaclass();
-            order.push_back({p.object, p.parent, p.name, p.state, &planOf(cls)});
+            order.push_back({p.object, p.parent, p.name, p.state, p.plan});
+            if (p.parent >= 0 && std::string_view(p.name) != kUnparented) ++order[static_cast<std::size_t>(p.parent)].nested;
             if (p.state == nullptr) continue;
-            children.clear();
-            for (std::size_t s : planOf(cls).composite) {
-                const PropertyInfo& prop = *cls.slots[s];
-                // Content of this model only; every object here is of the
-                // top's model, so a child shows when it has a state here.
-                for (const Value& v : p.state->slots[s]) {
-                    const ObjectBase* child = std::get<SlotRef>(v).get();
-                    if (child == nullptr || child->model() != top.model()) continue;
-                    const internal::ObjectState* childState = view.state(child);
-                    if (childState == nullptr) continue;
-                    children.push_back({child, index, prop.name, childState});
-                    prefetchTable(childState, planOf(child->metaclass()).composite);
+            // Pushed last to first, so that the first child is placed next;
+            // a child shows when it has a state here.
+            const std::size_t base = stack.size();
+            if (outline != nullptr && p.index < outline->size()) {
+                for (const ModelOutline::Child* c = outline->childrenBegin(p.index); c != outline->childrenEnd(p.index); ++c)
+                    if (c->state != nullptr) stack.push_back({c->object, c->index, index, c->name, c->state, c->plan});
+            } else {
+                found.clear();
+                ModelOutline::collect(*p.object, *p.state, *p.plan, *core, found);
+                for (const ModelOutline::Child& c : found) {
+                    Pending child = pending(c.object, c.index, index, c.name);
+                    if (child.state != nullptr) stack.push_back(child);
                 }
             }
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
         }
     };
     run(&top, -1, nullptr);
-    if (isModelObject(top)) {
-        const ModelCore* core = top.ownedCore();
-        for (const ObjectBase* o : core->objects())
-            if (o != &top && seen.count(o) == 0 && view.state(o) != nullptr && view.container(o) == nullptr &&
+    if (outline != nullptr) {
+        for (std::uint32_t i = 0; i < outline->size(); ++i) {
+            const ObjectBase* o = outline->object(i);
+            if (o != &top && seen.atIndex(i) == Places::npos && outline->state(i) != nullptr &&
+                view.container(o) == nullptr && const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
+                run(o, 0, kUnparented);
+        }
+    } else if (isModelObject(top)) {
+        for (const ObjectBase* o : top.ownedCore()->objects())
+            if (o != &top && seen.find(o) == Places::npos && view.state(o) != nullptr && view.container(o) == nullptr &&
                 const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
                 run(o, 0, kUnparented);
     }
@@ -329,6 +468,18 @@ Traversal traverse(const ObjectBase& top, StateView& view) {
 }
 
 std::string idOf(std::size_t index) { return "id" + std::to_string(index + 1); }
+
+/// idOf(index) into `out` (room for 24 characters), without a string; its length.
+std::size_t formatId(std::size_t index, char* out) {
+    char digits[20];
+    std::size_t n = 0;
+    for (std::size_t v = index + 1; v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    out[0] = 'i';
+    out[1] = 'd';
+    for (std::size_t k = 0; k < n; ++k) out[2 + k] = digits[n - 1 - k];
+    out[2 + n] = '\0';
+    return 2 + n;
+}
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -359,7 +510,7 @@ public:
             }
             if (i + kTableAhead < order.size()) {
                 const Entry& ahead = order[i + kTableAhead];
-                prefetchTable(ahead.state, ahead.plan->written);
+                prefetchTable(ahead.state);
             }
             if (i + kValuesAhead < order.size()) {
                 const Entry& ahead = order[i + kValuesAhead];
@@ -373,9 +524,10 @@ public:
                 node = root.append_child(plan.typeName.c_str());
             } else {
                 node = nodes[static_cast<std::size_t>(e.parent)].append_child(e.slotName);
-                node.append_attribute("xmi:type").set_value(plan.typeName.c_str());
+                node.append_attribute("xmi:type").set_value(plan.typeName.c_str(), plan.typeName.size());
             }
-            node.append_attribute("xmi:id").set_value(idOf(i).c_str());
+            char id[24];
+            node.append_attribute("xmi:id").set_value(id, formatId(i, id));
             if (settings_.getSerializeUuid()) node.append_attribute("uuid").set_value(o.uuid().c_str());
             writeSlots(node, i, plan, view.deviant());
             nodes[i] = node;
@@ -389,9 +541,18 @@ private:
         const internal::ObjectState* state = (*order_)[index].state;
         const MetaclassInfo& cls = *plan.cls;
         std::vector<const Value*>& values = values_;
+        // As many values in the composite slots as objects nested here: each
+        // was nested (a value held twice makes more values than objects).
+        bool allNested = false;
+        if (state != nullptr) {
+            std::size_t total = 0;
+            for (std::size_t s : plan.composite) total += state->slots[s].size();
+            allNested = total == (*order_)[index].nested;
+        }
         for (std::size_t s : plan.written) {
             const PropertyInfo& p = *cls.slots[s];
             if (p.isReference() && p.isComposite()) {
+                if (allNested) continue;
                 // Nested by the traversal; a value it could not nest (held
                 // twice, or of another model) is written as a reference.
                 // A nested value was shown to the traversal: only the others
@@ -416,9 +577,9 @@ private:
 
     /// Whether the traversal nested `child` under the object at `parent`.
     bool nestedUnder(const ObjectBase* child, std::size_t parent) const {
-        auto c = local_->find(child);
-        if (c == local_->end()) return false;
-        const Entry& e = (*order_)[c->second];
+        const std::size_t c = local_->find(child);
+        if (c == Places::npos) return false;
+        const Entry& e = (*order_)[c];
         return e.parent >= 0 && static_cast<std::size_t>(e.parent) == parent &&
                std::string_view(e.slotName) != kUnparented;
     }
@@ -449,25 +610,28 @@ private:
         places.clear();
         bool allLocal = true;
         for (const Value* v : values) {
-            auto it = local_->find(std::get<SlotRef>(*v).get());
-            places.push_back(it != local_->end() ? it->second : kForeign);
-            allLocal = allLocal && it != local_->end();
+            const std::size_t place = local_->find(std::get<SlotRef>(*v).get());
+            places.push_back(place != Places::npos ? place : kForeign);
+            allLocal = allLocal && place != Places::npos;
         }
         if (asAttribute && allLocal) {
             std::string ids;
             for (std::size_t place : places) {
                 if (!ids.empty()) ids += ' ';
-                ids += idOf(place);
+                char id[24];
+                ids.append(id, formatId(place, id));
             }
             node.append_attribute(p.name).set_value(ids.c_str());
             return;
         }
         for (std::size_t k = 0; k < values.size(); ++k) {
             pugi::xml_node e = node.append_child(p.name);
-            if (places[k] != kForeign)
-                e.append_attribute("xmi:idref").set_value(idOf(places[k]).c_str());
-            else
+            if (places[k] != kForeign) {
+                char id[24];
+                e.append_attribute("xmi:idref").set_value(id, formatId(places[k], id));
+            } else {
                 e.append_attribute("href").set_value(hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
+            }
         }
     }
 
@@ -477,13 +641,13 @@ private:
         if (core == nullptr || core->modelObject() == nullptr)
             fail(std::string("Cannot write a reference to a ") + target.metaclass().name + " whose model no longer exists");
         const ObjectBase& modelObject = *core->modelObject();
-        auto& ids = foreignIds_[core];
-        if (ids.empty()) {
+        auto known = foreignIds_.find(core);
+        if (known == foreignIds_.end()) {
             StateView rootView(core->root());
-            ids = traverse(modelObject, rootView).index;
+            known = foreignIds_.emplace(core, std::move(traverse(modelObject, rootView).index)).first;
         }
-        auto it = ids.find(&target);
-        if (it == ids.end())
+        const std::size_t place = known->second.find(&target);
+        if (place == Places::npos)
             fail(std::string("Cannot write a reference to a ") + target.metaclass().name +
                  " that its own model does not hold");
         const std::string uri = uriOfModel(modelObject, core->root());
@@ -491,17 +655,17 @@ private:
         if (filePathOfUri(uri, path)) base = absolutePath(path).lexically_relative(targetDir_).generic_string();
         if (base.empty())
             fail(std::string("Cannot write a reference into a model without a Uri (a ") + target.metaclass().name + ")");
-        return base + "#" + idOf(it->second);
+        return base + "#" + idOf(place);
     }
 
     const XmiWriterSettings& settings_;
     fs::path targetDir_;
     StateView* view_ = nullptr;
     const std::vector<Entry>* order_ = nullptr;
-    const std::unordered_map<const ObjectBase*, std::size_t>* local_ = nullptr;
+    const Places* local_ = nullptr;
     std::vector<const Value*> values_;   // one slot's values at a time
     std::vector<std::size_t> places_;    // their targets' places
-    std::unordered_map<const ModelCore*, std::unordered_map<const ObjectBase*, std::size_t>> foreignIds_;
+    std::unordered_map<const ModelCore*, Places> foreignIds_;
 };
 
 /// pugixml's output into a file descriptor, failing (by the test seam too)
@@ -582,6 +746,7 @@ struct PendingObject {
     std::size_t position = 0;   ///< order among the values of that property
     ObjectBase* made = nullptr;
     internal::ObjectState* state = nullptr;  ///< made's state in the file's deviant
+    const char* uuid = nullptr;              ///< the uuid the file gives it (its text)
 };
 
 /// The xmi:ids of a file -> the index of their object. A written file names
@@ -663,7 +828,6 @@ struct LoadedFile {
     std::size_t fileBytes = 0;
     std::vector<PendingReference> references;
     std::vector<PendingValue> values;
-    std::unordered_map<std::size_t, std::string> uuids;
     Model model;
 };
 
@@ -721,17 +885,37 @@ private:
         if (ec) refuse(f, "its size cannot be read");
         if (size > XmiReader::kMaxFileBytes)
             refuse(f, "larger than " + std::to_string(XmiReader::kMaxFileBytes) + " bytes");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) refuse(f, "it cannot be opened");
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!in && !in.eof()) refuse(f, "it cannot be read");
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        f.fileBytes = bytes.size();
+        // Read straight into a buffer of pugixml's own that the document
+        // then parses in place and keeps (no copy of a large file).
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) refuse(f, "it cannot be opened");
+        const std::size_t capacity = static_cast<std::size_t>(size);
+        char* buffer = capacity == 0 ? nullptr : static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
+        if (capacity != 0 && buffer == nullptr) {
+            ::close(fd);
+            refuse(f, "it cannot be read");
+        }
+        std::size_t length = 0;
+        bool readFailed = false;
+        while (length < capacity) {
+            const ssize_t n = ::read(fd, buffer + length, capacity - length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) readFailed = true;
+            if (n <= 0) break;
+            length += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (readFailed) {
+            pugi::get_memory_deallocation_function()(buffer);
+            refuse(f, "it cannot be read");
+        }
+        f.fileBytes = length;
         // Doctype nodes are kept so they can be refused; nothing is expanded
         // (pugixml knows no entities but the predefined ones).
         const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
-        pugi::xml_parse_result r = f.doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+        pugi::xml_parse_result r = buffer == nullptr
+                                       ? f.doc.load_buffer("", 0, options, pugi::encoding_utf8)
+                                       : f.doc.load_buffer_inplace_own(buffer, length, options, pugi::encoding_utf8);
         if (!r)
             refuse(f, std::string("not well-formed XML (") + r.description() + " at offset " +
                           std::to_string(r.offset) + ")");
@@ -740,27 +924,39 @@ private:
         checkDepth(f);
     }
 
-    void checkDepth(const LoadedFile& f) const {
-        // Iterative: the nesting is the file's to choose.
-        std::vector<std::pair<pugi::xml_node, int>> stack{{f.doc.document_element(), 1}};
-        while (!stack.empty()) {
-            auto [n, depth] = stack.back();
-            stack.pop_back();
-            if (depth > XmiReader::kMaxDepth)
-                refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
-            for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element) stack.emplace_back(c, depth + 1);
-        }
+    void checkDepth(LoadedFile& f) const {
+        // pugixml's own walk is iterative: the nesting is the file's to choose.
+        struct Walker : pugi::xml_tree_walker {
+            bool tooDeep = false;
+            bool for_each(pugi::xml_node& node) override {
+                // depth() is 0 for the children of the root element (at depth 1).
+                if (depth() + 2 > XmiReader::kMaxDepth && node.type() == pugi::node_element) {
+                    tooDeep = true;
+                    return false;
+                }
+                return true;
+            }
+        } walker;
+        f.doc.document_element().traverse(walker);
+        if (walker.tooDeep)
+            refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
     }
 
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
         // A file names few classes many times; each name is looked up once.
         // The keys view the documents' text, which lives as long as the loader.
+        if (lastType_ != nullptr && std::strcmp(lastType_, typeName) == 0) return *lastClass_;
         auto known = classByType_.find(typeName);
-        if (known != classByType_.end()) return *known->second;
-        const MetaclassInfo& cls = searchClass(f, typeName);
-        classByType_.emplace(typeName, &cls);
-        return cls;
+        const MetaclassInfo* cls = nullptr;
+        if (known != classByType_.end()) {
+            cls = known->second;
+        } else {
+            cls = &searchClass(f, typeName);
+            classByType_.emplace(typeName, cls);
+        }
+        lastType_ = typeName;
+        lastClass_ = cls;
+        return *cls;
     }
 
     const MetaclassInfo& searchClass(const LoadedFile& f, const char* typeName) const {
@@ -792,31 +988,26 @@ private:
         const MetaclassInfo& topClass = classOf(f, top.name());
         // About one object per 200 bytes of a written file.
         f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
-        // Objects first (document order), then their values.
-        std::vector<std::tuple<pugi::xml_node, int, const PropertyInfo*>> stack{{top, -1, nullptr}}, children;
+        f.objects.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
+        // Pre-order, each object's own values read as it is met: an object
+        // nested in its parent's composite slot has its place among that
+        // slot's values from the parent.
+        std::vector<Nested>& stack = stack_;
+        stack.clear();
+        stack.push_back({top, -1, nullptr, 0});
         while (!stack.empty()) {
-            auto [node, parent, via] = stack.back();
+            const Nested n = stack.back();
             stack.pop_back();
             const std::size_t index = f.objects.size();
-            const MetaclassInfo& cls = parent < 0 ? topClass : classOfChild(f, node, via);
-            f.objects.push_back({cls.id, node, parent, via});
-            pugi::xml_attribute id = node.attribute("xmi:id");
-            if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
+            const MetaclassInfo& cls = n.parent < 0 ? topClass : classOfChild(f, n.node, n.via);
+            f.objects.push_back({cls.id, n.node, n.parent, n.via, n.position});
+            pugi::xml_attribute id = n.node.attribute("xmi:id");
+            if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + n.node.name() + "> has no xmi:id");
             if (!f.ids.add(id.value(), index)) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
-            children.clear();
-            for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-                if (c.type() != pugi::node_element) continue;
-                if (std::strcmp(c.name(), kUnparented) == 0 && parent < 0 && cls.conformsTo(MetaclassId::Model)) {
-                    children.emplace_back(c, static_cast<int>(index), nullptr);
-                    continue;
-                }
-                const PropertyInfo& p = propertyOf(f, cls, c.name());
-                if (p.isReference() && p.isComposite() && c.attribute("xmi:type"))
-                    children.emplace_back(c, static_cast<int>(index), &p);
-            }
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+            const std::size_t before = stack.size();
+            collectValues(f, index, cls, stack);
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(before), stack.end());
         }
-        for (std::size_t i = 0; i < f.objects.size(); ++i) collectValues(f, i);
     }
 
     const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const PropertyInfo* via) {
@@ -837,9 +1028,20 @@ private:
         return p;
     }
 
-    void collectValues(LoadedFile& f, std::size_t index) {
-        PendingObject& o = f.objects[index];
-        const MetaclassInfo& cls = metaclassInfo(o.cls);
+    /// An element of an object nested in its parent's composite slot, or
+    /// of one nothing contains, waiting for its turn.
+    struct Nested {
+        pugi::xml_node node;
+        int parent;
+        const PropertyInfo* via;  ///< null for the top and for unparented objects
+        std::size_t position;     ///< among the values of `via`
+    };
+
+    /// The values and references of the object at `index`, its attributes
+    /// first, then its elements in document order; its nested objects go
+    /// onto `nested`, in document order.
+    void collectValues(LoadedFile& f, std::size_t index, const MetaclassInfo& cls, std::vector<Nested>& nested) {
+        const PendingObject o = f.objects[index];
         std::vector<std::size_t>& counts = counts_;
         counts.assign(cls.slots.size(), 0);
         auto addCount = [&](const PropertyInfo& p, int slot) {
@@ -849,14 +1051,14 @@ private:
                 refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + cls.name);
             return n - 1;
         };
-        for (pugi::xml_attribute a : o.node.attributes()) {
-            const std::string_view name(a.name());
-            if (name.rfind("xmi:", 0) == 0 || name.rfind("xmlns", 0) == 0) continue;
-            if (name == "uuid") {
-                f.uuids[index] = a.value();
+        for (pugi::xml_attribute a = o.node.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) continue;
+            if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
+                f.objects[index].uuid = a.value();
                 continue;
             }
-            const int slot = slotOf(f, cls, a.name());
+            const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
                 // The ids are separated by white space.
@@ -874,17 +1076,17 @@ private:
         }
         for (pugi::xml_node c = o.node.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
-            if (std::strcmp(c.name(), kUnparented) == 0 && o.parent < 0 && cls.conformsTo(MetaclassId::Model)) continue;
-            const int slot = slotOf(f, cls, c.name());
+            const char* name = c.name();
+            if (o.parent < 0 && std::strcmp(name, kUnparented) == 0 && cls.conformsTo(MetaclassId::Model)) {
+                nested.push_back({c, static_cast<int>(index), nullptr, 0});
+                continue;
+            }
+            const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
                 if (p.isComposite() && c.attribute("xmi:type")) {
                     // Nested: the child is this slot's value at this place.
-                    // Collected with its parent, so its id is known.
-                    const char* id = c.attribute("xmi:id").value();
-                    std::size_t child = 0;
-                    if (!f.ids.find(id, child)) refuse(f, std::string("no object has the xmi:id '") + id + "'");
-                    f.objects[child].position = addCount(p, slot);
+                    nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot)});
                     continue;
                 }
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
@@ -893,7 +1095,7 @@ private:
                     if (p.isComposite()) refuse(f, std::string("the composite property ") + p.name + " cannot refer into another file");
                     f.references.push_back(hrefReference(f, index, slot, addCount(p, slot), href.value()));
                 } else {
-                    refuse(f, std::string("the reference <") + c.name() + "> names no object");
+                    refuse(f, std::string("the reference <") + name + "> names no object");
                 }
             } else {
                 std::string text;
@@ -901,7 +1103,7 @@ private:
                     if (!fromHex(hex.value(), text)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
                 } else {
                     for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling()) {
-                        if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + c.name() + "> holds an element");
+                        if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + name + "> holds an element");
                         if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text += t.value();
                     }
                 }
@@ -926,10 +1128,30 @@ private:
         return {index, slot, position, absolutePath(target.string()).string(), id};
     }
 
-    int slotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) const {
+    int slotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
+        // A file names the same few properties of a class again and again:
+        // a small table of the latest answers, by class and name, saves
+        // asking the class each time (the names view the documents' text).
+        const std::size_t length = std::strlen(name);
+        const std::size_t key = (static_cast<std::size_t>(cls.id) * 31u + length * 7u +
+                                 static_cast<unsigned char>(name[0]) + static_cast<unsigned char>(name[length / 2])) %
+                                kRecentSlots;
+        RecentSlot& recent = recentSlots_[key];
+        if (recent.cls == &cls && recent.name.size() == length && std::memcmp(recent.name.data(), name, length) == 0)
+            return recent.slot;
         const PropertyInfo& p = propertyOf(f, cls, name);
-        return cls.slotOfGlobal[p.globalId];
+        const int slot = cls.slotOfGlobal[p.globalId];
+        recent = {&cls, std::string_view(name, length), slot};
+        return slot;
     }
+
+    struct RecentSlot {
+        const MetaclassInfo* cls = nullptr;
+        std::string_view name;
+        int slot = -1;
+    };
+    static constexpr std::size_t kRecentSlots = 64;
+    RecentSlot recentSlots_[kRecentSlots];
 
 public:
     static constexpr const char* kMetaModelKey = "\x01meta";
@@ -938,7 +1160,10 @@ private:
     std::vector<std::unique_ptr<LoadedFile>> files_;
     std::unordered_map<std::string, std::size_t> byPath_;
     std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
+    const char* lastType_ = nullptr;  ///< the type name last looked up (a document's text) and its class
+    const MetaclassInfo* lastClass_ = nullptr;
     std::vector<std::size_t> counts_;  // values per slot of the object being collected
+    std::vector<Nested> stack_;        // elements of objects still to collect
 };
 
 /// Makes the objects of every loaded file, then sets their values and
@@ -976,10 +1201,8 @@ private:
                 o.made = &modelObject;
             else
                 o.made = core.createObject(o.cls, d);
-            auto u = f.uuids.find(i);
-            if (u != f.uuids.end()) o.made->setUuid(u->second);
-            auto state = o.made->states().find(d.getId());
-            if (state != o.made->states().end()) o.state = state->second.get();
+            if (o.uuid != nullptr) o.made->setUuid(o.uuid);
+            o.state = o.made->ownState(d.getId());
         }
         (void)core;
     }
@@ -1008,101 +1231,146 @@ private:
         return it->second;
     }
 
+    /// One value of an object waiting for its slot: a parsed value, a
+    /// reference or a nested object (by its index in the file).
     struct SlotValue {
-        std::size_t object;
         int slot;
         std::size_t position;
-        std::size_t value;  ///< index into the values
-        bool nested;
-        const PendingObject* child;  ///< the nested object (nested only)
+        enum Kind : std::uint8_t { Parsed, Reference, Nested } kind;
+        std::size_t item;  ///< into the parsed values, the references or the objects
     };
+
+    /// Where the items of each object are: items[first[i]..first[i+1]) are
+    /// the indices (in order) of the `count` items whose object is i.
+    struct ByObject {
+        std::vector<std::uint32_t> first;
+        std::vector<std::uint32_t> items;
+    };
+    template <class ObjectOf>
+    static ByObject byObject(std::size_t objects, std::size_t count, ObjectOf objectOf) {
+        ByObject b;
+        b.first.assign(objects + 1, 0);
+        for (std::size_t k = 0; k < count; ++k)
+            if (const std::size_t o = objectOf(k); o < objects) ++b.first[o + 1];
+        for (std::size_t i = 1; i <= objects; ++i) b.first[i] += b.first[i - 1];
+        b.items.resize(b.first[objects]);
+        std::vector<std::uint32_t> at(b.first.begin(), b.first.end() - 1);
+        for (std::size_t k = 0; k < count; ++k)
+            if (const std::size_t o = objectOf(k); o < objects) b.items[at[o]++] = static_cast<std::uint32_t>(k);
+        return b;
+    }
 
     void setValues(LoadedFile& f, bool fresh) {
         const Deviant d = f.model.getDeviant();
-        // Every value, then ordered by (object, slot, position); a stable
-        // sort keeps values of equal position in the order they came.
-        std::vector<SlotValue> slots;
-        std::vector<Value> values;
-        slots.reserve(f.values.size() + f.references.size() + f.objects.size());
-        values.reserve(slots.capacity());
-        auto add = [&](std::size_t object, int slot, std::size_t position, Value value,
-                       const PendingObject* nested) {
-            slots.push_back({object, slot, position, values.size(), nested != nullptr, nested});
-            values.push_back(std::move(value));
-        };
-        for (const PendingValue& v : f.values) {
+        const std::size_t n = f.objects.size();
+        // Every value parsed and every reference resolved first (a refusal
+        // names the first bad one in file order), then each object's
+        // values, references and nested objects ordered by (slot, position),
+        // stably: values of equal position keep the order they came in.
+        std::vector<Value> parsed(f.values.size());
+        for (std::size_t k = 0; k < f.values.size(); ++k) {
+            const PendingValue& v = f.values[k];
             ObjectBase& o = *f.objects[v.object].made;
             const PropertyInfo& p = o.slotProperty(v.slot);
-            Value value;
             try {
-                value = internal::parseValue(o, p, v.text);
+                parsed[k] = internal::parseValue(o, p, v.text);
             } catch (const Exception& e) {
                 refuse(f, e.what());
             }
-            add(v.object, v.slot, v.position, std::move(value), nullptr);
         }
-        for (const PendingReference& r : f.references)
-            add(r.object, r.slot, r.position, Value(SlotRef(target(f, r))), nullptr);
-        // Nested children are the values of their parent's composite slot.
-        for (const PendingObject& o : f.objects) {
-            if (o.via == nullptr) continue;
-            ObjectBase& parent = *f.objects[static_cast<std::size_t>(o.parent)].made;
-            const int slot = parent.metaclass().slotOfGlobal[o.via->globalId];
-            add(static_cast<std::size_t>(o.parent), slot, o.position, Value(SlotRef(o.made)), &o);
-        }
-        // Bucketed by object (keeping the order they came in), then each
-        // object's few sorted: the same as one stable sort, in linear time.
-        {
-            std::vector<std::size_t> next(f.objects.size() + 1, 0);
-            for (const SlotValue& v : slots) ++next[v.object + 1];
-            for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
-            std::vector<SlotValue> sorted(slots.size());
-            for (const SlotValue& v : slots) sorted[next[v.object]++] = v;
-            // next[i] is now where the values of object i end.
-            std::size_t begin = 0;
-            for (std::size_t i = 0; i + 1 < next.size(); ++i) {
-                std::stable_sort(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
-                                 sorted.begin() + static_cast<std::ptrdiff_t>(next[i]),
-                                 [](const SlotValue& a, const SlotValue& b) {
-                                     return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
-                                 });
-                begin = next[i];
-            }
-            slots = std::move(sorted);
-        }
+        std::vector<Value> targets(f.references.size());
+        for (std::size_t k = 0; k < f.references.size(); ++k) targets[k] = Value(SlotRef(target(f, f.references[k])));
+        const ByObject values = byObject(n, f.values.size(), [&](std::size_t k) { return f.values[k].object; });
+        const ByObject references = byObject(n, f.references.size(), [&](std::size_t k) { return f.references[k].object; });
+        // Nested objects are the values of their parent's composite slot.
+        const ByObject children = byObject(n, n, [&](std::size_t k) {
+            const PendingObject& o = f.objects[k];
+            return o.via == nullptr ? n : static_cast<std::size_t>(o.parent);
+        });
+
+        std::vector<SlotValue>& items = items_;
         std::vector<const PendingObject*> nested;
-        for (std::size_t first = 0; first < slots.size();) {
-            const std::size_t object = slots[first].object;
-            const int slot = slots[first].slot;
-            std::size_t end = first;
-            while (end < slots.size() && slots[end].object == object && slots[end].slot == slot) ++end;
-            bool allNested = true;
-            std::vector<Value> list;
-            list.reserve(end - first);
-            nested.clear();
-            for (std::size_t k = first; k < end; ++k) {
-                allNested = allNested && slots[k].nested;
-                list.push_back(std::move(values[slots[k].value]));
-                nested.push_back(slots[k].child);
+        // The slots store() takes of one object, written to its state at
+        // once (one slot table made per object).
+        std::vector<std::size_t> storedSlots;
+        std::vector<std::vector<Value>>& lists = lists_;
+        std::size_t stored = 0;
+        auto flush = [&](const PendingObject& made) {
+            if (stored != 0) made.state->slots.setMany(stored, storedSlots.data(), lists.data());
+            for (std::size_t k = 0; k < stored; ++k) lists[k].clear();
+            stored = 0;
+        };
+        auto before = [](const SlotValue& a, const SlotValue& b) {
+            return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
+        };
+        for (std::size_t object = 0; object < n; ++object) {
+            items.clear();
+            for (std::uint32_t k = values.first[object]; k < values.first[object + 1]; ++k) {
+                const PendingValue& v = f.values[values.items[k]];
+                items.push_back({v.slot, v.position, SlotValue::Parsed, values.items[k]});
             }
-            first = end;
-            ObjectBase& o = *f.objects[object].made;
-            if (fresh && store(f, f.objects[object], d, slot, list, allNested ? &nested : nullptr)) continue;
-            try {
-                o.setValues(d, slot, std::move(list), true);
-            } catch (const Exception& e) {
-                refuse(f, e.what());
+            for (std::uint32_t k = references.first[object]; k < references.first[object + 1]; ++k) {
+                const PendingReference& r = f.references[references.items[k]];
+                items.push_back({r.slot, r.position, SlotValue::Reference, references.items[k]});
             }
+            if (children.first[object] != children.first[object + 1]) {
+                const MetaclassInfo& cls = f.objects[object].made->metaclass();
+                for (std::uint32_t k = children.first[object]; k < children.first[object + 1]; ++k) {
+                    const PendingObject& c = f.objects[children.items[k]];
+                    items.push_back({cls.slotOfGlobal[c.via->globalId], c.position, SlotValue::Nested, children.items[k]});
+                }
+            }
+            if (items.empty()) continue;
+            if (items.size() > 16) {
+                std::stable_sort(items.begin(), items.end(), before);
+            } else {
+                // An object's few values: insertion sort, stable as well.
+                for (auto k = items.begin() + 1; k < items.end(); ++k)
+                    for (auto j = k; j != items.begin() && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+            }
+            const PendingObject& made = f.objects[object];
+            for (std::size_t first = 0; first < items.size();) {
+                const int slot = items[first].slot;
+                std::size_t end = first;
+                while (end < items.size() && items[end].slot == slot) ++end;
+                if (lists.size() <= stored) lists.resize(stored + 1);
+                if (storedSlots.size() <= stored) storedSlots.resize(stored + 1);
+                std::vector<Value>& list = lists[stored];
+                bool allNested = true;
+                list.reserve(end - first);
+                nested.clear();
+                for (std::size_t k = first; k < end; ++k) {
+                    const SlotValue& item = items[k];
+                    switch (item.kind) {
+                    case SlotValue::Parsed: list.push_back(std::move(parsed[item.item])); break;
+                    case SlotValue::Reference: list.push_back(std::move(targets[item.item])); break;
+                    case SlotValue::Nested: list.emplace_back(SlotRef(f.objects[item.item].made)); break;
+                    }
+                    allNested = allNested && item.kind == SlotValue::Nested;
+                    nested.push_back(item.kind == SlotValue::Nested ? &f.objects[item.item] : nullptr);
+                }
+                first = end;
+                if (fresh && store(f, made, slot, list, allNested ? &nested : nullptr)) {
+                    storedSlots[stored++] = static_cast<std::size_t>(slot);
+                    continue;
+                }
+                // setValues reads what this object holds so far.
+                std::vector<Value> own = std::move(list);
+                list.clear();
+                flush(made);
+                try {
+                    made.made->setValues(d, slot, std::move(own), true);
+                } catch (const Exception& e) {
+                    refuse(f, e.what());
+                }
+            }
+            flush(made);
         }
     }
 
-    /// Stores the values of a slot of an object of a new model directly,
-    /// with the checks setValues would make of them; false when they need
-    /// setValues itself (composite values that are not nested here, or
-    /// composite references into another model).
-    /// `nested` gives, when every value is an object nested here, each
-    /// one's pending object (whose class and state are known without it).
-    bool store(const LoadedFile& f, const PendingObject& made, Deviant d, int slot, std::vector<Value>& list,
+    /// Checks only: the caller writes the values (the owners of nested
+    /// objects are set here).
+    bool store(const LoadedFile& f, const PendingObject& made, int slot, const std::vector<Value>& list,
                const std::vector<const PendingObject*>* nested) {
         ObjectBase& o = *made.made;
         const PropertyInfo& p = o.slotProperty(slot);
@@ -1151,13 +1419,13 @@ private:
         }
         if (p.isComposite())
             for (const PendingObject* child : *nested) child->state->owner = &o;
-        (void)d;
-        made.state->slots[static_cast<std::size_t>(slot)] = std::move(list);
         return true;
     }
 
     FileLoader& loader_;
     std::unordered_map<std::string, ObjectBase*> metaIds_;
+    std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
+    std::vector<SlotValue> items_;           // one object's values at a time
 };
 
 Object asObject(ObjectBase* o, Deviant d) {

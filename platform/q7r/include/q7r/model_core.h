@@ -74,7 +74,7 @@ public:
     /// Called before every change of an object's own state in a deviant.
     void recordBefore(ObjectBase* object, Deviant deviant);
     /// Replaces (or, for null, erases) an object's own state, recorded.
-    void putState(ObjectBase* object, Deviant deviant, std::unique_ptr<ObjectState> state);
+    void putState(ObjectBase* object, Deviant deviant, std::optional<ObjectState> state);
 
     void undo();
     void redo();

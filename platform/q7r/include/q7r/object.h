@@ -61,6 +61,109 @@ private:
 /// double; String and structured values as text; references as SlotRef.
 using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, SlotRef>;
 
+/// The values of one slot: a read-only view into its state's slot table,
+/// valid until that table changes. Reads as a std::vector<Value> of copies
+/// where one is wanted.
+class SlotValues {
+public:
+    using value_type = Value;
+    using const_iterator = const Value*;
+    using iterator = const Value*;
+
+    SlotValues() noexcept = default;
+    SlotValues(const Value* first, const Value* last) noexcept : begin_(first), end_(last) {}
+
+    const Value* begin() const noexcept { return begin_; }
+    const Value* end() const noexcept { return end_; }
+    const Value* data() const noexcept { return begin_; }
+    std::size_t size() const noexcept { return static_cast<std::size_t>(end_ - begin_); }
+    bool empty() const noexcept { return begin_ == end_; }
+    const Value& front() const noexcept { return *begin_; }
+    const Value& operator[](std::size_t i) const noexcept { return begin_[i]; }
+    operator std::vector<Value>() const { return std::vector<Value>(begin_, end_); }
+
+private:
+    const Value* begin_ = nullptr;
+    const Value* end_ = nullptr;
+};
+
+/// The slots of one state: a fixed number of value lists kept in one block
+/// (where each slot's values end, then every value in slot order), or no
+/// block at all while every slot is empty. A state reads far more often
+/// than it changes, and most slots hold nothing or one value, so a change
+/// rebuilds the block rather than keeping a list per slot.
+class SlotTable {
+public:
+    SlotTable() noexcept = default;
+    /// `count` empty slots.
+    explicit SlotTable(std::size_t count) noexcept : count_(static_cast<std::uint32_t>(count)) {}
+    SlotTable(const SlotTable& other);
+    SlotTable(SlotTable&& other) noexcept : block_(other.block_), count_(other.count_) { other.block_ = nullptr; }
+    SlotTable& operator=(const SlotTable& other) {
+        SlotTable copy(other);
+        swap(copy);
+        return *this;
+    }
+    SlotTable& operator=(SlotTable&& other) noexcept {
+        SlotTable moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+    ~SlotTable() {
+        if (block_ != nullptr) release();
+    }
+    void swap(SlotTable& other) noexcept {
+        std::swap(block_, other.block_);
+        std::swap(count_, other.count_);
+    }
+
+    /// Number of slots.
+    std::size_t size() const noexcept { return count_; }
+    /// Values of slot `slot` (< size()).
+    SlotValues operator[](std::size_t slot) const noexcept {
+        if (block_ == nullptr) return SlotValues();
+        const std::uint32_t* ends = endsOf(block_);
+        const Value* values = valuesOf(block_, count_);
+        return SlotValues(values + (slot == 0 ? 0 : ends[slot - 1]), values + ends[slot]);
+    }
+    /// Replaces the values of slot `slot`.
+    void set(std::size_t slot, std::vector<Value> values);
+    /// Replaces the values of `n` slots at once, `slots` ascending, slot
+    /// slots[k] taking the values of lists[k] (which are moved from).
+    void setMany(std::size_t n, const std::size_t* slots, std::vector<Value>* lists);
+    /// Removes every value of slot `slot` that `drop` accepts; whether any went.
+    template <class Pred>
+    bool removeIf(std::size_t slot, Pred drop) {
+        SlotValues cur = (*this)[slot];
+        std::vector<Value> kept;
+        bool any = false;
+        for (const Value& v : cur) {
+            if (drop(v)) any = true;
+            else kept.push_back(v);
+        }
+        if (any) set(slot, std::move(kept));
+        return any;
+    }
+    /// The block, for prefetch hints (null while every slot is empty).
+    const void* block() const noexcept { return block_; }
+
+private:
+    static const std::uint32_t* endsOf(const void* block) noexcept {
+        return static_cast<const std::uint32_t*>(block);
+    }
+    static std::size_t valuesOffset(std::size_t count) noexcept {
+        return (count * sizeof(std::uint32_t) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+    }
+    static const Value* valuesOf(const void* block, std::size_t count) noexcept {
+        return reinterpret_cast<const Value*>(static_cast<const char*>(block) + valuesOffset(count));
+    }
+    std::size_t total() const noexcept { return block_ == nullptr || count_ == 0 ? 0 : endsOf(block_)[count_ - 1]; }
+    void release() noexcept;
+
+    void* block_ = nullptr;
+    std::uint32_t count_ = 0;
+};
+
 /// The state of one object in one deviant: whether it exists there, and its
 /// slots (one per entry of its class's meta-property list; a single-valued
 /// slot holds 0 or 1 values).
@@ -69,7 +172,7 @@ struct ObjectState {
     /// The object holding this one in a composite slot (not counted: both
     /// belong to one model), or null.
     ObjectBase* owner = nullptr;
-    std::vector<std::vector<Value>> slots;
+    SlotTable slots;
 };
 
 /// The core of every metamodel object: class, owning model, per-deviant
@@ -105,6 +208,11 @@ public:
     const MetaclassInfo& metaclass() const { return metaclassInfo(class_); }
     ModelCore* model() const noexcept { return model_; }
     bool isPermanent() const noexcept { return permanent_; }
+    /// Where the object stands in its model's object list (kNoIndex for a
+    /// Model object and for objects outside every list); kept by the model.
+    static constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
+    std::uint32_t indexInModel() const noexcept { return indexInModel_; }
+    void setIndexInModel(std::uint32_t index) noexcept { indexInModel_ = index; }
 
     /// The interface of metaclass `id` of this object, or null when the
     /// object's class does not conform to it (generated per class).
@@ -162,11 +270,28 @@ public:
     ModelCore* ownedCore() const noexcept { return ownedCore_; }
 
     // ---- used by the model ----
-    std::map<Deviant::Id, std::unique_ptr<ObjectState>>& states() noexcept { return states_; }
-    const std::map<Deviant::Id, std::unique_ptr<ObjectState>>& states() const noexcept { return states_; }
+    // An object keeps the state of the first deviant it gets one in (as a
+    // rule its model's root) inside itself, and those of further deviants
+    // in a short list ordered by deviant.
+
+    /// The state this object holds of its own in deviant `id`, or null.
+    ObjectState* ownState(Deviant::Id id) noexcept {
+        if (id == firstKey_ && id != 0) return &first_;
+        return others_.empty() ? nullptr : findOther(id);
+    }
+    const ObjectState* ownState(Deviant::Id id) const noexcept {
+        return const_cast<ObjectBase*>(this)->ownState(id);
+    }
+    bool hasOwnState(Deviant::Id id) const noexcept { return ownState(id) != nullptr; }
+    /// Gives the object `state` as its own in deviant `id` (replacing any).
+    ObjectState& putOwnState(Deviant::Id id, ObjectState state);
+    /// Drops the object's own state in deviant `id`, if it has one.
+    void eraseOwnState(Deviant::Id id) noexcept;
+    /// Drops every state of the object.
+    void clearOwnStates() noexcept;
     void detachFromModel() noexcept { model_ = nullptr; }
     /// A fresh, alive state with empty slots of this object's class.
-    std::unique_ptr<ObjectState> makeEmptyState() const;
+    ObjectState makeEmptyState() const;
 
     /// Set once by the concrete class right after construction.
     void bind(MetaclassId cls, ModelCore* model, bool permanent);
@@ -182,7 +307,7 @@ public:
     /// The object's UUID ("xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx"), made on
     /// first use; a reader may give it the one a file recorded.
     const std::string& uuid() const;
-    void setUuid(std::string uuid) { uuid_ = std::move(uuid); }
+    void setUuid(std::string uuid) { uuid_ = std::make_unique<std::string>(std::move(uuid)); }
     /// Creation number of a non-permanent object (1, 2, ... per process; 0
     /// for permanent ones), and the live non-permanent objects, oldest
     /// first, for lifetime tracking.
@@ -200,20 +325,25 @@ protected:
 
 private:
     void maybeDelete() const;
+    ObjectState* findOther(Deviant::Id id) noexcept;
 
+    // What a walk over a model reads of every object comes first.
     MetaclassId class_ = MetaclassId::Count;
-    ModelCore* model_ = nullptr;
     bool permanent_ = false;
-    mutable int refCount_ = 0;
-    mutable int slotRefs_ = 0;
+    bool valueObject_ = false;
     mutable bool heldByModel_ = false;
     mutable bool dying_ = false;
-    bool valueObject_ = false;
+    std::uint32_t indexInModel_ = kNoIndex;
+    ModelCore* model_ = nullptr;
+    Deviant::Id firstKey_ = 0;  ///< deviant of first_; 0 while it holds no state
+    ObjectState first_;
+    mutable int refCount_ = 0;
+    mutable int slotRefs_ = 0;
+    std::vector<std::pair<Deviant::Id, std::unique_ptr<ObjectState>>> others_;  ///< by deviant
     HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
     SlotRef metaStereotype_;
     ModelCore* ownedCore_ = nullptr;
-    std::map<Deviant::Id, std::unique_ptr<ObjectState>> states_;
-    mutable std::string uuid_;
+    mutable std::unique_ptr<std::string> uuid_;  ///< made on first use
     std::uint64_t serial_ = 0;
     mutable const ObjectBase* livePrev_ = nullptr;
     mutable const ObjectBase* liveNext_ = nullptr;
