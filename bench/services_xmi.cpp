@@ -5,8 +5,12 @@
 // Each size reports items per second (one item an element, so a flat
 // per-element cost shows as an equal rate across sizes) and the ratios
 // BM_HostRead / BM_RawParse (goal <= 3) and BM_HostWrite / BM_RawSave
-// (goal <= 2). Files go to /dev/shm when it exists, so the disk does not
-// decide the ratios.
+// (goal <= 2). For scale, BM_RawBuildAndSave builds the same document
+// through pugixml's node API (every element, attribute and text copied from
+// the parsed file) and saves it: what any writer that builds its document
+// with pugixml pays before it reads a model; its ratio to BM_RawSave is the
+// floor of the write ratio. Files go to /dev/shm when it exists, so the disk
+// does not decide the ratios.
 #include <q7r/q7r.h>
 #include <q7r/testing.h>
 #include <vplx/host_api.h>
@@ -121,10 +125,39 @@ void BM_RawSave(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * f.elements);
 }
 
+/// Appends a copy of `from`'s children to `to`, node by node.
+void copyChildren(const pugi::xml_node& from, pugi::xml_node to) {
+    for (const pugi::xml_node& child : from.children()) {
+        pugi::xml_node made = to.append_child(child.type());
+        if (child.type() == pugi::node_element) {
+            made.set_name(child.name());
+            for (const pugi::xml_attribute& a : child.attributes()) made.append_attribute(a.name()).set_value(a.value());
+            copyChildren(child, made);
+        } else {
+            made.set_name(child.name());
+            made.set_value(child.value());
+        }
+    }
+}
+
+void BM_RawBuildAndSave(benchmark::State& state) {
+    const Fixture& f = fixture(state.range(0));
+    pugi::xml_document source;
+    if (!source.load_file(f.file.c_str())) std::abort();
+    const std::string out = directory() + "/raw_built.xmi";
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        copyChildren(source, doc);
+        if (!doc.save_file(out.c_str(), "  ")) std::abort();
+    }
+    state.SetItemsProcessed(state.iterations() * f.elements);
+}
+
 BENCHMARK(BM_HostRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBuildAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -132,6 +165,8 @@ int main(int argc, char** argv) {
     const int status = q7rbench::run(argc, argv, [](const q7rbench::RatioReporter& r) {
         r.printPairs("BM_HostRead", "BM_RawParse");
         r.printPairs("BM_HostWrite", "BM_RawSave");
+        r.printPairs("BM_RawBuildAndSave", "BM_RawSave");
+        r.printPairs("BM_HostWrite", "BM_RawBuildAndSave");
     });
     std::filesystem::remove_all(directory());
     return status;
