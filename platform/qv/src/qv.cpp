@@ -87,12 +87,14 @@ public:
     }
 
 private:
+#if QV_KEEP_FREED_HEADERS
     struct Free {
         Free* next;
     };
     static constexpr std::size_t kKept = 4096;
     Free* head_ = nullptr;
     std::size_t count_ = 0;
+#endif
 };
 
 // Constant-initialised and without a destructor: usable before and after
