@@ -326,9 +326,7 @@ ObjectBase::~ObjectBase() {
     if (liveNext_ != nullptr) liveNext_->livePrev_ = livePrev_; else liveTail_ = livePrev_;
 }
 
-void ObjectBase::incRef() const { ++refCount_; }
-
-void ObjectBase::decRef() const {
+void ObjectBase::releaseLast() const {
     if (refCount_ <= 0) return;  // unbalanced release: ignore rather than corrupt
     if (--refCount_ > 0) return;
     if (ownedCore_ != nullptr && !dying_) {

@@ -190,7 +190,8 @@ protected:
             deviant_ = deviant;
             return;
         }
-        if (impl != nullptr) impl->incRef();
+        // Every metamodel object counts as ObjectBase does: called directly.
+        if (impl != nullptr) static_cast<const ObjectBase*>(impl)->ObjectBase::incRef();
         release();
         impl_ = impl;
         deviant_ = deviant;
@@ -199,7 +200,7 @@ protected:
         if (impl_ != nullptr) {
             Interface* old = impl_;
             impl_ = nullptr;
-            old->decRef();
+            static_cast<const ObjectBase*>(old)->ObjectBase::decRef();
         }
     }
 
