@@ -109,6 +109,15 @@ void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const
     destination = std::move(converted);
 }
 
+/// The same into a null `destination` without taking a reference: for an
+/// input that the host's array holds for the whole call. The destination is
+/// given up with forget().
+template <class Ref>
+void borrowReferenceFromHost(Ref& destination, const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
+    auto found = detail::registeredObject(object, className);
+    destination.borrow(interfaceCast<typename Ref::Interface>(found.first), found.second);
+}
+
 // Q7RBX_FROM_HOST(function, "host class name", reference type)
 #define Q7RBX_FROM_HOST_CONVERSIONS(X)                                                         \
     X(objectFromHost, "Q7R.Object", Object)                                                    \
