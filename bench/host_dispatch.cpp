@@ -12,7 +12,9 @@
 //   lookup at the positions of the "at" cases, without a call (what the
 //   memory adds as the sequences grow);
 // - allocations per call (every malloc of the process counted while a round
-//   runs), for the call and for the no-op beside it;
+//   runs), for the call and for the no-op beside it; and the host arrays
+//   made per call (the host's array counter, which also counts the arrays it
+//   makes from its free list of headers, where no malloc happens);
 // - start-up: the module's package and class initialisation through the host
 //   against registering as many empty classes and against as many classes
 //   registering the same number of bare member records, each in a fresh
@@ -23,6 +25,7 @@
 #include <q7r/q7r.h>
 #include <q7r/testing.h>
 #include <vplx/host_api.h>
+#include <zr/live_counts.h>
 
 #include "host_timing.h"
 #include "ratio_reporter.h"
@@ -197,7 +200,11 @@ double median(std::vector<double> v) {
 struct RoundResult {
     Clock::duration time{};
     std::uint64_t allocations = 0;
+    long arrays = 0;  ///< host arrays made
 };
+
+/// Host arrays made so far, by the host's own counter of them.
+long hostArraysMade() { return zr::madeCount("vplx.qvArrays"); }
 
 /// Every timed call must succeed: a refused call measures the error path.
 inline void mustSucceed(const CallResult& r) {
@@ -209,10 +216,12 @@ inline void mustSucceed(const CallResult& r) {
 
 template <class F>
 RoundResult round(F&& calls) {
+    const long arraysBefore = hostArraysMade();
     const std::uint64_t before = gAllocations;
     RoundResult r;
     r.time = timed(calls);
     r.allocations = gAllocations - before;
+    r.arrays = hostArraysMade() - arraysBefore;
     return r;
 }
 
@@ -259,6 +268,7 @@ void ratioCase(benchmark::State& state, const std::string& name, Prepare&& prepa
     std::vector<double> ratios;
     double opNs = 0, noopNs = 0;
     std::uint64_t opAllocations = 0, noopAllocations = 0;
+    long opArrays = 0;
     bool opFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -278,12 +288,15 @@ void ratioCase(benchmark::State& state, const std::string& name, Prepare&& prepa
         noopNs += nsPerOp(b.time, kCallsPerRound);
         opAllocations += a.allocations;
         noopAllocations += b.allocations;
+        opArrays += a.arrays;
     }
     const auto rounds = static_cast<double>(ratios.size());
     const double ratio = median(ratios);
     state.counters["x_noop"] = ratio;
     state.counters["op_ns"] = opNs / rounds;
     state.counters["noop_ns"] = noopNs / rounds;
+    const double arraysPerCall = static_cast<double>(opArrays) / (rounds * kCallsPerRound);
+    state.counters["arrays/call"] = arraysPerCall;
     if (kCounting) {
         state.counters["allocs/call"] = static_cast<double>(opAllocations) / (rounds * kCallsPerRound);
         state.counters["noop_allocs"] = static_cast<double>(noopAllocations) / (rounds * kCallsPerRound);
@@ -295,6 +308,7 @@ void ratioCase(benchmark::State& state, const std::string& name, Prepare&& prepa
     if (kCounting)
         summary().emplace_back(name + " allocations per call",
                                static_cast<double>(opAllocations) / (rounds * kCallsPerRound));
+    summary().emplace_back(name + " host arrays made per call", arraysPerCall);
 }
 
 template <class Op>

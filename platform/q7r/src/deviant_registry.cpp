@@ -2,6 +2,8 @@
 // mutability) triples.
 #include "q7r/deviant_registry.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -94,6 +96,12 @@ void DeviantRegistry::retract(const ReferenceCountingIntf* object) {
         r.live.erase(lo->second.get());
         lo = r.byTriple.erase(lo);
     }
+}
+
+void DeviantRegistry::checkBound(const void* handle) noexcept {
+    if (registry().live.contains(handle)) return;
+    std::fprintf(stderr, "DeviantRegistry: a bound handle %p is not live\n", handle);
+    std::abort();
 }
 
 std::size_t DeviantRegistry::size() { return registry().live.size(); }

@@ -57,7 +57,8 @@ std::uint64_t visitEntry(const I& self, const DispatchRow* rows, std::uint64_t n
 /// Interface I of `self` for I's tag, else what ReferenceCountingIntf answers.
 template <class I>
 void* castTo(I& self, const ClassInfo& info) {
-    if (info == classInfoOf<I>()) return &self;
+    static const ClassInfo own = classInfoOf<I>();  // the same for the life of the process
+    if (info == own) return &self;
     return self.ReferenceCountingIntf::cast(info);
 }
 

@@ -50,6 +50,24 @@ const std::array<Tag, kNumMetaclasses>& metaclassTags() {
 
 [[maybe_unused]] const bool gTagsSeeded = (metaclassTags(), CooperativeVisitor::internal::domainTag(), true);
 
+/// What every cast compares, read without a call: zero until the first cast
+/// fills it (a cast may come from any static initialiser).
+struct CastTags {
+    Tag domain = 0;
+    Tag counted = 0;  ///< ReferenceCountingIntf
+    const Tag* metaclasses = nullptr;
+};
+CastTags gCastTags;
+
+const CastTags& castTags() {
+    if (gCastTags.metaclasses == nullptr) {
+        gCastTags.domain = CooperativeVisitor::internal::domainTag();
+        gCastTags.counted = CooperativeVisitor::internal::typeTag<ReferenceCountingIntf>();
+        gCastTags.metaclasses = metaclassTags().data();
+    }
+    return gCastTags;
+}
+
 [[noreturn]] void raise(const std::string& message) { q7rAssertAlways(message.c_str()); }
 
 /// The concrete object of class X: offers every interface of X's ancestors.
@@ -326,9 +344,7 @@ ObjectBase::~ObjectBase() {
     if (liveNext_ != nullptr) liveNext_->livePrev_ = livePrev_; else liveTail_ = livePrev_;
 }
 
-void ObjectBase::incRef() const { ++refCount_; }
-
-void ObjectBase::decRef() const {
+void ObjectBase::releaseLast() const {
     if (refCount_ <= 0) return;  // unbalanced release: ignore rather than corrupt
     if (--refCount_ > 0) return;
     if (ownedCore_ != nullptr && !dying_) {
@@ -381,10 +397,10 @@ std::uint64_t ObjectBase::getVisitMethod(const CooperativeVisitor::internal::Dis
 }
 
 void* ObjectBase::cast(const ClassInfo& info) {
-    if (info.domain != CooperativeVisitor::internal::domainTag()) return nullptr;
-    if (info.type == CooperativeVisitor::internal::typeTag<ReferenceCountingIntf>())
-        return static_cast<ReferenceCountingIntf*>(this);
-    const auto& tags = metaclassTags();
+    const CastTags& known = castTags();
+    if (info.domain != known.domain) return nullptr;
+    if (info.type == known.counted) return static_cast<ReferenceCountingIntf*>(this);
+    const Tag* tags = known.metaclasses;
     // The tags were requested one after another in the table's order, so a
     // metaclass's tag is normally the first one's plus its index.
     const std::size_t guess = static_cast<std::size_t>(info.type - tags[0]);

@@ -1,6 +1,7 @@
 // platform/zr/src/live_counts.cpp - registry behind zr::LiveCounter.
 #include "zr/live_counts.h"
 
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +21,13 @@ std::map<std::string, long> liveCountsSnapshot() {
     std::map<std::string, long> out;
     for (const LiveCounter* c : registry()) out[c->name()] += c->value();
     return out;
+}
+
+long madeCount(const char* name) noexcept {
+    long made = 0;
+    for (const LiveCounter* c : registry())
+        if (std::strcmp(c->name(), name) == 0) made += c->made();
+    return made;
 }
 
 std::string liveCountsDiff(const std::map<std::string, long>& before,

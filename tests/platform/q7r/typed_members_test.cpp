@@ -52,6 +52,31 @@ TEST_F(TypedMembersTest, ValueAccessorsReadDefaultsAndWriteTheirProperty) {
     EXPECT_Q7R_ERROR(Q7R::Operation().isQuery(), Q7R::kNullRefMessage);
 }
 
+TEST_F(TypedMembersTest, GettersShowTheValuesOfTheDeviantTheyRead) {
+    Q7R::Model model = Q7R::createModel();
+    Q7R::Operation op = model.create<Q7R::Operation>();
+    Q7R::Comment note = model.create<Q7R::Comment>();
+    op.setIsQuery(Q7R::Boolean(true));
+    note.setBody("at the root");
+    const Q7R::Deviant child = model.createDeviantWithName("child").getDeviant();
+    Q7R::Operation opInChild(op.getImpl(), child);
+    Q7R::Comment noteInChild(note.getImpl(), child);
+    // Nothing of their own in the child yet: the root's values show there.
+    EXPECT_TRUE(opInChild.isQuery().value());
+    EXPECT_EQ("at the root", std::string(noteInChild.getBody()));
+    // A change in the child is the child's alone.
+    opInChild.setIsQuery(Q7R::Boolean(false));
+    noteInChild.setBody("in the child");
+    EXPECT_FALSE(opInChild.isQuery().value());
+    EXPECT_EQ("in the child", std::string(noteInChild.getBody()));
+    EXPECT_TRUE(op.isQuery().value());
+    EXPECT_EQ("at the root", std::string(note.getBody()));
+    // Destroyed in the child: refused there, still read at the root.
+    opInChild.destroy();
+    EXPECT_Q7R_ERROR(opInChild.isQuery(), "This Operation does not exist in the given deviant");
+    EXPECT_TRUE(op.isQuery().value());
+}
+
 TEST_F(TypedMembersTest, OneGetterReadsTheRightSlotOfEachClassInTurn) {
     // Operation keeps its bounds in redefining slots, a Parameter in the
     // plain ones: one getter, through the common base, alternating between

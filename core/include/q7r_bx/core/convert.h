@@ -74,16 +74,27 @@ namespace detail {
 /// the registered object and deviant of the host object's handle under
 /// className (null object for none). The name is taken interned: callers on
 /// a hot path keep one (see hostName) instead of interning the text per call.
-inline std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
-                                                                   const vplx::PLXNameID& className) {
-    return DeviantRegistry::getVariantInfo(object.getHandle(className));
-}
-
 /// The interned name of the package root "Q7R.Object", under which every
 /// host object of the package answers its handle; interned once.
 inline const vplx::PLXNameID& rootClassName() {
     static const vplx::PLXNameID name("Q7R.Object");
     return name;
+}
+/// The other package root, "Q7R.ImmutableObject", interned once.
+inline const vplx::PLXNameID& immutableRootClassName() {
+    static const vplx::PLXNameID name("Q7R.ImmutableObject");
+    return name;
+}
+
+inline std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
+                                                                   const vplx::PLXNameID& className) {
+    const void* handle = object.getHandle(className);
+    // A root answers for every host object of the package, services and
+    // structured values too, whose handles are no registry records: those
+    // are looked up. Any other name answers only the registry's own handles.
+    if (className == rootClassName() || className == immutableRootClassName())
+        return DeviantRegistry::getVariantInfo(handle);
+    return DeviantRegistry::getBoundVariantInfo(handle);
 }
 } // namespace detail
 
@@ -96,6 +107,15 @@ void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const
     using Interface = typename Ref::Interface;
     Ref converted(interfaceCast<Interface>(found.first), found.second);
     destination = std::move(converted);
+}
+
+/// The same into a null `destination` without taking a reference: for an
+/// input that the host's array holds for the whole call. The destination is
+/// given up with forget().
+template <class Ref>
+void borrowReferenceFromHost(Ref& destination, const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
+    auto found = detail::registeredObject(object, className);
+    destination.borrow(interfaceCast<typename Ref::Interface>(found.first), found.second);
 }
 
 // Q7RBX_FROM_HOST(function, "host class name", reference type)

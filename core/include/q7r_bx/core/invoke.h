@@ -151,7 +151,8 @@ struct MemberArgument<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMut
 /// host object of the same object (the mutable classes are no subclasses of
 /// the immutable ones, so the lookup under the immutable name misses it):
 /// the handle under the package root, narrowed to the reference's metaclass.
-template <class Ref>
+/// Borrowed: `reference` (null) takes no count and is given up with forget().
+template <class Ref, bool Borrowed = false>
 bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
     qvArray* array = in.array();
     // One look at the array on the common path: element 0 is there exactly
@@ -163,9 +164,13 @@ bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXName
     vplx::PLXInterface* object = vplx::PLXInterface::fromObject(element);
     if (object == nullptr) return true;
     if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
-    referenceFromHost(reference, *object, className);
+    auto from = [&](const vplx::PLXNameID& name) {
+        if constexpr (Borrowed) borrowReferenceFromHost(reference, *object, name);
+        else referenceFromHost(reference, *object, name);
+    };
+    from(className);
     if constexpr (internal::IsRef<Ref>::value && !Ref::kIsMutable)
-        if (reference.getImpl() == nullptr) referenceFromHost(reference, *object, rootClassName());
+        if (reference.getImpl() == nullptr) from(rootClassName());
     return true;
 }
 
@@ -199,6 +204,10 @@ struct ArgTraits<R, std::enable_if_t<internal::IsRef<R>::value>> {
         return name;
     }
     static bool fromHost(const vplx::Slot& in, R& out) { return detail::referenceArgument(in, out, hostName()); }
+    /// Into a null `out` that takes no count (see RefCore::borrow).
+    static bool borrowFromHost(const vplx::Slot& in, R& out) {
+        return detail::referenceArgument<R, true>(in, out, hostName());
+    }
 };
 template <class R>
 struct ResultTraits<R, std::enable_if_t<internal::IsRef<R>::value>> {
@@ -290,6 +299,10 @@ struct CallShape<R (Self::*)(A...) const> {
     using Result = R;
     using Args = std::tuple<Self, typename MemberArgument<std::decay_t<A>>::type...>;
     static constexpr std::size_t kArity = sizeof...(A) + 1;
+    /// A query without arguments borrows its object from the input array,
+    /// which holds it for the whole call: it changes nothing, so no listener
+    /// runs meanwhile that could let the host object go.
+    static constexpr bool kBorrowsSelf = sizeof...(A) == 0 && internal::IsRef<Self>::value && !IsChangeable<Self>::value;
     template <std::size_t... I>
     static R call(R (Self::*body)(A...) const, Args& args, std::index_sequence<I...>) {
         const Self& self = std::get<0>(args);
@@ -328,6 +341,29 @@ void takeArguments([[maybe_unused]] const vplx::factory::impl::MethodImpl& metho
              : (raiseArgumentType(method.getName(), I + 1, argTypeName<std::tuple_element_t<I, Args>>()), 0))...};
 }
 
+/// Whether a call shape borrows its object (only member shapes may).
+template <class Shape, class = void>
+struct BorrowsSelf : std::false_type {};
+template <class Shape>
+struct BorrowsSelf<Shape, std::enable_if_t<Shape::kBorrowsSelf>> : std::true_type {};
+
+/// The body of a generic method over its taken arguments, its result stored.
+template <class Body, class Args>
+void runBody(const vplx::factory::impl::MethodImpl& method, Args& args, std::uint32_t* outputCount,
+             vplx::Slot* outputs) {
+    using Shape = CallShape<Body>;
+    using R = typename Shape::Result;
+    const Body body = method.body<Body>();
+    constexpr std::size_t kCallArgs = std::is_member_function_pointer<Body>::value ? Shape::kArity - 1 : Shape::kArity;
+    if constexpr (std::is_void<R>::value) {
+        Shape::call(body, args, std::make_index_sequence<kCallArgs>());
+    } else {
+        ResultTraits<std::decay_t<R>>::toHost(Shape::call(body, args, std::make_index_sequence<kCallArgs>()),
+                                              outputs[0]);
+        markResult(outputCount);
+    }
+}
+
 /// The invoker of every generically bound method: body type fixed at
 /// registration, read back from the record.
 template <class Body>
@@ -335,19 +371,22 @@ void genericInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::P
                     std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs) {
     using Shape = CallShape<Body>;
     using Args = typename Shape::Args;
-    using R = typename Shape::Result;
     hostCall(method.getName(), Shape::kArity, inputCount, [&] {
         Args args{};
-        takeArguments(method, args, inputs, std::make_index_sequence<std::tuple_size<Args>::value>());
-        const Body body = method.body<Body>();
-        constexpr std::size_t kCallArgs =
-            std::is_member_function_pointer<Body>::value ? Shape::kArity - 1 : Shape::kArity;
-        if constexpr (std::is_void<R>::value) {
-            Shape::call(body, args, std::make_index_sequence<kCallArgs>());
+        if constexpr (BorrowsSelf<Shape>::value) {
+            using Self = std::tuple_element_t<0, Args>;
+            Self& self = std::get<0>(args);
+            // Given up before args goes, also when the call throws.
+            struct Loan {
+                Self& self;
+                ~Loan() { self.forget(); }
+            } loan{self};
+            if (!ArgTraits<Self>::borrowFromHost(inputs[0], self))
+                raiseArgumentType(method.getName(), 1, argTypeName<Self>());
+            runBody<Body>(method, args, outputCount, outputs);
         } else {
-            ResultTraits<std::decay_t<R>>::toHost(Shape::call(body, args, std::make_index_sequence<kCallArgs>()),
-                                                  outputs[0]);
-            markResult(outputCount);
+            takeArguments(method, args, inputs, std::make_index_sequence<std::tuple_size<Args>::value>());
+            runBody<Body>(method, args, outputCount, outputs);
         }
     });
 }

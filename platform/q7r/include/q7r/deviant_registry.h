@@ -35,6 +35,21 @@ public:
     /// null or unknown handle and after the object was retracted.
     static std::pair<ReferenceCountingIntf*, Deviant> getVariantInfo(const void* handle);
 
+    /// The same for a handle that a host object answers now under a class
+    /// name of its own (not a package root, which every host object of the
+    /// package answers): only this registry's handles are announced under
+    /// those names, and the host unbinds every handle of an object before the
+    /// object retracts it (both as it dies), so the handle is live and its
+    /// record is read without the lookup. Builds with assertions check it.
+    static std::pair<ReferenceCountingIntf*, Deviant> getBoundVariantInfo(const void* handle) noexcept {
+        if (handle == nullptr) return {nullptr, Deviant()};
+#ifndef NDEBUG
+        checkBound(handle);
+#endif
+        const auto* rec = static_cast<const internal::HandleRecord*>(handle);
+        return {rec->object, rec->deviant};
+    }
+
     /// Whether the handle is one of an immutable form (false for unknown ones).
     static bool isImmutableHandle(const void* handle);
 
@@ -43,6 +58,10 @@ public:
 
     /// Number of live handles (for tests and leak reports).
     static std::size_t size();
+
+private:
+    /// Aborts, naming the handle, when it is no live handle of the registry.
+    static void checkBound(const void* handle) noexcept;
 };
 
 } // namespace Q7R

@@ -184,8 +184,11 @@ public:
     ObjectBase(const ObjectBase&) = delete;
     ObjectBase& operator=(const ObjectBase&) = delete;
 
-    void incRef() const override;
-    void decRef() const override;
+    void incRef() const override { ++refCount_; }
+    void decRef() const override {
+        if (refCount_ > 1) --refCount_;  // not the last: nothing more to do
+        else releaseLast();
+    }
     int numRef() const override;
     std::uint64_t getVisitMethod(const CooperativeVisitor::internal::DispatchRow* rows,
                                  std::uint64_t numRows) const override;
@@ -324,6 +327,8 @@ protected:
     ~ObjectBase() override;
 
 private:
+    /// decRef of the last reference (or of an unbalanced one).
+    void releaseLast() const;
     void maybeDelete() const;
     ObjectState* findOther(Deviant::Id id) noexcept;
 

@@ -178,6 +178,16 @@ public:
         return *impl_;
     }
 
+    /// Points this null reference at `impl` without taking a reference, for
+    /// a call whose caller holds the object all the while; such a reference
+    /// is given up with forget(), which releases nothing. Copies of it count
+    /// as every copy does.
+    void borrow(Interface* impl, Deviant deviant) noexcept {
+        impl_ = impl;
+        deviant_ = deviant;
+    }
+    void forget() noexcept { impl_ = nullptr; }
+
     /// Object identity: equal when both name the same object (deviant ignored).
     template <class R, std::enable_if_t<IsRef<R>::value, int> = 0>
     bool isSameObject(const R& other) const noexcept {
@@ -190,7 +200,8 @@ protected:
             deviant_ = deviant;
             return;
         }
-        if (impl != nullptr) impl->incRef();
+        // Every metamodel object counts as ObjectBase does: called directly.
+        if (impl != nullptr) static_cast<const ObjectBase*>(impl)->ObjectBase::incRef();
         release();
         impl_ = impl;
         deviant_ = deviant;
@@ -199,7 +210,7 @@ protected:
         if (impl_ != nullptr) {
             Interface* old = impl_;
             impl_ = nullptr;
-            old->decRef();
+            static_cast<const ObjectBase*>(old)->ObjectBase::decRef();
         }
     }
 

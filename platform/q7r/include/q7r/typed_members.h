@@ -177,10 +177,17 @@ using Later = typename LaterType<T, Self>::type;
 /// whole.
 class SlotCache {
 public:
-    int slotIn(const ObjectBase& object, const char* metaName);
+    /// The slot and whether its property is stored (not derived), which a
+    /// read may then take in place.
+    struct Found {
+        int slot;
+        bool stored;
+    };
+    Found find(const ObjectBase& object, const char* metaName);
 
 private:
-    std::atomic<std::uint64_t> last_{0};  ///< (class id + 1) << 32 | slot; 0: none
+    /// (class id + 1) << 32 | stored << 31 | slot; 0: none
+    std::atomic<std::uint64_t> last_{0};
 };
 
 template <class T, class R>

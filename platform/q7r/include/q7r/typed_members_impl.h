@@ -135,19 +135,44 @@ T readTyped(const R& ref, const char* metaName) {
     return typedOf<T>(valueNamed(ref.base(), ref.getDeviant(), metaName), metaName);
 }
 
-inline int SlotCache::slotIn(const ObjectBase& object, const char* metaName) {
+inline SlotCache::Found SlotCache::find(const ObjectBase& object, const char* metaName) {
+    constexpr std::uint64_t kStored = 1u << 31;
     const std::uint64_t id = static_cast<std::uint64_t>(object.metaclassId()) + 1;
-    const std::uint64_t last = last_.load(std::memory_order_relaxed);
-    if ((last >> 32) == id) return static_cast<int>(last & 0xffffffffu);
-    const int slot = object.slotForName(metaName);  // raises for a name the class lacks
-    last_.store(id << 32 | static_cast<std::uint32_t>(slot), std::memory_order_relaxed);
-    return slot;
+    std::uint64_t last = last_.load(std::memory_order_relaxed);
+    if ((last >> 32) != id) {
+        const int slot = object.slotForName(metaName);  // raises for a name the class lacks
+        const bool stored = !object.slotProperty(slot).isDerived();
+        last = id << 32 | (stored ? kStored : 0) | static_cast<std::uint32_t>(slot);
+        last_.store(last, std::memory_order_relaxed);
+    }
+    return Found{static_cast<int>(last & (kStored - 1)), (last & kStored) != 0};
+}
+
+/// What an empty slot reads as.
+inline const Value kNoValue{};
+
+/// The first value of a stored slot, read in place where `deviant` holds a
+/// live state of the object's own (as a rule the model's root, kept inside
+/// the object); null where firstValue has more to do: a state shown from a
+/// parent deviant, an absent or orphaned object (which it refuses), or a
+/// reference (whose target must be visible from the deviant).
+inline const Value* storedFirstInPlace(const ObjectBase& object, Deviant deviant, int slot) {
+    const ObjectState* own = object.ownState(deviant.getId());
+    if (own == nullptr || !own->alive || object.model() == nullptr || ModelCore::ofDeviant(deviant) != object.model())
+        return nullptr;
+    const SlotValues values = own->slots[static_cast<std::size_t>(slot)];
+    if (values.empty()) return &kNoValue;
+    const Value& first = values.front();
+    return std::holds_alternative<SlotRef>(first) ? nullptr : &first;
 }
 
 template <class T, class R>
 T readTyped(const R& ref, const char* metaName, SlotCache& slot) {
     const ObjectBase& object = ref.base();
-    return typedOf<T>(object.firstValue(ref.getDeviant(), slot.slotIn(object, metaName)), metaName);
+    const SlotCache::Found found = slot.find(object, metaName);
+    if (found.stored)
+        if (const Value* v = storedFirstInPlace(object, ref.getDeviant(), found.slot)) return typedOf<T>(*v, metaName);
+    return typedOf<T>(object.firstValue(ref.getDeviant(), found.slot), metaName);
 }
 
 template <class T>

@@ -20,18 +20,28 @@ public:
     LiveCounter(const LiveCounter&) = delete;
     LiveCounter& operator=(const LiveCounter&) = delete;
 
-    void inc() noexcept { ++value_; }
+    void inc() noexcept {
+        ++value_;
+        ++made_;
+    }
     void dec() noexcept { --value_; }
     long value() const noexcept { return value_; }
+    /// How many were made in all (every inc), for benchmarks.
+    long made() const noexcept { return made_; }
     const char* name() const noexcept { return name_; }
 
 private:
     const char* name_;
     long value_ = 0;
+    long made_ = 0;
 };
 
 /// Current value of every registered counter, summed by name.
 std::map<std::string, long> liveCountsSnapshot();
+
+/// How many objects the counters of `name` counted in all (0 for an unknown
+/// name); allocates nothing.
+long madeCount(const char* name) noexcept;
 
 /// Counters whose values differ between two snapshots, as "name: before -> after"
 /// lines (empty when balanced). A name missing from one side counts as 0.
