@@ -8,7 +8,9 @@
 //   "getNext" alone, one iteration step (eq + item + getNext), the sequence
 //   cases at 1e3 .. 1e6 elements; and,
 //   for scale, the test module's own getters (the host's share of a call
-//   that answers one result) and the two dependent loads of a positional
+//   that answers one result), its calls of the shapes of "at" and "item"
+//   (what a minimal hand-written module pays the host for them) and the two
+//   dependent loads of a positional
 //   lookup at the positions of the "at" cases, without a call (what the
 //   memory adds as the sequences grow);
 // - allocations per call (every malloc of the process counted while a round
@@ -118,6 +120,9 @@ struct World {
         noop = requireMethod("VQT.Counter", "noop", 1);
         counterGet = requireMethod("VQT.Counter", "get", 1);
         counterIsPositive = requireMethod("VQT.Counter", "isPositive", 1);
+        counterScaled = requireMethod("VQT.Counter", "scaled", 2);
+        counterSame = requireMethod("VQT.Counter", "same", 1);
+        counterIncrementBy = requireMethod("VQT.Counter", "increment", 2);
 
         loadQ7R(Q7R_BX_MODULE);
         model = Q7R::testing::makeModel();
@@ -151,7 +156,7 @@ struct World {
     Value call(MethodHandle m, Args args) const { return take(vplx::host::invoke(m, args)); }
 
     Value counter;
-    MethodHandle noop, counterGet, counterIsPositive, isQuery, intMake, intPush, intAt, opMake, opPush, opAt, opBegin, opEnd, item, next, eq;
+    MethodHandle noop, counterGet, counterIsPositive, counterScaled, counterSame, counterIncrementBy, isQuery, intMake, intPush, intAt, opMake, opPush, opAt, opBegin, opEnd, item, next, eq;
     Q7R::Model model;
     Value hostModel;
     std::vector<Q7R::Object> operations;
@@ -346,6 +351,29 @@ void BM_HostFloorOfOneResult(benchmark::State& state) {
               });
 }
 BENCHMARK(BM_HostFloorOfOneResult)->Arg(0)->Arg(1);
+
+/// The host's own share of the shapes of "at" and "item": the test module's
+/// "scaled" (an object and a scalar in, a scalar out: the shape of Integer
+/// "at") and "same" (an object in, an announced object out: the shape of
+/// "item", and of Object "at" but for the index); and "increment" by a step
+/// (an object and an int32 in as "at" takes them, nothing out).
+void BM_HostFloorOfShapes(benchmark::State& state) {
+    World& w = world();
+    qvArray* counter = w.counter.get();
+    const long shape = state.range(0);
+    Value factor = Value::real(1.0);
+    Value step = Value::int32(0);
+    const char* label = shape == 0   ? "host floor: test module's scaled (object and double in, double out)"
+                        : shape == 1 ? "host floor: test module's increment (object and int32 in, nothing out)"
+                                     : "host floor: test module's same (object in, announced object out)";
+    ratioCase(state, label, [&](int) {
+        CallResult r = shape == 0   ? vplx::host::invoke(w.counterScaled, {counter, factor.get()})
+                       : shape == 1 ? vplx::host::invoke(w.counterIncrementBy, {counter, step.get()})
+                                    : vplx::host::invoke(w.counterSame, {counter});
+        mustSucceed(r);
+    });
+}
+BENCHMARK(BM_HostFloorOfShapes)->Arg(0)->Arg(1)->Arg(2);
 
 /// A property getter on one object (as the no-op is on one object), then on
 /// every operation of the pool in turn (each call touches another object).

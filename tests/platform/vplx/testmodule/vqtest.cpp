@@ -119,11 +119,18 @@ void setOutputCount(std::uint32_t* count) {
 
 /// The counter behind input slot in, looked up under className; null for an
 /// empty array or an object without such a handle.
-Counter* counterFromHost(const Slot& in, const char* className = "VQT.Object") {
+Counter* counterFromHost(const Slot& in, const PLXNameID& className) {
     if (qvGetNumberOfElements(in.array()) == 0) return nullptr;
     vplx::PLXInterfacePtr object = omGetArrayElement(in.array(), 0);
-    void* handle = object ? object->getHandle(PLXNameID(className)) : nullptr;
+    void* handle = object ? object->getHandle(className) : nullptr;
     return handle ? static_cast<View*>(handle)->owner : nullptr;
+}
+
+/// The same under the package root, whose name is interned once: the
+/// members' own lookup, on the path the benchmarks time as a minimal module.
+Counter* counterFromHost(const Slot& in) {
+    static const PLXNameID root("VQT.Object");
+    return counterFromHost(in, root);
 }
 
 Counter& requireCounter(const Slot& in) {
@@ -197,7 +204,7 @@ void constructCounter(const MethodImpl&, const PLXClient*, std::uint32_t* n, Slo
 void constructCounterFrom(const MethodImpl& m, const PLXClient* client, std::uint32_t* n, Slot* out,
                           std::uint32_t inputCount, Slot* in) {
     constructCounter(m, client, n, out, inputCount, in);
-    Counter* c = counterFromHost(out[0], "VQT.Counter");
+    Counter* c = counterFromHost(out[0], PLXNameID("VQT.Counter"));
     c->value = in[0].int32();
     if (c->value < 0) fail("negative start");
 }
