@@ -343,15 +343,16 @@ struct Pending {
     const internal::ObjectState* state;
     const ClassPlan* plan;
     Summary summary;
+    std::uint32_t first = 0, end = 0;  ///< its children in the outline, when outlined
 };
 
 /// What a walk over a whole model needs of each of its objects (by index in
 /// the model's list): the state the deviant shows, the class plan, the
 /// composite children the walk may nest and whether anything else is held
-/// (most objects of a large model hold little of their own). Worked out in one pass over the
-/// list, which lies in memory about as the objects were made, asking for
-/// each object's memory some steps before it is read; the walk itself then
-/// reads only these lists.
+/// (most objects of a large model hold little of their own). Worked out in
+/// one pass over the list, which lies in memory about as the objects were
+/// made, asking for each object's memory some steps before it is read; the
+/// walk itself then reads only these lists.
 class ModelOutline {
 public:
     struct Child {
@@ -361,6 +362,7 @@ public:
         const internal::ObjectState* state = nullptr;  ///< filled in once every object is resolved
         const ClassPlan* plan = nullptr;
         Summary summary;
+        std::uint32_t first = 0, end = 0;  ///< its own children, when outlined
     };
 
     /// Outlines the objects of `core` as `view` shows them; the lists of an
@@ -369,41 +371,39 @@ public:
         objects_ = &core.objects();
         const std::vector<ObjectBase*>& objects = *objects_;
         const std::size_t n = objects.size();
-        states_.resize(n);
-        plans_.resize(n);
-        summaries_.resize(n);
-        first_.resize(n + 1);
+        known_.resize(n + 1);
         children_.clear();
         children_.reserve(n);
         constexpr std::size_t kObjectAhead = 32, kStateAhead = 16, kChildrenAhead = 8;
-        auto prefetchObject = [](const ObjectBase* o) {
-            __builtin_prefetch(o);
-            __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
-        };
         for (std::size_t i = 0; i < std::min(n, kStateAhead); ++i) resolve(i, view);
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kObjectAhead < n) prefetchObject(objects[i + kObjectAhead]);
             if (i + kStateAhead < n) resolve(i + kStateAhead, view);
             if (i + kChildrenAhead < n)
-                if (const internal::ObjectState* s = states_[i + kChildrenAhead])
-                    for (std::size_t slot : plans_[i + kChildrenAhead]->composite)
+                if (const internal::ObjectState* s = known_[i + kChildrenAhead].state)
+                    for (std::size_t slot : known_[i + kChildrenAhead].plan->composite)
                         for (const Value& v : s->slots[slot])
                             if (const auto* r = std::get_if<SlotRef>(&v)) prefetchObject(r->get());
-            first_[i] = static_cast<std::uint32_t>(children_.size());
-            if (const internal::ObjectState* s = states_[i]) {
-                collect(*objects[i], *s, *plans_[i], core, children_);
-                summaries_[i] = summaryOf(*s, *plans_[i]);
+            Known& k = known_[i];
+            k.first = static_cast<std::uint32_t>(children_.size());
+            if (k.state != nullptr) {
+                collect(*objects[i], *k.state, *k.plan, core, children_);
+                k.summary = summaryOf(*k.state, *k.plan);
             } else {
-                summaries_[i] = Summary();
+                k.summary = Summary();
             }
         }
-        first_[n] = static_cast<std::uint32_t>(children_.size());
-        // Each child's state, plan and summary beside it: the walk reads no more.
+        known_[n] = {nullptr, nullptr, Summary(), static_cast<std::uint32_t>(children_.size())};
+        // Each child's state, plan, summary and children beside it: the walk
+        // reads no more.
         for (Child& c : children_)
             if (c.index < n) {
-                c.state = states_[c.index];
-                c.plan = plans_[c.index];
-                c.summary = summaries_[c.index];
+                const Known& k = known_[c.index];
+                c.state = k.state;
+                c.plan = k.plan;
+                c.summary = k.summary;
+                c.first = k.first;
+                c.end = known_[c.index + 1].first;
             } else {
                 c.state = view.state(c.object);
                 c.plan = &planOf(c.object->metaclass());
@@ -420,36 +420,54 @@ public:
             for (const Value& v : s.slots[slot]) {
                 const ObjectBase* child = std::get<SlotRef>(v).get();
                 if (child == nullptr || child->model() != &core) continue;
-                out.push_back({child, child->indexInModel(), name, nullptr, nullptr, Summary()});
+                out.push_back({child, child->indexInModel(), name, nullptr, nullptr, Summary(), 0, 0});
             }
         }
     }
 
-    std::size_t size() const noexcept { return states_.size(); }
+    std::size_t size() const noexcept { return known_.size() - 1; }
     const ObjectBase* object(std::size_t i) const noexcept { return (*objects_)[i]; }
-    const internal::ObjectState* state(std::size_t i) const noexcept { return states_[i]; }
-    const ClassPlan* plan(std::size_t i) const noexcept { return plans_[i]; }
-    Summary summary(std::size_t i) const noexcept { return summaries_[i]; }
-    const Child* childrenBegin(std::size_t i) const noexcept { return children_.data() + first_[i]; }
-    const Child* childrenEnd(std::size_t i) const noexcept { return children_.data() + first_[i + 1]; }
+    const internal::ObjectState* state(std::size_t i) const noexcept { return known_[i].state; }
+    const ClassPlan* plan(std::size_t i) const noexcept { return known_[i].plan; }
+    Summary summary(std::size_t i) const noexcept { return known_[i].summary; }
+    std::uint32_t firstChild(std::size_t i) const noexcept { return known_[i].first; }
+    std::uint32_t endChild(std::size_t i) const noexcept { return known_[i + 1].first; }
+    const Child& child(std::uint32_t k) const noexcept { return children_[k]; }
+    void prefetchChild(std::uint32_t k) const noexcept { __builtin_prefetch(children_.data() + k); }
 
     // The walk's own lists, kept with the outline for the next walk.
     std::vector<Pending> stack;
     std::vector<Child> found;
 
 private:
+    struct Known {
+        const internal::ObjectState* state;
+        const ClassPlan* plan;
+        Summary summary;
+        std::uint32_t first;  ///< its children: children_[first, known_[i + 1].first)
+    };
+
+    /// What the outline reads of an object (its class, model, place and
+    /// first state) comes first in it and spans two lines at most.
+    static void prefetchObject(const ObjectBase* o) {
+        __builtin_prefetch(o);
+        __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+    }
+
     void resolve(std::size_t i, const StateView& view) {
         const ObjectBase* o = (*objects_)[i];
-        states_[i] = view.state(o);
-        plans_[i] = &planOf(o->metaclass());
-        prefetchTable(states_[i]);
+        Known& k = known_[i];
+        k.state = view.state(o);
+        k.plan = &planOf(o->metaclass());
+        if (k.state != nullptr && k.state->slots.block() != nullptr) {
+            // Where each slot ends, then the first values.
+            __builtin_prefetch(k.state->slots.block());
+            __builtin_prefetch(static_cast<const char*>(k.state->slots.block()) + 64);
+        }
     }
 
     const std::vector<ObjectBase*>* objects_ = nullptr;
-    std::vector<const internal::ObjectState*> states_;
-    std::vector<const ClassPlan*> plans_;
-    std::vector<Summary> summaries_;
-    std::vector<std::uint32_t> first_;
+    std::vector<Known> known_;  ///< one more than the objects: where the last one's children end
     std::vector<Child> children_;
 };
 
@@ -471,8 +489,16 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
     constexpr std::uint32_t kNoIndex = ObjectBase::kNoIndex;
     auto pending = [&](const ObjectBase* o, std::uint32_t index, int parent, const char* name) -> Pending {
         if (index < outlinedSize)
-            return {o, index, parent, name, outline.state(index), outline.plan(index), outline.summary(index)};
-        return {o, index, parent, name, view.state(o), &planOf(o->metaclass()), Summary()};
+            return {o,
+                    index,
+                    parent,
+                    name,
+                    outline.state(index),
+                    outline.plan(index),
+                    outline.summary(index),
+                    outline.firstChild(index),
+                    outline.endChild(index)};
+        return {o, index, parent, name, view.state(o), &planOf(o->metaclass()), Summary(), 0, 0};
     };
     std::vector<Pending>& stack = outline.stack;
     std::vector<ModelOutline::Child>& found = outline.found;
@@ -494,9 +520,14 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
             // a child shows when it has a state here.
             const std::size_t base = stack.size();
             if (p.index < outlinedSize) {
-                for (const ModelOutline::Child* c = outline.childrenBegin(p.index); c != outline.childrenEnd(p.index); ++c)
-                    if (c->state != nullptr)
-                        stack.push_back({c->object, c->index, index, c->name, c->state, c->plan, c->summary});
+                // Each child's own children are asked for as it is pushed:
+                // the walk meets them when it takes the child.
+                for (std::uint32_t k = p.first; k != p.end; ++k) {
+                    const ModelOutline::Child& c = outline.child(k);
+                    if (c.state == nullptr) continue;
+                    if (c.first != c.end) outline.prefetchChild(c.first);
+                    stack.push_back({c.object, c.index, index, c.name, c.state, c.plan, c.summary, c.first, c.end});
+                }
             } else {
                 found.clear();
                 ModelOutline::collect(*p.object, *p.state, *p.plan, *core, found);
