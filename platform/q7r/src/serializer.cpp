@@ -152,6 +152,7 @@ struct ClassPlan {
     const MetaclassInfo* cls;
     std::vector<std::size_t> written;    ///< stored slots, in slot order
     std::vector<std::size_t> composite;  ///< the stored composite reference slots among them
+    std::vector<std::size_t> plain;      ///< the others
     std::string typeName;                ///< "q7r:<Class>"
 };
 
@@ -167,7 +168,10 @@ const ClassPlan& planOf(const MetaclassInfo& cls) {
                 const PropertyInfo& p = *c.slots[s];
                 if (!isWritten(p)) continue;
                 plan.written.push_back(s);
-                if (p.isReference() && p.isComposite()) plan.composite.push_back(s);
+                if (p.isReference() && p.isComposite())
+                    plan.composite.push_back(s);
+                else
+                    plan.plain.push_back(s);
             }
         }
         return all;
@@ -180,12 +184,33 @@ const ClassPlan& planOf(const MetaclassInfo& cls) {
 
 struct Entry {
     const ObjectBase* object;
-    int parent;              ///< index of the containing entry, -1 for the top
     const char* slotName;    ///< the element name under the parent
     const internal::ObjectState* state;  ///< as the written deviant shows it
     const ClassPlan* plan;               ///< of the object's class
+    int parent;              ///< index of the containing entry, -1 for the top
     std::uint32_t nested = 0;            ///< entries the walk placed under this one
+    std::uint32_t compositeValues = 0;   ///< the values of its composite slots, when `bare`
+    /// Known to hold no value but in its composite slots (its state need
+    /// not be read again when those are all nested).
+    bool bare = false;
 };
+
+/// What the outline of a model knows of an object beyond its state.
+struct Summary {
+    std::uint32_t compositeValues = 0;
+    bool bare = false;
+};
+
+Summary summaryOf(const internal::ObjectState& s, const ClassPlan& plan) {
+    Summary r;
+    if (s.slots.block() == nullptr) {
+        r.bare = true;
+        return r;
+    }
+    for (std::size_t slot : plan.composite) r.compositeValues += static_cast<std::uint32_t>(s.slots[slot].size());
+    r.bare = std::all_of(plan.plain.begin(), plan.plain.end(), [&](std::size_t slot) { return s.slots[slot].empty(); });
+    return r;
+}
 
 // The objects of a large model lie scattered in memory; a write asks for the
 // slot tables and value lists it reads next before it reads them, so it does
@@ -260,8 +285,15 @@ class Places {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    explicit Places(const ModelCore* core) : core_(core) {
-        if (core_ != nullptr) byIndex_.assign(core_->objects().size(), kNone);
+    explicit Places(const ModelCore* core) { reset(core); }
+    /// No places, for the objects of `core` (the list's memory kept).
+    void reset(const ModelCore* core) {
+        core_ = core;
+        modelObject_ = kNone;
+        if (core_ != nullptr)
+            byIndex_.assign(core_->objects().size(), kNone);
+        else
+            byIndex_.clear();
     }
     /// The place of `o`, npos when it has none (of another model too).
     std::size_t find(const ObjectBase* o) const noexcept {
@@ -291,7 +323,7 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    const ModelCore* core_;
+    const ModelCore* core_ = nullptr;
     std::vector<std::uint32_t> byIndex_;
     std::uint32_t modelObject_ = kNone;
 };
@@ -310,14 +342,17 @@ struct Pending {
     const char* name;
     const internal::ObjectState* state;
     const ClassPlan* plan;
+    Summary summary;
+    std::uint32_t first = 0, end = 0;  ///< its children in the outline, when outlined
 };
 
 /// What a walk over a whole model needs of each of its objects (by index in
-/// the model's list): the state the deviant shows, the class plan and the
-/// composite children the walk may nest. Worked out in one pass over the
-/// list, which lies in memory about as the objects were made, asking for
-/// each object's memory some steps before it is read; the walk itself then
-/// reads only these lists.
+/// the model's list): the state the deviant shows, the class plan, the
+/// composite children the walk may nest and whether anything else is held
+/// (most objects of a large model hold little of their own). Worked out in
+/// one pass over the list, which lies in memory about as the objects were
+/// made, asking for each object's memory some steps before it is read; the
+/// walk itself then reads only these lists.
 class ModelOutline {
 public:
     struct Child {
@@ -326,37 +361,49 @@ public:
         const char* name;
         const internal::ObjectState* state = nullptr;  ///< filled in once every object is resolved
         const ClassPlan* plan = nullptr;
+        Summary summary;
+        std::uint32_t first = 0, end = 0;  ///< its own children, when outlined
     };
 
-    ModelOutline(const ModelCore& core, const StateView& view) : objects_(core.objects()) {
-        const std::size_t n = objects_.size();
-        states_.resize(n);
-        plans_.resize(n);
-        first_.resize(n + 1);
+    /// Outlines the objects of `core` as `view` shows them; the lists of an
+    /// earlier outline are refilled in place.
+    void outline(const ModelCore& core, const StateView& view) {
+        objects_ = &core.objects();
+        const std::vector<ObjectBase*>& objects = *objects_;
+        const std::size_t n = objects.size();
+        known_.resize(n + 1);
+        children_.clear();
         children_.reserve(n);
         constexpr std::size_t kObjectAhead = 32, kStateAhead = 16, kChildrenAhead = 8;
-        auto prefetchObject = [](const ObjectBase* o) {
-            __builtin_prefetch(o);
-            __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
-        };
         for (std::size_t i = 0; i < std::min(n, kStateAhead); ++i) resolve(i, view);
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + kObjectAhead < n) prefetchObject(objects_[i + kObjectAhead]);
+            if (i + kObjectAhead < n) prefetchObject(objects[i + kObjectAhead]);
             if (i + kStateAhead < n) resolve(i + kStateAhead, view);
             if (i + kChildrenAhead < n)
-                if (const internal::ObjectState* s = states_[i + kChildrenAhead])
-                    for (std::size_t slot : plans_[i + kChildrenAhead]->composite)
+                if (const internal::ObjectState* s = known_[i + kChildrenAhead].state)
+                    for (std::size_t slot : known_[i + kChildrenAhead].plan->composite)
                         for (const Value& v : s->slots[slot])
                             if (const auto* r = std::get_if<SlotRef>(&v)) prefetchObject(r->get());
-            first_[i] = static_cast<std::uint32_t>(children_.size());
-            if (states_[i] != nullptr) collect(*objects_[i], *states_[i], *plans_[i], core, children_);
+            Known& k = known_[i];
+            k.first = static_cast<std::uint32_t>(children_.size());
+            if (k.state != nullptr) {
+                collect(*objects[i], *k.state, *k.plan, core, children_);
+                k.summary = summaryOf(*k.state, *k.plan);
+            } else {
+                k.summary = Summary();
+            }
         }
-        first_[n] = static_cast<std::uint32_t>(children_.size());
-        // Each child's state and plan beside it: the walk reads no more.
+        known_[n] = {nullptr, nullptr, Summary(), static_cast<std::uint32_t>(children_.size())};
+        // Each child's state, plan, summary and children beside it: the walk
+        // reads no more.
         for (Child& c : children_)
             if (c.index < n) {
-                c.state = states_[c.index];
-                c.plan = plans_[c.index];
+                const Known& k = known_[c.index];
+                c.state = k.state;
+                c.plan = k.plan;
+                c.summary = k.summary;
+                c.first = k.first;
+                c.end = known_[c.index + 1].first;
             } else {
                 c.state = view.state(c.object);
                 c.plan = &planOf(c.object->metaclass());
@@ -373,53 +420,89 @@ public:
             for (const Value& v : s.slots[slot]) {
                 const ObjectBase* child = std::get<SlotRef>(v).get();
                 if (child == nullptr || child->model() != &core) continue;
-                out.push_back({child, child->indexInModel(), name, nullptr, nullptr});
+                out.push_back({child, child->indexInModel(), name, nullptr, nullptr, Summary(), 0, 0});
             }
         }
     }
 
-    std::size_t size() const noexcept { return states_.size(); }
-    const ObjectBase* object(std::size_t i) const noexcept { return objects_[i]; }
-    const internal::ObjectState* state(std::size_t i) const noexcept { return states_[i]; }
-    const ClassPlan* plan(std::size_t i) const noexcept { return plans_[i]; }
-    const Child* childrenBegin(std::size_t i) const noexcept { return children_.data() + first_[i]; }
-    const Child* childrenEnd(std::size_t i) const noexcept { return children_.data() + first_[i + 1]; }
+    std::size_t size() const noexcept { return known_.size() - 1; }
+    const ObjectBase* object(std::size_t i) const noexcept { return (*objects_)[i]; }
+    const internal::ObjectState* state(std::size_t i) const noexcept { return known_[i].state; }
+    const ClassPlan* plan(std::size_t i) const noexcept { return known_[i].plan; }
+    Summary summary(std::size_t i) const noexcept { return known_[i].summary; }
+    std::uint32_t firstChild(std::size_t i) const noexcept { return known_[i].first; }
+    std::uint32_t endChild(std::size_t i) const noexcept { return known_[i + 1].first; }
+    const Child& child(std::uint32_t k) const noexcept { return children_[k]; }
+    void prefetchChild(std::uint32_t k) const noexcept { __builtin_prefetch(children_.data() + k); }
+
+    // The walk's own lists, kept with the outline for the next walk.
+    std::vector<Pending> stack;
+    std::vector<Child> found;
 
 private:
-    void resolve(std::size_t i, const StateView& view) {
-        const ObjectBase* o = objects_[i];
-        states_[i] = view.state(o);
-        plans_[i] = &planOf(o->metaclass());
-        prefetchTable(states_[i]);
+    struct Known {
+        const internal::ObjectState* state;
+        const ClassPlan* plan;
+        Summary summary;
+        std::uint32_t first;  ///< its children: children_[first, known_[i + 1].first)
+    };
+
+    /// What the outline reads of an object (its class, model, place and
+    /// first state) comes first in it and spans two lines at most.
+    static void prefetchObject(const ObjectBase* o) {
+        __builtin_prefetch(o);
+        __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
     }
 
-    const std::vector<ObjectBase*>& objects_;
-    std::vector<const internal::ObjectState*> states_;
-    std::vector<const ClassPlan*> plans_;
-    std::vector<std::uint32_t> first_;
+    void resolve(std::size_t i, const StateView& view) {
+        const ObjectBase* o = (*objects_)[i];
+        Known& k = known_[i];
+        k.state = view.state(o);
+        k.plan = &planOf(o->metaclass());
+        if (k.state != nullptr && k.state->slots.block() != nullptr) {
+            // Where each slot ends, then the first values.
+            __builtin_prefetch(k.state->slots.block());
+            __builtin_prefetch(static_cast<const char*>(k.state->slots.block()) + 64);
+        }
+    }
+
+    const std::vector<ObjectBase*>* objects_ = nullptr;
+    std::vector<Known> known_;  ///< one more than the objects: where the last one's children end
     std::vector<Child> children_;
 };
 
 /// Pre-order over composite content, then (for a model) the objects nothing
-/// contains. Iterative: nesting depth is the model's, not the stack's.
-Traversal traverse(const ObjectBase& top, const StateView& view) {
+/// contains, into `t` (refilled). Iterative: nesting depth is the model's,
+/// not the stack's. `outline` holds the lists of the walk between walks.
+void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, ModelOutline& outline) {
     const ModelCore* core = top.model();
-    Traversal t{{}, Places(core)};
     std::vector<Entry>& order = t.order;
+    order.clear();
+    t.index.reset(core);
     Places& seen = t.index;
     // A whole model is outlined first; the content of one object is read
     // as the walk meets it.
-    std::unique_ptr<ModelOutline> outline;
-    if (isModelObject(top) && top.ownedCore() == core) outline = std::make_unique<ModelOutline>(*core, view);
+    const bool outlined = isModelObject(top) && top.ownedCore() == core;
+    if (outlined) outline.outline(*core, view);
+    const std::size_t outlinedSize = outlined ? outline.size() : 0;
     if (core != nullptr) order.reserve(core->objects().size() + 1);
     constexpr std::uint32_t kNoIndex = ObjectBase::kNoIndex;
     auto pending = [&](const ObjectBase* o, std::uint32_t index, int parent, const char* name) -> Pending {
-        if (outline != nullptr && index < outline->size())
-            return {o, index, parent, name, outline->state(index), outline->plan(index)};
-        return {o, index, parent, name, view.state(o), &planOf(o->metaclass())};
+        if (index < outlinedSize)
+            return {o,
+                    index,
+                    parent,
+                    name,
+                    outline.state(index),
+                    outline.plan(index),
+                    outline.summary(index),
+                    outline.firstChild(index),
+                    outline.endChild(index)};
+        return {o, index, parent, name, view.state(o), &planOf(o->metaclass()), Summary(), 0, 0};
     };
-    std::vector<Pending> stack;
-    std::vector<ModelOutline::Child> found;
+    std::vector<Pending>& stack = outline.stack;
+    std::vector<ModelOutline::Child>& found = outline.found;
+    stack.clear();
     auto run = [&](const ObjectBase* start, int parent, const char* name) {
         stack.push_back(pending(start, core != nullptr && start->model() == core ? start->indexInModel() : kNoIndex,
                                 parent, name));
@@ -430,15 +513,21 @@ Traversal traverse(const ObjectBase& top, const StateView& view) {
             stack.pop_back();
             if (!seen.insert(p.object, p.index, order.size())) continue;
             const int index = static_cast<int>(order.size());
-            order.push_back({p.object, p.parent, p.name, p.state, p.plan});
+            order.push_back({p.object, p.name, p.state, p.plan, p.parent, 0, p.summary.compositeValues, p.summary.bare});
             if (p.parent >= 0 && std::string_view(p.name) != kUnparented) ++order[static_cast<std::size_t>(p.parent)].nested;
             if (p.state == nullptr) continue;
             // Pushed last to first, so that the first child is placed next;
             // a child shows when it has a state here.
             const std::size_t base = stack.size();
-            if (outline != nullptr && p.index < outline->size()) {
-                for (const ModelOutline::Child* c = outline->childrenBegin(p.index); c != outline->childrenEnd(p.index); ++c)
-                    if (c->state != nullptr) stack.push_back({c->object, c->index, index, c->name, c->state, c->plan});
+            if (p.index < outlinedSize) {
+                // Each child's own children are asked for as it is pushed:
+                // the walk meets them when it takes the child.
+                for (std::uint32_t k = p.first; k != p.end; ++k) {
+                    const ModelOutline::Child& c = outline.child(k);
+                    if (c.state == nullptr) continue;
+                    if (c.first != c.end) outline.prefetchChild(c.first);
+                    stack.push_back({c.object, c.index, index, c.name, c.state, c.plan, c.summary, c.first, c.end});
+                }
             } else {
                 found.clear();
                 ModelOutline::collect(*p.object, *p.state, *p.plan, *core, found);
@@ -451,10 +540,10 @@ Traversal traverse(const ObjectBase& top, const StateView& view) {
         }
     };
     run(&top, -1, nullptr);
-    if (outline != nullptr) {
-        for (std::uint32_t i = 0; i < outline->size(); ++i) {
-            const ObjectBase* o = outline->object(i);
-            if (o != &top && seen.atIndex(i) == Places::npos && outline->state(i) != nullptr &&
+    if (outlined) {
+        for (std::uint32_t i = 0; i < outline.size(); ++i) {
+            const ObjectBase* o = outline.object(i);
+            if (o != &top && seen.atIndex(i) == Places::npos && outline.state(i) != nullptr &&
                 view.container(o) == nullptr && const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
                 run(o, 0, kUnparented);
         }
@@ -464,6 +553,13 @@ Traversal traverse(const ObjectBase& top, const StateView& view) {
                 const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
                 run(o, 0, kUnparented);
     }
+}
+
+/// traverseInto with lists of its own.
+Traversal traverse(const ObjectBase& top, const StateView& view) {
+    Traversal t{{}, Places(nullptr)};
+    ModelOutline outline;
+    traverseInto(top, view, t, outline);
     return t;
 }
 
@@ -489,7 +585,8 @@ public:
     DocumentWriter(const XmiWriterSettings& settings, const fs::path& target)
         : settings_(settings), targetDir_(target.parent_path()) {}
 
-    void build(pugi::xml_document& doc, const Traversal& traversal, StateView& view) {
+    /// Builds the document of `traversal`; `nodes` is scratch (one per entry).
+    void build(pugi::xml_document& doc, const Traversal& traversal, StateView& view, std::vector<pugi::xml_node>& nodes) {
         const std::vector<Entry>& order = traversal.order;
         pugi::xml_node root = doc.append_child(kRootName);
         root.append_attribute("xmi:version").set_value(settings_.getXmiVersion().c_str());
@@ -500,21 +597,27 @@ public:
         view_ = &view;
         order_ = &order;
         local_ = &traversal.index;
-        std::vector<pugi::xml_node> nodes(order.size());
-        // Each stage reads only what the one before asked for.
+        nodes.resize(order.size());
+        const bool uuids = settings_.getSerializeUuid();
+        // Each stage reads only what the one before asked for; an entry
+        // whose slots need no reading is not asked for.
         constexpr std::size_t kStateAhead = 8, kTableAhead = 4, kValuesAhead = 2;
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i + kStateAhead < order.size()) {
-                __builtin_prefetch(order[i + kStateAhead].object);
-                __builtin_prefetch(order[i + kStateAhead].state);
+                const Entry& ahead = order[i + kStateAhead];
+                if (uuids) __builtin_prefetch(ahead.object);
+                if (!skipsSlots(ahead)) {
+                    __builtin_prefetch(ahead.object);
+                    __builtin_prefetch(ahead.state);
+                }
             }
             if (i + kTableAhead < order.size()) {
                 const Entry& ahead = order[i + kTableAhead];
-                prefetchTable(ahead.state);
+                if (!skipsSlots(ahead)) prefetchTable(ahead.state);
             }
             if (i + kValuesAhead < order.size()) {
                 const Entry& ahead = order[i + kValuesAhead];
-                prefetchValues(ahead.state, ahead.plan->written);
+                if (!skipsSlots(ahead)) prefetchValues(ahead.state, ahead.plan->written);
             }
             const Entry& e = order[i];
             const ObjectBase& o = *e.object;
@@ -528,13 +631,17 @@ public:
             }
             char id[24];
             node.append_attribute("xmi:id").set_value(id, formatId(i, id));
-            if (settings_.getSerializeUuid()) node.append_attribute("uuid").set_value(o.uuid().c_str());
-            writeSlots(node, i, plan, view.deviant());
+            if (uuids) node.append_attribute("uuid").set_value(o.uuid().c_str());
+            if (!skipsSlots(e)) writeSlots(node, i, plan, view.deviant());
             nodes[i] = node;
         }
     }
 
 private:
+    /// An entry whose slots write nothing: known to hold values only in its
+    /// composite slots, every one of them nested under it.
+    static bool skipsSlots(const Entry& e) noexcept { return e.bare && e.compositeValues == e.nested; }
+
     /// The slots of the object at `index` of the document order.
     void writeSlots(pugi::xml_node node, std::size_t index, const ClassPlan& plan, Deviant d) {
         const ObjectBase& o = *(*order_)[index].object;
@@ -668,15 +775,43 @@ private:
     std::unordered_map<const ModelCore*, Places> foreignIds_;
 };
 
-/// pugixml's output into a file descriptor, failing (by the test seam too)
-/// without losing track of the error.
+/// pugixml's output into a file descriptor, gathered into large writes
+/// (pugixml hands over a few kilobytes at a time), failing (by the test seam
+/// too) without losing track of the error.
 class FdWriter : public pugi::xml_writer {
 public:
-    explicit FdWriter(int fd) : fd_(fd) {}
+    /// `buffer` is the caller's, kept between writes.
+    FdWriter(int fd, std::vector<char>& buffer) : fd_(fd), buffer_(buffer) {
+        buffer_.clear();
+        buffer_.reserve(kCapacity);
+    }
     void write(const void* data, size_t size) override {
         if (failed_) return;
         const char* p = static_cast<const char*>(data);
-        while (size > 0) {
+        if (buffer_.size() + size > kCapacity) {
+            flush();
+            if (size >= kCapacity) {
+                put(p, size);
+                return;
+            }
+        }
+        buffer_.insert(buffer_.end(), p, p + size);
+    }
+    /// Writes what is gathered; false when any write failed.
+    bool finish() {
+        flush();
+        return !failed_;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 256 * 1024;
+
+    void flush() {
+        if (!buffer_.empty()) put(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    void put(const char* p, std::size_t size) {
+        while (!failed_ && size > 0) {
             std::size_t chunk = size;
             if (gFailAfterBytes >= 0) {
                 const long long room = gFailAfterBytes - written_;
@@ -697,41 +832,56 @@ public:
             written_ += n;
         }
     }
-    bool failed() const noexcept { return failed_; }
 
-private:
     int fd_;
+    std::vector<char>& buffer_;
     bool failed_ = false;
     long long written_ = 0;
 };
 
 /// Writes the document to a temporary beside `target`, flushes it, renames
 /// it over the target. False when any step fails; nothing is left behind.
-bool saveAtomically(const pugi::xml_document& doc, const fs::path& target) {
+bool saveAtomically(const pugi::xml_document& doc, const fs::path& target, std::vector<char>& buffer) {
     std::string pattern = target.string() + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
     ::fchmod(fd, 0644);
-    FdWriter out(fd);
+    FdWriter out(fd, buffer);
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    bool ok = !out.failed() && ::fsync(fd) == 0;
+    bool ok = out.finish() && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
     if (!ok) ::unlink(name.data());
     return ok;
 }
 
-bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, const ObjectBase& top, Deviant d) {
+} // namespace
+
+/// A large model's walk needs lists as long as the model, and its document
+/// an output buffer; made anew for every write, their memory would come
+/// fresh from the kernel each time. A writer keeps them between its writes
+/// (no write reads what an earlier one left in them).
+struct detail::WriteBuffers {
+    Traversal traversal{{}, Places(nullptr)};
+    ModelOutline outline;
+    std::vector<pugi::xml_node> nodes;
+    std::vector<char> output;
+};
+
+namespace {
+
+bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, const ObjectBase& top, Deviant d,
+              detail::WriteBuffers& buffers) {
     if (fileName.empty()) return false;
     const fs::path target = absolutePath(fileName);
     pugi::xml_document doc;
     DocumentWriter writer(settings, target);
     StateView view(d);
-    const Traversal traversal = traverse(top, view);
-    writer.build(doc, traversal, view);
-    return saveAtomically(doc, target);
+    traverseInto(top, view, buffers.traversal, buffers.outline);
+    writer.build(doc, buffers.traversal, view, buffers.nodes);
+    return saveAtomically(doc, target, buffers.output);
 }
 
 // ---------------------------------------------------------------------------
@@ -1504,25 +1654,28 @@ Object XmiReader::getReferredModel(std::int32_t index) const {
     return Object(m);
 }
 
-XmiWriter::XmiWriter(const XmiWriterSettings& settings) : settings_(settings) { writerCount().inc(); }
+XmiWriter::XmiWriter(const XmiWriterSettings& settings)
+    : settings_(settings), buffers_(std::make_unique<detail::WriteBuffers>()) {
+    writerCount().inc();
+}
 XmiWriter::~XmiWriter() { writerCount().dec(); }
 
 bool XmiWriter::write(const std::string& fileName, Model model) {
     if (model.isNull()) throwNullRef();
-    return writeTop(settings_, fileName, model.base(), model.getDeviant());
+    return writeTop(settings_, fileName, model.base(), model.getDeviant(), *buffers_);
 }
 
 bool XmiWriter::write(const ImmutableModel& model) {
     if (model.isNull()) throwNullRef();
     std::string path;
     if (!filePathOfUri(uriOfModel(model.base(), model.getDeviant()), path)) return false;
-    return writeTop(settings_, path, model.base(), model.getDeviant());
+    return writeTop(settings_, path, model.base(), model.getDeviant(), *buffers_);
 }
 
 bool XmiWriter::writeObject(const std::string& fileName, const ImmutableObject& object) {
     if (object.isNull()) throwNullRef();
     if (!object.base().existsIn(object.getDeviant())) fail("Cannot write an object that does not exist in its deviant");
-    return writeTop(settings_, fileName, object.base(), object.getDeviant());
+    return writeTop(settings_, fileName, object.base(), object.getDeviant(), *buffers_);
 }
 
 namespace testing {

@@ -66,6 +66,8 @@ struct XmiReferenceSchemeLiterals {
     static constexpr int kCount = 5;
     static const char* const FormatStrings[kCount];
 };
+/// What a writer keeps between its writes (defined with the writer).
+struct WriteBuffers;
 } // namespace detail
 
 /// The XMI dialect.
@@ -176,6 +178,9 @@ public:
 
 private:
     XmiWriterSettings settings_;
+    /// Lists as long as the model and the output buffer, kept so that each
+    /// write reuses the memory of the one before.
+    std::unique_ptr<detail::WriteBuffers> buffers_;
 };
 
 namespace testing {
