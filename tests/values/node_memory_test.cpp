@@ -34,7 +34,7 @@ TEST(NodeMemory, NodesStayApartWhileOthersComeAndGo) {
     const std::size_t sizes[] = {1, 8, 16, 24, 40, 48, 64, 100, 128};
     std::vector<Taken> live;
     for (int round = 0; round < 3000; ++round) {
-        const std::size_t bytes = sizes[round % (sizeof(sizes) / sizeof(sizes[0]))];
+        const std::size_t bytes = sizes[static_cast<std::size_t>(round) % (sizeof(sizes) / sizeof(sizes[0]))];
         auto* block = static_cast<unsigned char*>(memory::allocate(bytes));
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(void*), 0u);
         const auto mark = static_cast<unsigned char>(round * 7 + 1);
