@@ -5,7 +5,9 @@
 // Each size reports items per second (one item an element, so a flat
 // per-element cost shows as an equal rate across sizes) and the ratios
 // BM_HostRead / BM_RawParse (goal <= 3) and BM_HostWrite / BM_RawSave
-// (goal <= 2). For scale, BM_RawBuildAndSave builds the same document
+// (goal <= 2). BM_MakeObjects makes and drops a model of the file's objects
+// without their values: its ratio to BM_RawParse is what the reader pays
+// the library before it reads a value. For scale, BM_RawBuildAndSave builds the same document
 // through pugixml's node API (every element, attribute and text copied from
 // the parsed file) and saves it: what any writer that builds its document
 // with pugixml pays before it reads a model; its ratio to BM_RawSave is the
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,7 @@ struct Fixture {
     Value model;     ///< the host object of the model
     std::string file;
     long elements = 0;
+    std::vector<Q7R::MetaclassId> classes;  ///< of its objects but the model's own, in order
 };
 
 /// One model per size, written once so the read cases have their file.
@@ -61,7 +65,10 @@ const Fixture& fixture(long n) {
     Q7R::Model m = Q7R::testing::makeModel(f->file);
     Q7R::Object root = Q7R::testing::makeObject(m, "Package", {{"Name", "root"}});
     Q7R::createRandomModel(Q7R::narrowCast<Q7R::ClassObject>(root), static_cast<std::int32_t>(n - 2), 8, 16, 5u);
-    f->elements = static_cast<long>(Q7R::internal::coreOfModel(m.base()).objects().size());
+    const Q7R::internal::ModelCore& core = Q7R::internal::coreOfModel(m.base());
+    f->elements = static_cast<long>(core.objects().size());
+    for (const Q7R::internal::ObjectBase* o : core.objects())
+        if (o != core.modelObject()) f->classes.push_back(o->metaclass().id);
     f->model = Value(Q7R::testing::announce(m));
     Q7R::Serializer::XmiWriter writer{Q7R::Serializer::XmiWriterSettings()};
     if (!writer.write(f->file, m)) std::abort();
@@ -97,6 +104,18 @@ void BM_RawParse(benchmark::State& state) {
         const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
         if (!doc.load_file(f.file.c_str(), options)) std::abort();
         benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetItemsProcessed(state.iterations() * f.elements);
+}
+
+/// Makes a model with as many objects of the same classes as the file and
+/// drops it: what reading the file costs before it sets a single value.
+void BM_MakeObjects(benchmark::State& state) {
+    const Fixture& f = fixture(state.range(0));
+    for (auto _ : state) {
+        Q7R::Model m = Q7R::testing::makeModel(f.file);
+        Q7R::internal::ModelCore& core = Q7R::internal::coreOfModel(m.base());
+        for (Q7R::MetaclassId cls : f.classes) benchmark::DoNotOptimize(core.createObject(cls, core.root()));
     }
     state.SetItemsProcessed(state.iterations() * f.elements);
 }
@@ -155,6 +174,7 @@ void BM_RawBuildAndSave(benchmark::State& state) {
 
 BENCHMARK(BM_HostRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeObjects)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBuildAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -164,6 +184,7 @@ BENCHMARK(BM_RawBuildAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmar
 int main(int argc, char** argv) {
     const int status = q7rbench::run(argc, argv, [](const q7rbench::RatioReporter& r) {
         r.printPairs("BM_HostRead", "BM_RawParse");
+        r.printPairs("BM_MakeObjects", "BM_RawParse");
         r.printPairs("BM_HostWrite", "BM_RawSave");
         r.printPairs("BM_RawBuildAndSave", "BM_RawSave");
         r.printPairs("BM_HostWrite", "BM_RawBuildAndSave");
