@@ -201,12 +201,6 @@ std::vector<std::pair<std::string, double>>& summary() {
     return lines;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 /// Times `host` and `raw` once each per iteration, which of them first
 /// alternating, and reports the median of the iterations' ratios: the speed
 /// of the machine drifts between iterations more than within one.
