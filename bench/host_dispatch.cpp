@@ -195,13 +195,6 @@ const Sequences& sequences(long n) {
 
 constexpr int kCallsPerRound = 256;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t h = v.size() / 2;
-    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
 struct RoundResult {
     Clock::duration time{};
     std::uint64_t allocations = 0;

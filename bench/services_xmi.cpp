@@ -5,12 +5,17 @@
 // Each size reports items per second (one item an element, so a flat
 // per-element cost shows as an equal rate across sizes) and the ratios
 // BM_HostRead / BM_RawParse (goal <= 3) and BM_HostWrite / BM_RawSave
-// (goal <= 2). For scale, BM_RawBuildAndSave builds the same document
-// through pugixml's node API (every element, attribute and text copied from
-// the parsed file) and saves it: what any writer that builds its document
-// with pugixml pays before it reads a model; its ratio to BM_RawSave is the
-// floor of the write ratio. Files go to /dev/shm when it exists, so the disk
-// does not decide the ratios.
+// (goal <= 2). The *Beside* cases time the two sides of a ratio in
+// alternating rounds and report the median of the rounds' ratios, which
+// the machine's drift between cases does not move ("result" lines after
+// the run). BM_MakeObjects makes and drops a model of the file's objects
+// without their values: its ratio to BM_RawParse is what the reader pays the
+// library before it reads a value. For scale, BM_RawBuildAndSave builds the
+// same document through pugixml's node API (every element, attribute and
+// text copied from the parsed file) and saves it: what any writer that
+// builds its document with pugixml pays before it reads a model; its ratio
+// to BM_RawSave is the floor of the write ratio. Files go to /dev/shm when it
+// exists, so the disk does not decide the ratios.
 #include <q7r/q7r.h>
 #include <q7r/testing.h>
 #include <vplx/host_api.h>
@@ -25,8 +30,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +55,7 @@ struct Fixture {
     Value model;     ///< the host object of the model
     std::string file;
     long elements = 0;
+    std::vector<Q7R::MetaclassId> classes;  ///< of its objects but the model's own, in order
 };
 
 /// One model per size, written once so the read cases have their file.
@@ -61,7 +70,10 @@ const Fixture& fixture(long n) {
     Q7R::Model m = Q7R::testing::makeModel(f->file);
     Q7R::Object root = Q7R::testing::makeObject(m, "Package", {{"Name", "root"}});
     Q7R::createRandomModel(Q7R::narrowCast<Q7R::ClassObject>(root), static_cast<std::int32_t>(n - 2), 8, 16, 5u);
-    f->elements = static_cast<long>(Q7R::internal::coreOfModel(m.base()).objects().size());
+    const Q7R::internal::ModelCore& core = Q7R::internal::coreOfModel(m.base());
+    f->elements = static_cast<long>(core.objects().size());
+    for (const Q7R::internal::ObjectBase* o : core.objects())
+        if (o != core.modelObject()) f->classes.push_back(o->metaclass().id);
     f->model = Value(Q7R::testing::announce(m));
     Q7R::Serializer::XmiWriter writer{Q7R::Serializer::XmiWriterSettings()};
     if (!writer.write(f->file, m)) std::abort();
@@ -75,43 +87,73 @@ Value construct(const char* cls) {
     return std::move(r.outputs[0]);
 }
 
+/// The reader's own parse options.
+constexpr unsigned kParseOptions =
+    (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
+
+/// The host calls and names one side of the read and write cases needs.
+struct HostSide {
+    Value reader = construct("Q7R.XmiReader");
+    Value writer = construct("Q7R.XmiWriter");
+    vplx::host::MethodHandle read = requireMethod("Q7R.XmiReader", "read", 2);
+    vplx::host::MethodHandle write = requireMethod("Q7R.XmiWriter", "write", 3);
+    Value output = Value::text(directory() + "/host_out.xmi");
+    ~HostSide() {
+        vplx::host::deleteObject(reader.get());
+        vplx::host::deleteObject(writer.get());
+    }
+};
+
+void hostRead(const HostSide& h, const Value& file) {
+    auto r = vplx::host::invoke(h.read, {h.reader.get(), file.get()});
+    if (!r.ok) std::abort();
+    vplx::host::deleteObject(r.outputs[0].get());  // the model goes with its last reference
+}
+
+void rawParse(const Fixture& f) {
+    pugi::xml_document doc;
+    if (!doc.load_file(f.file.c_str(), kParseOptions)) std::abort();
+    benchmark::DoNotOptimize(doc.first_child());
+}
+
+/// Makes a model with as many objects of the same classes as the file and
+/// drops it: what reading the file costs before it sets a single value.
+void makeObjects(const Fixture& f) {
+    Q7R::Model m = Q7R::testing::makeModel(f.file);
+    Q7R::internal::ModelCore& core = Q7R::internal::coreOfModel(m.base());
+    for (Q7R::MetaclassId cls : f.classes) benchmark::DoNotOptimize(core.createObject(cls, core.root()));
+}
+
+void hostWrite(const HostSide& h, const Fixture& f) {
+    auto r = vplx::host::invoke(h.write, {h.writer.get(), h.output.get(), f.model.get()});
+    if (!r.ok || r.outputs[0].number() == 0) std::abort();
+}
+
 void BM_HostRead(benchmark::State& state) {
     const Fixture& f = fixture(state.range(0));
-    Value reader = construct("Q7R.XmiReader");
-    Value name = Value::text(f.file);
-    const auto read = requireMethod("Q7R.XmiReader", "read", 2);
-    for (auto _ : state) {
-        auto r = vplx::host::invoke(read, {reader.get(), name.get()});
-        if (!r.ok) std::abort();
-        vplx::host::deleteObject(r.outputs[0].get());  // the model goes with its last reference
-    }
+    const HostSide h;
+    const Value name = Value::text(f.file);
+    for (auto _ : state) hostRead(h, name);
     state.SetItemsProcessed(state.iterations() * f.elements);
-    vplx::host::deleteObject(reader.get());
 }
 
 void BM_RawParse(benchmark::State& state) {
     const Fixture& f = fixture(state.range(0));
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        // The reader's own options.
-        const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
-        if (!doc.load_file(f.file.c_str(), options)) std::abort();
-        benchmark::DoNotOptimize(doc.first_child());
-    }
+    for (auto _ : state) rawParse(f);
+    state.SetItemsProcessed(state.iterations() * f.elements);
+}
+
+void BM_MakeObjects(benchmark::State& state) {
+    const Fixture& f = fixture(state.range(0));
+    for (auto _ : state) makeObjects(f);
     state.SetItemsProcessed(state.iterations() * f.elements);
 }
 
 void BM_HostWrite(benchmark::State& state) {
     const Fixture& f = fixture(state.range(0));
-    Value writer = construct("Q7R.XmiWriter");
-    Value name = Value::text(directory() + "/host_out.xmi");
-    const auto write = requireMethod("Q7R.XmiWriter", "write", 3);
-    for (auto _ : state) {
-        auto r = vplx::host::invoke(write, {writer.get(), name.get(), f.model.get()});
-        if (!r.ok || r.outputs[0].number() == 0) std::abort();
-    }
+    const HostSide h;
+    for (auto _ : state) hostWrite(h, f);
     state.SetItemsProcessed(state.iterations() * f.elements);
-    vplx::host::deleteObject(writer.get());
 }
 
 void BM_RawSave(benchmark::State& state) {
@@ -153,20 +195,89 @@ void BM_RawBuildAndSave(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * f.elements);
 }
 
+/// What the alternating cases found, printed after the run.
+std::vector<std::pair<std::string, double>>& summary() {
+    static std::vector<std::pair<std::string, double>> lines;
+    return lines;
+}
+
+/// Times `host` and `raw` once each per iteration, which of them first
+/// alternating, and reports the median of the iterations' ratios: the speed
+/// of the machine drifts between iterations more than within one.
+template <class Host, class Raw>
+void alternating(benchmark::State& state, const std::string& what, Host&& host, Raw&& raw) {
+    std::vector<double> ratios;
+    bool hostFirst = true;
+    for (auto _ : state) {
+        Clock::duration h{}, r{};
+        if (hostFirst) {
+            h = timed(host);
+            r = timed(raw);
+        } else {
+            r = timed(raw);
+            h = timed(host);
+        }
+        hostFirst = !hostFirst;
+        ratios.push_back(static_cast<double>(h.count()) / static_cast<double>(r.count()));
+    }
+    const double ratio = median(ratios);
+    state.counters["ratio"] = ratio;
+    // The library runs a case more than once to choose its iterations; the
+    // last run is the one reported.
+    const std::string key = what + " at " + std::to_string(state.range(0)) + " elements";
+    const std::string line = key + " (median of " + std::to_string(ratios.size()) + " alternating rounds)";
+    auto& lines = summary();
+    auto same = std::find_if(lines.begin(), lines.end(),
+                             [&](const auto& l) { return l.first.rfind(key + " (", 0) == 0; });
+    if (same == lines.end())
+        lines.emplace_back(line, ratio);
+    else
+        *same = {line, ratio};
+}
+
+void BM_ReadBesideParse(benchmark::State& state) {
+    const Fixture& f = fixture(state.range(0));
+    const HostSide h;
+    const Value name = Value::text(f.file);
+    alternating(state, "read / raw parse", [&] { hostRead(h, name); }, [&] { rawParse(f); });
+}
+
+void BM_MakeObjectsBesideParse(benchmark::State& state) {
+    const Fixture& f = fixture(state.range(0));
+    alternating(state, "making the objects alone / raw parse", [&] { makeObjects(f); }, [&] { rawParse(f); });
+}
+
+void BM_WriteBesideSave(benchmark::State& state) {
+    const Fixture& f = fixture(state.range(0));
+    const HostSide h;
+    pugi::xml_document doc;
+    if (!doc.load_file(f.file.c_str())) std::abort();
+    const std::string out = directory() + "/raw_out.xmi";
+    alternating(state, "write / raw save", [&] { hostWrite(h, f); }, [&] {
+        if (!doc.save_file(out.c_str(), "  ")) std::abort();
+    });
+}
+
 BENCHMARK(BM_HostRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeObjects)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBuildAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBesideParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_MakeObjectsBesideParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_WriteBesideSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int status = q7rbench::run(argc, argv, [](const q7rbench::RatioReporter& r) {
         r.printPairs("BM_HostRead", "BM_RawParse");
+        r.printPairs("BM_MakeObjects", "BM_RawParse");
         r.printPairs("BM_HostWrite", "BM_RawSave");
         r.printPairs("BM_RawBuildAndSave", "BM_RawSave");
         r.printPairs("BM_HostWrite", "BM_RawBuildAndSave");
+        for (const auto& [line, value] : summary()) std::printf("result %s = %.2f\n", line.c_str(), value);
     });
     std::filesystem::remove_all(directory());
     return status;

@@ -10,11 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace q7rbench {
 
@@ -55,6 +57,15 @@ Clock::duration timed(F&& f) {
 
 inline double nsPerOp(Clock::duration d, std::int64_t ops) {
     return std::chrono::duration<double, std::nano>(d).count() / static_cast<double>(ops);
+}
+
+/// The median of `v` (0 for none): ratios of alternating rounds are
+/// summarised by it, so a round the machine slowed does not move them.
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
 /// The per-operation counters of a case; vectorNs <= 0: no vector side.

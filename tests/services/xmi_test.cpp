@@ -428,6 +428,30 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
     for (int i = 0; i < 100000; ++i) deep += "<Unparented>";
     for (int i = 0; i < 100000; ++i) deep += "</Unparented>";
     deep += tail;
+    // Deep nesting the reader's walk meets in other ways: objects nested as
+    // composite values (each one valid), and elements inside a reference or
+    // a hex value, which the walk does not enter.
+    auto nestedIn = [&](const std::string& open, const std::string& close) {
+        std::string text = model + open;
+        for (int i = 0; i < 2000; ++i) text += "<x>";
+        for (int i = 0; i < 2000; ++i) text += "</x>";
+        return text + close + tail;
+    };
+    std::string packages = model;
+    for (int i = 0; i < 2000; ++i)
+        packages += std::string(i == 0 ? "<Unparented" : "<PackagedElement") + " xmi:type=\"q7r:Package\" xmi:id=\"p" +
+                    std::to_string(i) + "\">";
+    for (int i = 1999; i >= 0; --i) packages += i == 0 ? "</Unparented>" : "</PackagedElement>";
+    packages += tail;
+    cases.push_back({"deep valid objects", packages, "elements nested deeper than"});
+    cases.push_back({"deep in a reference",
+                     nestedIn("<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><General xmi:idref=\"id2\">",
+                              "</General></Unparented>"),
+                     "elements nested deeper than"});
+    cases.push_back({"deep in a hex value",
+                     nestedIn("<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><Name q7r:hex=\"41\">",
+                              "</Name></Unparented>"),
+                     "elements nested deeper than"});
     // A valid file cut at every 64th byte.
     Q7R::Model valid = twoModels(path("valid.xmi"), path("second.xmi")).first;
     ASSERT_TRUE(Q7R::Serializer::XmiWriter(Q7R::Serializer::XmiWriterSettings()).write(path("valid.xmi"), valid));

@@ -1071,7 +1071,6 @@ private:
                           std::to_string(r.offset) + ")");
         for (pugi::xml_node n : f.doc.children())
             if (n.type() == pugi::node_doctype) refuse(f, "a document type declaration is not accepted");
-        checkDepth(f);
     }
 
     void checkDepth(LoadedFile& f) const {
@@ -1088,8 +1087,7 @@ private:
             }
         } walker;
         f.doc.document_element().traverse(walker);
-        if (walker.tooDeep)
-            refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
+        if (walker.tooDeep) refuseDepth(f);
     }
 
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
@@ -1118,7 +1116,29 @@ private:
         return *cls;
     }
 
+    /// Collects every object of the file. The nesting bound is checked as
+    /// the walk goes (it knows the depth of every element it meets), but it
+    /// is refused before anything else a file does wrong: any other refusal
+    /// first has the whole document checked. What the walk does not enter
+    /// (the content of a reference element or of a hex value, which a
+    /// written file leaves empty) is checked on its own when it holds an
+    /// element.
     void collect(LoadedFile& f) {
+        unseenElements_ = false;
+        try {
+            collectObjects(f);
+        } catch (...) {
+            checkDepth(f);
+            throw;
+        }
+        if (unseenElements_) checkDepth(f);
+    }
+
+    [[noreturn]] static void refuseDepth(const LoadedFile& f) {
+        refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
+    }
+
+    void collectObjects(LoadedFile& f) {
         pugi::xml_node root = f.doc.document_element();
         if (std::strcmp(root.name(), kRootName) != 0) refuse(f, std::string("no XMI root (found <") + root.name() + ">)");
         if (!root.attribute("xmi:version")) refuse(f, "the XMI root has no xmi:version");
@@ -1144,26 +1164,45 @@ private:
         // slot's values from the parent.
         std::vector<Nested>& stack = stack_;
         stack.clear();
-        stack.push_back({top, -1, nullptr, 0});
+        stack.push_back({top, -1, nullptr, 0, 2});
         while (!stack.empty()) {
             const Nested n = stack.back();
             stack.pop_back();
             const std::size_t index = f.objects.size();
-            const MetaclassInfo& cls = n.parent < 0 ? topClass : classOfChild(f, n.node, n.via);
+            // The object's own attributes, once: its class, id and uuid,
+            // and whether any value follows among them.
+            const char* type = nullptr;
+            const char* id = nullptr;
+            const char* uuid = nullptr;
+            bool values = false;
+            for (pugi::xml_attribute a = n.node.first_attribute(); a; a = a.next_attribute()) {
+                const char* name = a.name();
+                if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
+                    const char* local = name + 4;
+                    if (type == nullptr && std::strcmp(local, "type") == 0) type = a.value();
+                    else if (id == nullptr && local[0] == 'i' && local[1] == 'd' && local[2] == '\0') id = a.value();
+                } else if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) {
+                } else if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
+                    uuid = a.value();
+                } else {
+                    values = true;
+                }
+            }
+            const MetaclassInfo& cls = n.parent < 0 ? topClass : classOfChild(f, n.node, type, n.via);
             f.objects.push_back({cls.id, n.node, n.parent, n.via, n.position});
-            pugi::xml_attribute id = n.node.attribute("xmi:id");
-            if (!id || *id.value() == '\0') refuse(f, std::string("an element <") + n.node.name() + "> has no xmi:id");
-            if (!f.ids.add(id.value(), index)) refuse(f, std::string("duplicate xmi:id '") + id.value() + "'");
+            if (id == nullptr || *id == '\0') refuse(f, std::string("an element <") + n.node.name() + "> has no xmi:id");
+            if (!f.ids.add(id, index)) refuse(f, std::string("duplicate xmi:id '") + id + "'");
+            f.objects[index].uuid = uuid;
             const std::size_t before = stack.size();
-            collectValues(f, index, cls, stack);
+            collectValues(f, index, n.depth, cls, values, stack);
             std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(before), stack.end());
         }
     }
 
-    const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const PropertyInfo* via) {
-        pugi::xml_attribute type = node.attribute("xmi:type");
-        if (!type) refuse(f, std::string("an element <") + node.name() + "> has no xmi:type");
-        const MetaclassInfo& cls = classOf(f, type.value());
+    const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const char* type,
+                                      const PropertyInfo* via) {
+        if (type == nullptr) refuse(f, std::string("an element <") + node.name() + "> has no xmi:type");
+        const MetaclassInfo& cls = classOf(f, type);
         if (cls.conformsTo(MetaclassId::Model)) refuse(f, std::string("a ") + cls.name + " cannot be nested in a model");
         if (via != nullptr && !cls.conformsTo(via->refType))
             refuse(f, std::string("a ") + cls.name + " is not a " + via->typeName + " (property " + via->name + ")");
@@ -1185,50 +1224,64 @@ private:
         int parent;
         const PropertyInfo* via;  ///< null for the top and for unparented objects
         std::size_t position;     ///< among the values of `via`
+        int depth;                ///< of the element (the XMI root's is 1)
     };
 
     /// The values and references of the object at `index`, its attributes
     /// first, then its elements in document order; its nested objects go
     /// onto `nested`, in document order.
-    void collectValues(LoadedFile& f, std::size_t index, const MetaclassInfo& cls, std::vector<Nested>& nested) {
+    void collectValues(LoadedFile& f, std::size_t index, int depth, const MetaclassInfo& cls, bool attributeValues,
+                       std::vector<Nested>& nested) {
         const PendingObject o = f.objects[index];
+        // Values per slot, counted from the first value on (most objects
+        // of a file have none).
         std::vector<std::size_t>& counts = counts_;
-        counts.assign(cls.slots.size(), 0);
+        bool counting = false;
         auto addCount = [&](const PropertyInfo& p, int slot) {
+            if (!counting) {
+                counts.assign(cls.slots.size(), 0);
+                counting = true;
+            }
             std::size_t& n = counts[static_cast<std::size_t>(slot)];
             ++n;
             if (!p.isMultiValued() && n > 1)
                 refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + cls.name);
             return n - 1;
         };
-        for (pugi::xml_attribute a = o.node.first_attribute(); a; a = a.next_attribute()) {
-            const char* name = a.name();
-            if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) continue;
-            if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
-                f.objects[index].uuid = a.value();
-                continue;
-            }
-            const int slot = slotOf(f, cls, name);
-            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
-            if (p.isReference()) {
-                // The ids are separated by white space.
-                const char* c = a.value();
-                while (true) {
-                    while (*c != '\0' && std::isspace(static_cast<unsigned char>(*c))) ++c;
-                    if (*c == '\0') break;
-                    const char* b = c;
-                    while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
-                    f.references.push_back({index, slot, addCount(p, slot), std::string(), std::string(b, c)});
+        if (attributeValues) {
+            for (pugi::xml_attribute a = o.node.first_attribute(); a; a = a.next_attribute()) {
+                const char* name = a.name();
+                if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) continue;
+                if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) continue;
+                const int slot = slotOf(f, cls, name);
+                const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+                if (p.isReference()) {
+                    // The ids are separated by white space.
+                    const char* c = a.value();
+                    while (true) {
+                        while (*c != '\0' && std::isspace(static_cast<unsigned char>(*c))) ++c;
+                        if (*c == '\0') break;
+                        const char* b = c;
+                        while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
+                        f.references.push_back({index, slot, addCount(p, slot), std::string(), std::string(b, c)});
+                    }
+                } else {
+                    f.values.push_back({index, slot, addCount(p, slot), a.value()});
                 }
-            } else {
-                f.values.push_back({index, slot, addCount(p, slot), a.value()});
             }
         }
+        // An element that holds an element the walk does not enter.
+        auto holdsElement = [](pugi::xml_node c) {
+            for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling())
+                if (t.type() == pugi::node_element) return true;
+            return false;
+        };
         for (pugi::xml_node c = o.node.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
+            if (depth + 1 > XmiReader::kMaxDepth) refuseDepth(f);
             const char* name = c.name();
             if (o.parent < 0 && std::strcmp(name, kUnparented) == 0 && cls.conformsTo(MetaclassId::Model)) {
-                nested.push_back({c, static_cast<int>(index), nullptr, 0});
+                nested.push_back({c, static_cast<int>(index), nullptr, 0, depth + 1});
                 continue;
             }
             const int slot = slotOf(f, cls, name);
@@ -1236,7 +1289,7 @@ private:
             if (p.isReference()) {
                 if (p.isComposite() && c.attribute("xmi:type")) {
                     // Nested: the child is this slot's value at this place.
-                    nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot)});
+                    nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot), depth + 1});
                     continue;
                 }
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
@@ -1247,10 +1300,12 @@ private:
                 } else {
                     refuse(f, std::string("the reference <") + name + "> names no object");
                 }
+                unseenElements_ = unseenElements_ || holdsElement(c);
             } else {
                 std::string text;
                 if (pugi::xml_attribute hex = c.attribute("q7r:hex")) {
                     if (!fromHex(hex.value(), text)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
+                    unseenElements_ = unseenElements_ || holdsElement(c);
                 } else {
                     for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling()) {
                         if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + name + "> holds an element");
@@ -1314,6 +1369,7 @@ private:
     const MetaclassInfo* lastClass_ = nullptr;
     std::vector<std::size_t> counts_;  // values per slot of the object being collected
     std::vector<Nested> stack_;        // elements of objects still to collect
+    bool unseenElements_ = false;      // the walk passed over elements it did not enter
 };
 
 /// Makes the objects of every loaded file, then sets their values and
