@@ -25,8 +25,8 @@ using P = frame::Own<MetaclassId::MetaModel>;
 constexpr frame::PropertyRow kProperties[] = {P::row("TopPackage").withWords(0),
                                              P::row("Q7R_MetaModel_Factory").withWords(0)};
 
-/// "getMetaClass" (the shared maker),
-/// "getMetaType", the two properties and the closed "getGenerals".
+/// "getMetaClass" (sealed), "getMetaType", the two properties and the
+/// closed "getGenerals".
 template <class Self>
 void addDescriptionAndProperties(frame::Rows<Self>& rows) {
     rows.getMetaClass(frame::kSealed)

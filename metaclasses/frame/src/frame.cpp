@@ -283,16 +283,6 @@ void deleteMetaPropertyHandle(void* handle) noexcept {
 const char* metaPropertyClassName(MetaclassId id) { return namesOf(id).className.c_str(); }
 const char* metaPropertyHostName(MetaclassId id) { return namesOf(id).hostName.c_str(); }
 
-void addGetMetaClassMethod(vplx::PLXClass* cls, bool mutableSide, std::uint32_t attributes) {
-    // One generic invoker per side: the object is looked up under the class
-    // object name of that side.
-    if (mutableSide)
-        addMethod<ClassObject>(cls, "getMetaClass", &ImmutableClassObject::getMetaClass, MethodAttributes(attributes));
-    else
-        addMethod<ImmutableClassObject>(cls, "getMetaClass", &ImmutableClassObject::getMetaClass,
-                                        MethodAttributes(attributes));
-}
-
 void addMetaPropertyMethod(vplx::PLXClass* cls, MetaclassId id) {
     std::unique_ptr<vplx::factory::impl::MethodImpl> record(
         metaPropertyRecord("MetaProperty", id, false, &announceMetaProperty));

@@ -232,13 +232,6 @@ enum class ArgumentNames {
     MutableClassOnly,
 };
 
-/// The shared maker of "getMetaClass" (the class of the object, bound to
-/// ImmutableClassObject::getMetaClass): an instance method with the empty
-/// argument text, result "Q7R.ImmutableClass", its object declared as
-/// "Q7R.ClassObject" (mutableSide) or "Q7R.ImmutableClassObject". Every class
-/// that registers one passes its own attribute word.
-void addGetMetaClassMethod(vplx::PLXClass* cls, bool mutableSide, std::uint32_t attributes);
-
 /// The host class names of a metaclass in one direction.
 inline const char* hostNameOf(MetaclassId id, bool isMutable) { return detail::referenceHostName(id, isMutable); }
 
@@ -569,10 +562,12 @@ public:
         return *this;
     }
     Rows& getMetaType() { return method(declaredAs<MetaclassId::Object>, "getMetaType", &ImmutableObject::getMetaType, kSealed); }
-    /// "getMetaClass" through the shared maker, with this class's word.
+    /// "getMetaClass" (the class of the object, result "Q7R.ImmutableClass"),
+    /// its object declared as the class object of this side; every class
+    /// that registers one passes its own attribute word.
     Rows& getMetaClass(std::uint32_t attributes) {
-        addGetMetaClassMethod(cls_, kMutable, attributes);
-        return *this;
+        return method(declaredAs<MetaclassId::ClassObject>, "getMetaClass", &ImmutableClassObject::getMetaClass,
+                      attributes);
     }
     /// "asDeviant" into the deviant of a model: its argument is "deviant" on
     /// both classes, whatever the binding's argument-name setting.
