@@ -302,14 +302,9 @@ Result castBody(Source source) {
     return Result(::Q7R::bx::narrowCast<Target>(source));
 }
 
-/// The body of "asImmutable": the same object and deviant, read-only.
-template <class Mutable, class Immutable>
-Immutable asImmutableBody(Mutable reference) {
-    return Immutable(reference);
-}
-
-/// The body of a conversion to a more general reference type ("toObject",
-/// "toFactoryObject"): the same object and deviant (null stays null).
+/// The body of a conversion to a more general or a read-only reference type
+/// ("toObject", "toFactoryObject", "asImmutable"): the same object and
+/// deviant (null stays null).
 template <class Self, class Result>
 Result widenBody(Self reference) {
     return Result(reference);
@@ -615,7 +610,7 @@ public:
     /// "asImmutable" (hidden, so not static).
     template <class Immutable>
     Rows& asImmutable() {
-        return function("asImmutable", &asImmutableBody<Self, Immutable>, kHidden);
+        return function("asImmutable", &widenBody<Self, Immutable>, kHidden);
     }
 
     /// The full standard set between "MetaProperty" and the casts, in the
