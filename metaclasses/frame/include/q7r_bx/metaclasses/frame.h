@@ -487,7 +487,6 @@ public:
           hasMetaPropertyClass_(hasMetaPropertyClass),
           names_(names) {}
 
-    vplx::PLXClass* hostClass() const noexcept { return cls_; }
     static const char* selfName() { return ArgTraits<Self>::typeName(); }
 
     /// The rows every class opens with: the superclasses, the constructor,
@@ -588,30 +587,10 @@ public:
     Rows& minimalSetWith(const PropertyRow (&table)[N]) {
         return opening().getMetaType().references(table).casts();
     }
-    /// The clone rows of the metaclass, in the order every class registers
-    /// them: "clone" into a model, the same with a clone kind, "cloneTo" an
-    /// object of the metaclass, the same with a clone kind.
-    Rows& clones() {
-        using Imm = typename internal::ImmutableOfT<Self::kMetaclass>::type;
-        using Mut = typename internal::MutableOfT<Self::kMetaclass>::type;
-        using CloneInModel = Mut (Imm::*)(const Model&) const;
-        using CloneInModelKind = Mut (Imm::*)(const Model&, const CloneKind&) const;
-        using CloneTo = void (Imm::*)(const Mut&) const;
-        using CloneToKind = void (Imm::*)(const Mut&, const CloneKind&) const;
-        return method("clone", static_cast<CloneInModel>(&Imm::clone))
-            .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
-            .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
-            .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
-    }
     /// A method the metaclass closes or redefines away ("getGenerals" of a
     /// class): registered again under its name as a static refusal without
     /// inputs or result, sealed and defining (522 with the static flag).
     Rows& redefinedAway(const char* name) { return function(name, &refuseRedefined, kSealed | kDefining); }
-    /// "asImmutable" (hidden, so not static).
-    template <class Immutable>
-    Rows& asImmutable() {
-        return function("asImmutable", &widenBody<Self, Immutable>, kHidden);
-    }
 
     /// The full standard set between "MetaProperty" and the casts, in the
     /// one order every class of it registers: the clones, then "destroy" on
@@ -632,10 +611,12 @@ public:
         return asDeviant();
     }
     /// The last rows of a class of the full standard set: "cast", and on the
-    /// mutable class "asImmutable".
+    /// mutable class "asImmutable" into the immutable reference of its
+    /// metaclass (hidden, so not static).
     Rows& standardClosing() {
         casts();
-        if constexpr (kMutable) asImmutable<typename internal::ImmutableOfT<Self::kMetaclass>::type>();
+        if constexpr (kMutable)
+            function("asImmutable", &widenBody<Self, typename internal::ImmutableOfT<Self::kMetaclass>::type>, kHidden);
         return *this;
     }
     /// The has and remove of a property that is, or that the metaclass
@@ -709,6 +690,22 @@ public:
     }
 
 private:
+    /// The clone rows of the metaclass, in the order every class registers
+    /// them: "clone" into a model, the same with a clone kind, "cloneTo" an
+    /// object of the metaclass, the same with a clone kind.
+    Rows& clones() {
+        using Imm = typename internal::ImmutableOfT<Self::kMetaclass>::type;
+        using Mut = typename internal::MutableOfT<Self::kMetaclass>::type;
+        using CloneInModel = Mut (Imm::*)(const Model&) const;
+        using CloneInModelKind = Mut (Imm::*)(const Model&, const CloneKind&) const;
+        using CloneTo = void (Imm::*)(const Mut&) const;
+        using CloneToKind = void (Imm::*)(const Mut&, const CloneKind&) const;
+        return method("clone", static_cast<CloneInModel>(&Imm::clone))
+            .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
+            .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
+            .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
+    }
+
     /// The argument names a row carries on this class (see ArgumentNames).
     const char* namesOnThisClass(const char* names) const {
         return kMutable || names_ == ArgumentNames::AsWritten ? names : "";
