@@ -324,9 +324,9 @@ Q7RBX_COMPARISONS(Q7RBX_IDENTITY_BODY)
 /// of a class or a meta-model): raises Msg::Redefined, whatever the call.
 [[noreturn]] void refuseRedefined();
 
-/// The bodies of "has<X>" and "remove<X>" of a 1..1 value property: it is
-/// always set and cannot be removed, so both only raise (Msg::HasOneToOne,
-/// Msg::RemoveOneToOne), whatever the call.
+/// The bodies of "has<X>" and "remove<X>" of a property that is exactly
+/// one value: it is always set and cannot be removed, so both only raise
+/// (Msg::HasOneToOne, Msg::RemoveOneToOne), whatever the call.
 [[noreturn]] bool refuseHasOnSingleProperty();
 [[noreturn]] void refuseRemoveOnSingleProperty();
 
@@ -588,9 +588,8 @@ public:
         return opening().getMetaType().references(table).casts();
     }
     /// A method the metaclass closes or redefines away ("getGenerals" of a
-    /// class): registered again under its name as a static refusal without
-    /// inputs or result, sealed and defining (522 with the static flag).
-    Rows& redefinedAway(const char* name) { return function(name, &refuseRedefined, kSealed | kDefining); }
+    /// class): registered again under its name as a refusal without result.
+    Rows& redefinedAway(const char* name) { return refusal(name, &refuseRedefined); }
 
     /// The full standard set between "MetaProperty" and the casts, in the
     /// one order every class of it registers: the clones, then "destroy" on
@@ -621,15 +620,15 @@ public:
     }
     /// The has and remove of a property that is, or that the metaclass
     /// narrows to, exactly one value ("hasUri", and on the mutable class
-    /// "removeUri"; "hasType" / "removeType" of an extension end): static
-    /// refusals without inputs, sealed and defining (522 with the static
-    /// flag), right after the property. The has refusal's truth value is
-    /// never delivered: the call ends with the error, its output untouched.
+    /// "removeUri"; "hasType" / "removeType" of an extension end): refusals,
+    /// right after the property (after the own properties where it is a
+    /// superclass's, as the URI of a profile). The has refusal's truth value
+    /// is never delivered: the call ends with the error, its output
+    /// untouched.
     Rows& oneToOneRefusals(const char* stem) {
         const std::string name(stem);
-        function(persistentText("has" + name), &refuseHasOnSingleProperty, kSealed | kDefining);
-        if constexpr (kMutable)
-            function(persistentText("remove" + name), &refuseRemoveOnSingleProperty, kSealed | kDefining);
+        refusal(persistentText("has" + name), &refuseHasOnSingleProperty);
+        if constexpr (kMutable) refusal(persistentText("remove" + name), &refuseRemoveOnSingleProperty);
         return *this;
     }
     /// A query without arguments whose sequence result is announced by
@@ -690,6 +689,12 @@ public:
     }
 
 private:
+    /// A refusal row: a static method without inputs whose body only raises,
+    /// sealed and defining (522 with the static flag).
+    template <class R>
+    Rows& refusal(const char* name, R (*body)()) {
+        return function(name, body, kSealed | kDefining);
+    }
     /// The clone rows of the metaclass, in the order every class registers
     /// them: "clone" into a model, the same with a clone kind, "cloneTo" an
     /// object of the metaclass, the same with a clone kind.
