@@ -463,6 +463,9 @@ public:
 
 private:
     DerivedRow bound(const PropertyRow& row) const;
+    /// has where the row has one (single-valued, lower bound 0), then
+    /// remove where it is also `settable`: the first accessors of every row.
+    void hasAndRemove(const DerivedRow& d, std::uint32_t index, bool settable);
     void accessor(char role, const std::string& stem, std::uint32_t index, const char* type, bool multiValued);
 
     Q7rbxFactoryBase factory_;
