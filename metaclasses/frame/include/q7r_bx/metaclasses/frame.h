@@ -583,13 +583,6 @@ public:
         }
         return *this;
     }
-    /// The whole table of a metaclass whose own content is reference
-    /// properties alone: the opening rows, "getMetaType", the references in
-    /// the order given, "cast".
-    template <std::size_t N>
-    Rows& minimalSetWith(const PropertyRow (&table)[N]) {
-        return opening().getMetaType().references(table).casts();
-    }
     /// A method the metaclass closes or redefines away ("getGenerals" of a
     /// class): registered again under its name as a refusal without result.
     Rows& redefinedAway(const char* name) { return refusal(name, &refuseRedefined); }
@@ -725,11 +718,17 @@ private:
     ArgumentNames names_;
 };
 
-/// The table of a class with nothing of its own (PackageableElement,
-/// PrimitiveType): the opening, "getMetaType" and the casts.
-template <class Self>
-void ownNothing(Rows<Self>& rows) {
-    rows.opening().getMetaType().casts();
+/// The whole table of a metaclass whose own content is reference
+/// properties alone: the opening rows, "getMetaType", the rows of the
+/// tables in the order given, "cast". With no table it is the table of a
+/// class with nothing of its own (PackageableElement, PrimitiveType). A
+/// binding names it as its one table:
+///   Q7RBX_BINDING_ONE_TABLE(Enumeration, frame::minimalSet<kEnumerationReferences>)
+template <const auto&... Tables, class Self>
+void minimalSet(Rows<Self>& rows) {
+    rows.opening().getMetaType();
+    (rows.references(Tables), ...);
+    rows.casts();
 }
 
 template <class Binding, bool Mutable>
