@@ -655,7 +655,7 @@ public:
     Rows& value(const PropertyRow& row, G getter) {
         const DerivedRow d = rows_.valueAccessors(row, false);
         method(TableRows::getterName(d), getter, kDefining);
-        return valueProperty(d.property, getter, d.words);
+        return valueProperty(d, getter, nullptr);
     }
     template <class G, class S>
     Rows& value(const PropertyRow& row, G getter, [[maybe_unused]] S setter) {
@@ -665,26 +665,19 @@ public:
             const DerivedRow d = rows_.valueAccessors(row, true);
             method(TableRows::setterName(d), setter, kDefining, "value");
             method(TableRows::getterName(d), getter, kDefining);
-            return valueProperty(d.property, getter, setter, d.words);
+            return valueProperty(d, getter, new MemberSetter<Self, S>(d.property, setter));
         }
     }
 
-    // ---- value properties over typed member functions ----
-    /// A host property with a getter and, where given, a setter.
-    template <class G>
-    Rows& valueProperty(const char* name, G getter, PropertyAttributes attributes = 0) {
-        cls_->addProperty(new vplx::factory::impl::PropertyImpl(name, "", attributes, new MemberGetter<Self, G>(name, getter),
-                                                                nullptr));
-        return *this;
-    }
-    template <class G, class S>
-    Rows& valueProperty(const char* name, G getter, S setter, PropertyAttributes attributes = 0) {
-        cls_->addProperty(new vplx::factory::impl::PropertyImpl(name, "", attributes, new MemberGetter<Self, G>(name, getter),
-                                                                new MemberSetter<Self, S>(name, setter)));
-        return *this;
-    }
-
 private:
+    /// The host property of a value row over its typed getter and, where
+    /// the row has one, its setter (null: read-only).
+    template <class G>
+    Rows& valueProperty(const DerivedRow& d, G getter, vplx::factory::impl::Setter* setter) {
+        cls_->addProperty(new vplx::factory::impl::PropertyImpl(d.property, "", d.words,
+                                                                new MemberGetter<Self, G>(d.property, getter), setter));
+        return *this;
+    }
     /// A refusal row: a static method without inputs whose body only raises,
     /// sealed and defining (522 with the static flag).
     template <class R>
