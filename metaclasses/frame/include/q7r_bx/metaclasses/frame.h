@@ -552,6 +552,14 @@ public:
 
     // ---- the frame's common rows ----
     Rows& isvalid() { return selfFunction("isvalid", &isValidBody<Self>); }
+    /// The identity comparisons "eq" ... "le" as instance methods over two
+    /// references of this class.
+    Rows& identityComparisons() {
+#define Q7RBX_IDENTITY_ROW(name, op) selfFunction(#name, &identity_##name<Self>);
+        Q7RBX_COMPARISONS(Q7RBX_IDENTITY_ROW)
+#undef Q7RBX_IDENTITY_ROW
+        return *this;
+    }
     /// "MetaClass": the immutable class's static; 512 on the mutable side.
     Rows& metaClass() { return function("MetaClass", &Self::MetaClass, kMutable ? kDefining : 0u); }
     Rows& metaProperty() {
