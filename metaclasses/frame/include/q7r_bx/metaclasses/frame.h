@@ -638,8 +638,8 @@ public:
     /// A query without arguments whose sequence result is announced by
     /// ToHost (the exported announcer of the element's binding).
     template <auto Member, auto ToHost>
-    Rows& announcedQuery(const char* name, std::uint32_t attributes = 0) {
-        return selfFunction(name, &announcedQueryBody<Self, Member, ToHost>, attributes);
+    Rows& announcedQuery(const char* name) {
+        return selfFunction(name, &announcedQueryBody<Self, Member, ToHost>);
     }
 
     // ---- properties: rows of the library's table (see PropertyRow) ----
