@@ -25,18 +25,9 @@ constexpr frame::PropertyRow kConstraintReferences[] = {C::row("ConstrainedEleme
                                                         C::row("Context")};
 constexpr frame::PropertyRow kRelationshipReferences[] = {D::row("Source"), D::row("Target")};
 
-template <class Self>
-void addConstraintRows(frame::Rows<Self>& rows) {
-    rows.minimalSetWith(kConstraintReferences);
-}
-template <class Self>
-void addRelationshipRows(frame::Rows<Self>& rows) {
-    rows.minimalSetWith(kRelationshipReferences);
-}
-
 } // namespace
 
-Q7RBX_BINDING_ONE_TABLE(Constraint, addConstraintRows)
-Q7RBX_BINDING_ONE_TABLE(DirectedRelationship, addRelationshipRows)
+Q7RBX_BINDING_ONE_TABLE(Constraint, frame::minimalSet<kConstraintReferences>)
+Q7RBX_BINDING_ONE_TABLE(DirectedRelationship, frame::minimalSet<kRelationshipReferences>)
 
 } // namespace Q7R::bx

@@ -24,23 +24,10 @@ constexpr frame::PropertyRow kEnumerationReferences[] = {frame::Own<MetaclassId:
 constexpr frame::PropertyRow kLiteralReferences[] = {frame::Own<MetaclassId::EnumerationLiteral>::row("Enumeration")};
 constexpr frame::PropertyRow kExpressionReferences[] = {frame::Own<MetaclassId::Expression>::row("Operand")};
 
-template <class Self>
-void addEnumerationRows(frame::Rows<Self>& rows) {
-    rows.minimalSetWith(kEnumerationReferences);
-}
-template <class Self>
-void addLiteralRows(frame::Rows<Self>& rows) {
-    rows.minimalSetWith(kLiteralReferences);
-}
-template <class Self>
-void addExpressionRows(frame::Rows<Self>& rows) {
-    rows.minimalSetWith(kExpressionReferences);
-}
-
 } // namespace
 
-Q7RBX_BINDING_ONE_TABLE(Enumeration, addEnumerationRows)
-Q7RBX_BINDING_ONE_TABLE(EnumerationLiteral, addLiteralRows)
-Q7RBX_BINDING_ONE_TABLE(Expression, addExpressionRows)
+Q7RBX_BINDING_ONE_TABLE(Enumeration, frame::minimalSet<kEnumerationReferences>)
+Q7RBX_BINDING_ONE_TABLE(EnumerationLiteral, frame::minimalSet<kLiteralReferences>)
+Q7RBX_BINDING_ONE_TABLE(Expression, frame::minimalSet<kExpressionReferences>)
 
 } // namespace Q7R::bx

@@ -26,11 +26,10 @@ constexpr const char* kDescription = "An implementation of the factory design pa
 } // namespace
 
 void FactoryBinding::initializeImmutable(frame::Rows<Imm>& rows) {
-    rows.superclasses().method("getMetaModel", &Imm::getMetaModel);
-#define Q7RBX_ROW(name, op) rows.selfFunction(#name, &frame::identity_##name<Imm>);
-    Q7RBX_COMPARISONS(Q7RBX_ROW)
-#undef Q7RBX_ROW
-    rows.function("cast", &frame::castBody<Imm, Imm, ImmutableObject>)
+    rows.superclasses()
+        .method("getMetaModel", &Imm::getMetaModel)
+        .identityComparisons()
+        .function("cast", &frame::castBody<Imm, Imm, ImmutableObject>)
         .selfFunction("toImmutableObject", &frame::widenBody<Imm, ImmutableObject>)
         .selfFunction("toQ7RImmutableObject", &frame::widenBody<Imm, ImmutableObject>)
         .function("cast", &frame::castBody<Imm, Imm, ImmutableFactoryObject>)

@@ -14,12 +14,8 @@ namespace Q7R::bx {
 namespace {
 
 using FO = frame::Own<MetaclassId::FactoryObject>;
-using F = frame::Own<MetaclassId::Feature>;
 
-template <class Self>
-void addFeatureRows(frame::Rows<Self>& rows) {
-    rows.opening().getMetaType().reference(F::row("FeaturingClassifier")).casts();
-}
+constexpr frame::PropertyRow kFeatureReferences[] = {frame::Own<MetaclassId::Feature>::row("FeaturingClassifier")};
 
 } // namespace
 
@@ -39,6 +35,6 @@ void FactoryObjectBinding::initializeMutable(frame::Rows<FactoryObject>& rows) {
 }
 
 Q7RBX_BINDING_REGISTRATION(FactoryObject)
-Q7RBX_BINDING_ONE_TABLE(Feature, addFeatureRows)
+Q7RBX_BINDING_ONE_TABLE(Feature, frame::minimalSet<kFeatureReferences>)
 
 } // namespace Q7R::bx

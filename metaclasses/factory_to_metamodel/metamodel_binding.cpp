@@ -6,8 +6,9 @@
 // On top of both it has its top package and its factory; the factory's host
 // property is "q7R_MetaModel_Factory" (the model's "factory" is a factory
 // object) while its accessors keep the plain names and so replace the
-// model's. The deviant, clone and size methods come again with meta-model
-// types, and "getGenerals" of the class side is closed.
+// model's. The full standard set (with "getTypeByteSize") and the deviant
+// lookups come again with meta-model types, and "getGenerals" of the class
+// side is closed.
 #include "bindings.h"
 
 #include <q7r_bx/core/registration.h>
@@ -25,8 +26,8 @@ using P = frame::Own<MetaclassId::MetaModel>;
 constexpr frame::PropertyRow kProperties[] = {P::row("TopPackage").withWords(0),
                                              P::row("Q7R_MetaModel_Factory").withWords(0)};
 
-/// "getMetaClass" (the shared maker),
-/// "getMetaType", the two properties and the closed "getGenerals".
+/// "getMetaClass" (sealed), "getMetaType", the two properties and the
+/// closed "getGenerals".
 template <class Self>
 void addDescriptionAndProperties(frame::Rows<Self>& rows) {
     rows.getMetaClass(frame::kSealed)
@@ -35,10 +36,10 @@ void addDescriptionAndProperties(frame::Rows<Self>& rows) {
         .redefinedAway("getGenerals");
 }
 
+/// The deviant lookups, right after the standard set's "asDeviant".
 template <class Self>
-void addDeviants(frame::Rows<Self>& rows) {
-    rows.asDeviant()
-        .method("createDeviantWithName", &Self::createDeviantWithName, 0, "deviantName")
+void addDeviantLookups(frame::Rows<Self>& rows) {
+    rows.method("createDeviantWithName", &Self::createDeviantWithName, 0, "deviantName")
         .method("getRootDeviant", &Self::getRootDeviant);
 }
 
@@ -48,24 +49,17 @@ void MetaModelBinding::initializeImmutable(frame::Rows<Imm>& rows) {
     rows.opening(frame::kWithIsvalid)
         .method("getQualifiedNameWithSeperator", &Imm::getQualifiedNameWithSeperator, 0, "seperator");
     addDescriptionAndProperties(rows);
-    rows.clones()
-        .method("getByteSize", &Imm::getByteSize)
-        .function("getInterfaceByteSize", &Imm::getInterfaceByteSize)
-        .function("getTypeByteSize", &Imm::getTypeByteSize);
-    addDeviants(rows);
-    rows.casts();
+    rows.standardSet(frame::TypeByteSize::With);
+    addDeviantLookups(rows);
+    rows.standardClosing();
 }
 
 void MetaModelBinding::initializeMutable(frame::Rows<Mut>& rows) {
-    rows.opening(frame::kWithIsvalid)
-        .clones()
-        .method("destroy", &Mut::destroy)
-        .function("getInterfaceByteSize", &Mut::getInterfaceByteSize)
-        .function("getTypeByteSize", &Mut::getTypeByteSize, frame::kDefining);
-    addDeviants(rows);
+    rows.opening(frame::kWithIsvalid).standardSet(frame::TypeByteSize::With);
+    addDeviantLookups(rows);
     rows.method("getQualifiedNameWithSeperator", &Imm::getQualifiedNameWithSeperator, 0, "seperator");
     addDescriptionAndProperties(rows);
-    rows.casts().asImmutable<Imm>();
+    rows.standardClosing();
 }
 
 Q7RBX_BINDING_REGISTRATION(MetaModel)

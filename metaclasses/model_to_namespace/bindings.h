@@ -9,8 +9,8 @@
 namespace Q7R::bx {
 
 Q7RBX_BINDING(Model, true)
-Q7RBX_BINDING(MultiplicityElement, true)
-Q7RBX_BINDING(NamedElement, true)
-Q7RBX_BINDING(Namespace, true)
+Q7RBX_BINDING_NAMED(MultiplicityElement, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(NamedElement, true, frame::ArgumentNames::MutableClassOnly)
+Q7RBX_BINDING_NAMED(Namespace, true, frame::ArgumentNames::MutableClassOnly)
 
 } // namespace Q7R::bx

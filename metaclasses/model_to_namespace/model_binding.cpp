@@ -49,7 +49,7 @@ void addDeviationQueries(frame::Rows<Self>& rows) {
         .method("getObjectsDeviatingFromRoot", &Self::getObjectsDeviatingFromRoot);
 }
 
-/// "getMetaModel", "getMetaClass" (the shared maker, sealed), "getMetaType",
+/// "getMetaModel", "getMetaClass" (sealed), "getMetaType",
 /// then the three properties.
 template <class Self>
 void addDescriptionAndProperties(frame::Rows<Self>& rows) {

@@ -24,8 +24,8 @@ template <class Self>
 void addRows(frame::Rows<Self>& rows) {
     rows.opening()
         .method("isMultivalued", &Imm::isMultivalued)
-        .method("includesMultiplicity", &Imm::includesMultiplicity, 0, frame::mutableNames<Self>("M"))
-        .method("includesCardinality", &Imm::includesCardinality, 0, frame::mutableNames<Self>("C"))
+        .method("includesMultiplicity", &Imm::includesMultiplicity, 0, "M")
+        .method("includesCardinality", &Imm::includesCardinality, 0, "C")
         .method("lowerBound", &Imm::lowerBound)
         .method("upperBound", &Imm::upperBound)
         .getMetaType()

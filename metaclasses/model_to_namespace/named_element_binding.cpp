@@ -31,10 +31,9 @@ String separatorOf(Self /*object*/) {
 template <class Self>
 void addRows(frame::Rows<Self>& rows) {
     rows.opening()
-        .method("getQualifiedNameWithSeperator", &Imm::getQualifiedNameWithSeperator, 0,
-                frame::mutableNames<Self>("seperator"))
+        .method("getQualifiedNameWithSeperator", &Imm::getQualifiedNameWithSeperator, 0, "seperator")
         .method("allNamespaces", &Imm::allNamespaces)
-        .method("isDistinguishableFrom", &Imm::isDistinguishableFrom, 0, frame::mutableNames<Self>("n, ns"))
+        .method("isDistinguishableFrom", &Imm::isDistinguishableFrom, 0, "n, ns")
         .selfFunction("separator", &separatorOf<Self>)
         .getMetaType()
         .value(P::row("QualifiedName"), &Self::getQualifiedName)

@@ -32,9 +32,9 @@ constexpr frame::PropertyRow kProperties[] = {
 template <class Self>
 void addRows(frame::Rows<Self>& rows) {
     rows.opening()
-        .method("getNamesOfMember", &Imm::getNamesOfMember, 0, frame::mutableNames<Self>("element"))
-        .method("importMembers", &Imm::importMembers, 0, frame::mutableNames<Self>("imps"))
-        .method("excludeCollisions", &Imm::excludeCollisions, 0, frame::mutableNames<Self>("imps"))
+        .method("getNamesOfMember", &Imm::getNamesOfMember, 0, "element")
+        .method("importMembers", &Imm::importMembers, 0, "imps")
+        .method("excludeCollisions", &Imm::excludeCollisions, 0, "imps")
         .method("membersAreDistinguishable", &Imm::membersAreDistinguishable)
         .getMetaType()
         .references(kProperties)

@@ -22,10 +22,8 @@ void ObjectBinding::initializeImmutable(frame::Rows<ImmutableObject>& rows) {
         .method("getMetaType", &ImmutableObject::getMetaType)
         .method("toString", &ImmutableObject::toString)
         .method("fromString", &ImmutableObject::fromString)
-        .standardSet();
-#define Q7RBX_ROW(name, op) rows.selfFunction(#name, &identity_##name<ImmutableObject>);
-    Q7RBX_COMPARISONS(Q7RBX_ROW)
-#undef Q7RBX_ROW
+        .standardSet()
+        .identityComparisons();
     for (const char* name : {"ctranspose", "notify", "permute", "reshape", "sort", "transpose"})
         rows.selfFunction(name, &identity_eq<ImmutableObject>, kSealedDefining);
     rows.function("disp", &displayImmutableObject, kHidden).casts();

@@ -11,6 +11,6 @@
 
 namespace Q7R::bx {
 
-Q7RBX_BINDING_ONE_TABLE(PackageableElement, frame::ownNothing)
+Q7RBX_BINDING_ONE_TABLE(PackageableElement, frame::minimalSet<>)
 
 } // namespace Q7R::bx

@@ -10,6 +10,6 @@
 
 namespace Q7R::bx {
 
-Q7RBX_BINDING_ONE_TABLE(PrimitiveType, frame::ownNothing)
+Q7RBX_BINDING_ONE_TABLE(PrimitiveType, frame::minimalSet<>)
 
 } // namespace Q7R::bx

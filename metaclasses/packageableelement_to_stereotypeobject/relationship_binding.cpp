@@ -12,15 +12,10 @@ namespace Q7R::bx {
 
 namespace {
 
-using P = frame::Own<MetaclassId::Relationship>;
-
-template <class Self>
-void addRows(frame::Rows<Self>& rows) {
-    rows.opening().getMetaType().reference(P::row("RelatedElement")).casts();
-}
+constexpr frame::PropertyRow kReferences[] = {frame::Own<MetaclassId::Relationship>::row("RelatedElement")};
 
 } // namespace
 
-Q7RBX_BINDING_ONE_TABLE(Relationship, addRows)
+Q7RBX_BINDING_ONE_TABLE(Relationship, frame::minimalSet<kReferences>)
 
 } // namespace Q7R::bx

@@ -13,15 +13,10 @@ namespace Q7R::bx {
 
 namespace {
 
-using P = frame::Own<MetaclassId::TypedElement>;
-
-template <class Self>
-void addRows(frame::Rows<Self>& rows) {
-    rows.opening().getMetaType().reference(P::row("Type")).casts();
-}
+constexpr frame::PropertyRow kReferences[] = {frame::Own<MetaclassId::TypedElement>::row("Type")};
 
 } // namespace
 
-Q7RBX_BINDING_ONE_TABLE(TypedElement, addRows)
+Q7RBX_BINDING_ONE_TABLE(TypedElement, frame::minimalSet<kReferences>)
 
 } // namespace Q7R::bx

@@ -194,7 +194,8 @@ DerivedRow TableRows::bound(const PropertyRow& row) const {
     return deriveRow(row);
 }
 
-/// One accessor over the table: 'h'as, 'r'emove, 's'et or 'g'et.
+/// One accessor over the table: 'h'as, 'r'emove, 's'et or 'g'et (the type
+/// is the set and get accessors' alone).
 void TableRows::accessor(char role, const std::string& stem, std::uint32_t index, const char* type,
                          bool multiValued) {
     const MethodAttributes defining = methodFlagDefining();
@@ -209,23 +210,25 @@ void TableRows::accessor(char role, const std::string& stem, std::uint32_t index
     }
 }
 
+void TableRows::hasAndRemove(const DerivedRow& d, std::uint32_t index, bool settable) {
+    if (!d.withHas) return;
+    accessor('h', d.stem, index, nullptr, false);
+    if (settable) accessor('r', d.stem, index, nullptr, false);
+}
+
 void TableRows::reference(const PropertyRow& row) {
     const DerivedRow d = bound(row);
     const char* type = isMutable_ ? d.mutableType : d.immutableType;
     const bool settable = isMutable_ && !d.multiValued && !d.readOnly;
-    if (!d.multiValued && d.withHas) accessor('h', d.stem, row.index, type, false);
-    if (settable) {
-        if (d.withHas) accessor('r', d.stem, row.index, type, false);
-        accessor('s', d.stem, row.index, type, false);
-    }
+    hasAndRemove(d, row.index, settable);
+    if (settable) accessor('s', d.stem, row.index, type, false);
     accessor('g', d.stem, row.index, type, d.multiValued);
     factory_.addProperty(d.property, selfName_, table_, row.index, type, d.multiValued, !settable, d.words);
 }
 
 DerivedRow TableRows::valueAccessors(const PropertyRow& row, bool settable) {
     DerivedRow d = bound(row);
-    if (d.withHas) accessor('h', d.stem, row.index, nullptr, false);
-    if (d.withHas && settable) accessor('r', d.stem, row.index, nullptr, false);
+    hasAndRemove(d, row.index, settable);
     return d;
 }
 
@@ -282,16 +285,6 @@ void deleteMetaPropertyHandle(void* handle) noexcept {
 
 const char* metaPropertyClassName(MetaclassId id) { return namesOf(id).className.c_str(); }
 const char* metaPropertyHostName(MetaclassId id) { return namesOf(id).hostName.c_str(); }
-
-void addGetMetaClassMethod(vplx::PLXClass* cls, bool mutableSide, std::uint32_t attributes) {
-    // One generic invoker per side: the object is looked up under the class
-    // object name of that side.
-    if (mutableSide)
-        addMethod<ClassObject>(cls, "getMetaClass", &ImmutableClassObject::getMetaClass, MethodAttributes(attributes));
-    else
-        addMethod<ImmutableClassObject>(cls, "getMetaClass", &ImmutableClassObject::getMetaClass,
-                                        MethodAttributes(attributes));
-}
 
 void addMetaPropertyMethod(vplx::PLXClass* cls, MetaclassId id) {
     std::unique_ptr<vplx::factory::impl::MethodImpl> record(

@@ -232,13 +232,6 @@ enum class ArgumentNames {
     MutableClassOnly,
 };
 
-/// The shared maker of "getMetaClass" (the class of the object, bound to
-/// ImmutableClassObject::getMetaClass): an instance method with the empty
-/// argument text, result "Q7R.ImmutableClass", its object declared as
-/// "Q7R.ClassObject" (mutableSide) or "Q7R.ImmutableClassObject". Every class
-/// that registers one passes its own attribute word.
-void addGetMetaClassMethod(vplx::PLXClass* cls, bool mutableSide, std::uint32_t attributes);
-
 /// The host class names of a metaclass in one direction.
 inline const char* hostNameOf(MetaclassId id, bool isMutable) { return detail::referenceHostName(id, isMutable); }
 
@@ -309,14 +302,9 @@ Result castBody(Source source) {
     return Result(::Q7R::bx::narrowCast<Target>(source));
 }
 
-/// The body of "asImmutable": the same object and deviant, read-only.
-template <class Mutable, class Immutable>
-Immutable asImmutableBody(Mutable reference) {
-    return Immutable(reference);
-}
-
-/// The body of a conversion to a more general reference type ("toObject",
-/// "toFactoryObject"): the same object and deviant (null stays null).
+/// The body of a conversion to a more general or a read-only reference type
+/// ("toObject", "toFactoryObject", "asImmutable"): the same object and
+/// deviant (null stays null).
 template <class Self, class Result>
 Result widenBody(Self reference) {
     return Result(reference);
@@ -336,9 +324,9 @@ Q7RBX_COMPARISONS(Q7RBX_IDENTITY_BODY)
 /// of a class or a meta-model): raises Msg::Redefined, whatever the call.
 [[noreturn]] void refuseRedefined();
 
-/// The bodies of "has<X>" and "remove<X>" of a 1..1 value property: it is
-/// always set and cannot be removed, so both only raise (Msg::HasOneToOne,
-/// Msg::RemoveOneToOne), whatever the call.
+/// The bodies of "has<X>" and "remove<X>" of a property that is exactly
+/// one value: it is always set and cannot be removed, so both only raise
+/// (Msg::HasOneToOne, Msg::RemoveOneToOne), whatever the call.
 [[noreturn]] bool refuseHasOnSingleProperty();
 [[noreturn]] void refuseRemoveOnSingleProperty();
 
@@ -475,6 +463,9 @@ public:
 
 private:
     DerivedRow bound(const PropertyRow& row) const;
+    /// has where the row has one (single-valued, lower bound 0), then
+    /// remove where it is also `settable`: the first accessors of every row.
+    void hasAndRemove(const DerivedRow& d, std::uint32_t index, bool settable);
     void accessor(char role, const std::string& stem, std::uint32_t index, const char* type, bool multiValued);
 
     Q7rbxFactoryBase factory_;
@@ -499,7 +490,6 @@ public:
           hasMetaPropertyClass_(hasMetaPropertyClass),
           names_(names) {}
 
-    vplx::PLXClass* hostClass() const noexcept { return cls_; }
     static const char* selfName() { return ArgTraits<Self>::typeName(); }
 
     /// The rows every class opens with: the superclasses, the constructor,
@@ -562,6 +552,14 @@ public:
 
     // ---- the frame's common rows ----
     Rows& isvalid() { return selfFunction("isvalid", &isValidBody<Self>); }
+    /// The identity comparisons "eq" ... "le" as instance methods over two
+    /// references of this class.
+    Rows& identityComparisons() {
+#define Q7RBX_IDENTITY_ROW(name, op) selfFunction(#name, &identity_##name<Self>);
+        Q7RBX_COMPARISONS(Q7RBX_IDENTITY_ROW)
+#undef Q7RBX_IDENTITY_ROW
+        return *this;
+    }
     /// "MetaClass": the immutable class's static; 512 on the mutable side.
     Rows& metaClass() { return function("MetaClass", &Self::MetaClass, kMutable ? kDefining : 0u); }
     Rows& metaProperty() {
@@ -569,10 +567,12 @@ public:
         return *this;
     }
     Rows& getMetaType() { return method(declaredAs<MetaclassId::Object>, "getMetaType", &ImmutableObject::getMetaType, kSealed); }
-    /// "getMetaClass" through the shared maker, with this class's word.
+    /// "getMetaClass" (the class of the object, result "Q7R.ImmutableClass"),
+    /// its object declared as the class object of this side; every class
+    /// that registers one passes its own attribute word.
     Rows& getMetaClass(std::uint32_t attributes) {
-        addGetMetaClassMethod(cls_, kMutable, attributes);
-        return *this;
+        return method(declaredAs<MetaclassId::ClassObject>, "getMetaClass", &ImmutableClassObject::getMetaClass,
+                      attributes);
     }
     /// "asDeviant" into the deviant of a model: its argument is "deviant" on
     /// both classes, whatever the binding's argument-name setting.
@@ -591,37 +591,9 @@ public:
         }
         return *this;
     }
-    /// The whole table of a metaclass whose own content is reference
-    /// properties alone: the opening rows, "getMetaType", the references in
-    /// the order given, "cast".
-    template <std::size_t N>
-    Rows& minimalSetWith(const PropertyRow (&table)[N]) {
-        return opening().getMetaType().references(table).casts();
-    }
-    /// The clone rows of the metaclass, in the order every class registers
-    /// them: "clone" into a model, the same with a clone kind, "cloneTo" an
-    /// object of the metaclass, the same with a clone kind.
-    Rows& clones() {
-        using Imm = typename internal::ImmutableOfT<Self::kMetaclass>::type;
-        using Mut = typename internal::MutableOfT<Self::kMetaclass>::type;
-        using CloneInModel = Mut (Imm::*)(const Model&) const;
-        using CloneInModelKind = Mut (Imm::*)(const Model&, const CloneKind&) const;
-        using CloneTo = void (Imm::*)(const Mut&) const;
-        using CloneToKind = void (Imm::*)(const Mut&, const CloneKind&) const;
-        return method("clone", static_cast<CloneInModel>(&Imm::clone))
-            .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
-            .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
-            .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
-    }
     /// A method the metaclass closes or redefines away ("getGenerals" of a
-    /// class): registered again under its name as a static refusal without
-    /// inputs or result, sealed and defining (522 with the static flag).
-    Rows& redefinedAway(const char* name) { return function(name, &refuseRedefined, kSealed | kDefining); }
-    /// "asImmutable" (hidden, so not static).
-    template <class Immutable>
-    Rows& asImmutable() {
-        return function("asImmutable", &asImmutableBody<Self, Immutable>, kHidden);
-    }
+    /// class): registered again under its name as a refusal without result.
+    Rows& redefinedAway(const char* name) { return refusal(name, &refuseRedefined); }
 
     /// The full standard set between "MetaProperty" and the casts, in the
     /// one order every class of it registers: the clones, then "destroy" on
@@ -642,30 +614,32 @@ public:
         return asDeviant();
     }
     /// The last rows of a class of the full standard set: "cast", and on the
-    /// mutable class "asImmutable".
+    /// mutable class "asImmutable" into the immutable reference of its
+    /// metaclass (hidden, so not static).
     Rows& standardClosing() {
         casts();
-        if constexpr (kMutable) asImmutable<typename internal::ImmutableOfT<Self::kMetaclass>::type>();
+        if constexpr (kMutable)
+            function("asImmutable", &widenBody<Self, typename internal::ImmutableOfT<Self::kMetaclass>::type>, kHidden);
         return *this;
     }
     /// The has and remove of a property that is, or that the metaclass
     /// narrows to, exactly one value ("hasUri", and on the mutable class
-    /// "removeUri"; "hasType" / "removeType" of an extension end): static
-    /// refusals without inputs, sealed and defining (522 with the static
-    /// flag), right after the property. The has refusal's truth value is
-    /// never delivered: the call ends with the error, its output untouched.
+    /// "removeUri"; "hasType" / "removeType" of an extension end): refusals,
+    /// right after the property (after the own properties where it is a
+    /// superclass's, as the URI of a profile). The has refusal's truth value
+    /// is never delivered: the call ends with the error, its output
+    /// untouched.
     Rows& oneToOneRefusals(const char* stem) {
         const std::string name(stem);
-        function(persistentText("has" + name), &refuseHasOnSingleProperty, kSealed | kDefining);
-        if constexpr (kMutable)
-            function(persistentText("remove" + name), &refuseRemoveOnSingleProperty, kSealed | kDefining);
+        refusal(persistentText("has" + name), &refuseHasOnSingleProperty);
+        if constexpr (kMutable) refusal(persistentText("remove" + name), &refuseRemoveOnSingleProperty);
         return *this;
     }
     /// A query without arguments whose sequence result is announced by
     /// ToHost (the exported announcer of the element's binding).
     template <auto Member, auto ToHost>
-    Rows& announcedQuery(const char* name, std::uint32_t attributes = 0) {
-        return selfFunction(name, &announcedQueryBody<Self, Member, ToHost>, attributes);
+    Rows& announcedQuery(const char* name) {
+        return selfFunction(name, &announcedQueryBody<Self, Member, ToHost>);
     }
 
     // ---- properties: rows of the library's table (see PropertyRow) ----
@@ -689,7 +663,7 @@ public:
     Rows& value(const PropertyRow& row, G getter) {
         const DerivedRow d = rows_.valueAccessors(row, false);
         method(TableRows::getterName(d), getter, kDefining);
-        return valueProperty(d.property, getter, d.words);
+        return valueProperty(d, getter, nullptr);
     }
     template <class G, class S>
     Rows& value(const PropertyRow& row, G getter, [[maybe_unused]] S setter) {
@@ -699,26 +673,41 @@ public:
             const DerivedRow d = rows_.valueAccessors(row, true);
             method(TableRows::setterName(d), setter, kDefining, "value");
             method(TableRows::getterName(d), getter, kDefining);
-            return valueProperty(d.property, getter, setter, d.words);
+            return valueProperty(d, getter, new MemberSetter<Self, S>(d.property, setter));
         }
     }
 
-    // ---- value properties over typed member functions ----
-    /// A host property with a getter and, where given, a setter.
+private:
+    /// The host property of a value row over its typed getter and, where
+    /// the row has one, its setter (null: read-only).
     template <class G>
-    Rows& valueProperty(const char* name, G getter, PropertyAttributes attributes = 0) {
-        cls_->addProperty(new vplx::factory::impl::PropertyImpl(name, "", attributes, new MemberGetter<Self, G>(name, getter),
-                                                                nullptr));
+    Rows& valueProperty(const DerivedRow& d, G getter, vplx::factory::impl::Setter* setter) {
+        cls_->addProperty(new vplx::factory::impl::PropertyImpl(d.property, "", d.words,
+                                                                new MemberGetter<Self, G>(d.property, getter), setter));
         return *this;
     }
-    template <class G, class S>
-    Rows& valueProperty(const char* name, G getter, S setter, PropertyAttributes attributes = 0) {
-        cls_->addProperty(new vplx::factory::impl::PropertyImpl(name, "", attributes, new MemberGetter<Self, G>(name, getter),
-                                                                new MemberSetter<Self, S>(name, setter)));
-        return *this;
+    /// A refusal row: a static method without inputs whose body only raises,
+    /// sealed and defining (522 with the static flag).
+    template <class R>
+    Rows& refusal(const char* name, R (*body)()) {
+        return function(name, body, kSealed | kDefining);
+    }
+    /// The clone rows of the metaclass, in the order every class registers
+    /// them: "clone" into a model, the same with a clone kind, "cloneTo" an
+    /// object of the metaclass, the same with a clone kind.
+    Rows& clones() {
+        using Imm = typename internal::ImmutableOfT<Self::kMetaclass>::type;
+        using Mut = typename internal::MutableOfT<Self::kMetaclass>::type;
+        using CloneInModel = Mut (Imm::*)(const Model&) const;
+        using CloneInModelKind = Mut (Imm::*)(const Model&, const CloneKind&) const;
+        using CloneTo = void (Imm::*)(const Mut&) const;
+        using CloneToKind = void (Imm::*)(const Mut&, const CloneKind&) const;
+        return method("clone", static_cast<CloneInModel>(&Imm::clone))
+            .method("clone", static_cast<CloneInModelKind>(&Imm::clone))
+            .method("cloneTo", static_cast<CloneTo>(&Imm::cloneTo))
+            .method("cloneTo", static_cast<CloneToKind>(&Imm::cloneTo));
     }
 
-private:
     /// The argument names a row carries on this class (see ArgumentNames).
     const char* namesOnThisClass(const char* names) const {
         return kMutable || names_ == ArgumentNames::AsWritten ? names : "";
@@ -730,11 +719,17 @@ private:
     ArgumentNames names_;
 };
 
-/// The table of a class with nothing of its own (PackageableElement,
-/// PrimitiveType): the opening, "getMetaType" and the casts.
-template <class Self>
-void ownNothing(Rows<Self>& rows) {
-    rows.opening().getMetaType().casts();
+/// The whole table of a metaclass whose own content is reference
+/// properties alone: the opening rows, "getMetaType", the rows of the
+/// tables in the order given, "cast". With no table it is the table of a
+/// class with nothing of its own (PackageableElement, PrimitiveType). A
+/// binding names it as its one table:
+///   Q7RBX_BINDING_ONE_TABLE(Enumeration, frame::minimalSet<kEnumerationReferences>)
+template <const auto&... Tables, class Self>
+void minimalSet(Rows<Self>& rows) {
+    rows.opening().getMetaType();
+    (rows.references(Tables), ...);
+    rows.casts();
 }
 
 template <class Binding, bool Mutable>
