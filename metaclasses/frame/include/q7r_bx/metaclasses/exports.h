@@ -1,7 +1,7 @@
 // metaclasses/frame/include/q7r_bx/metaclasses/exports.h - the to-host
 // conversions that one binding defines and bindings of other groups call
-// (Property's queries answer sequences of classifiers; the Factory hands new
-// associations to the host).
+// (Property's queries answer sequences of classifiers; an association made
+// outside its own binding is announced through the Association binding's).
 //
 // Each takes the reference by value and gives it up, stores the host object
 // in `out` and, for a new binding, takes one count of the object for it (the
