@@ -14,6 +14,16 @@
 #include <cstring>
 #include <vector>
 
+// GCC says it builds with the address sanitizer by a macro, clang by a
+// feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define Q7R_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q7R_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
 
 namespace memory = Q7R::bx::ValueSequenceInternal::nodeMemory;
@@ -74,7 +84,7 @@ TEST(NodeMemory, LargeArraysStartOnABlockAndAreWritableToTheEnd) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(Q7R_TEST_ASAN)
 TEST(NodeMemory, WaitingNodeIsPoisoned) {
     void* node = memory::allocate(48);
     EXPECT_EQ(__asan_region_is_poisoned(node, 48), nullptr);
