@@ -33,6 +33,11 @@ HeldIterator cloneOf(const HeldIterator& iterator) {
 
 SequenceMethod::~SequenceMethod() = default;
 
+void elementAtByRef(const SequenceKind& kind, const HeldSequence& sequence, std::int32_t index, vplx::Slot& out) {
+    const Deviant deviant = sequence.getDeviant();
+    kind.elementToHost(sequence.impl().generic_at(deviant, index), deviant, out);
+}
+
 void checkedStep(const HeldIterator& iterator, bool forward) {
     Generic::IteratorIntf& impl = iterator.impl();
     const Msg refusal = forward ? Msg::StepPastEnd : Msg::StepBeforeFirst;
@@ -131,9 +136,7 @@ ElementOutput back(Read& s) { return element(s, s.sequence.impl().generic_back(s
 bool isEmpty(Read& s) { return sequenceIsEmpty(s.sequence); }
 ElementOutput front(Read& s) { return element(s, s.sequence.impl().generic_front(s.sequence.getDeviant())); }
 std::int32_t size(Read& s) { return sequenceSize(s.sequence); }
-ElementOutput at(Seq& s, std::int32_t& index) {
-    return element(s, s.sequence.impl().generic_at(s.sequence.getDeviant(), hostIndexToZeroBased(index)));
-}
+ElementAtOutput at(Seq& s, std::int32_t& index) { return {&s, hostIndexToZeroBased(index)}; }
 
 template <bool Unique, bool ImmutableModel>
 SequenceOutput make(ModelInput<ImmutableModel>& model) {

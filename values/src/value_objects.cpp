@@ -93,6 +93,7 @@ const SequenceKind& valueObjectSequenceKind() {
             return HeldSequence(made.getImpl(), made.getDeviant());
         },
         &checkedStep,
+        &elementAtByRef,
     };
     return kind;
 }

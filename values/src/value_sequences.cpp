@@ -343,6 +343,7 @@ public:
 #undef Q7RBX_CORE_OPERATION
     virtual bool generic_empty(Deviant deviant) const = 0;
     virtual std::int32_t removeAllEqual(Generic::Ref value) = 0;
+    virtual const void* handleAt(std::int32_t index) const = 0;
 };
 
 namespace {
@@ -405,9 +406,10 @@ public:
     StoreCore(const ElementRow& row, bool unique, bool namesItself)
         : row_(row), namesItself_(namesItself), store_(row, unique) {}
 
-    Generic::Ref generic_at(Deviant, std::int32_t index) const override {
+    Generic::Ref generic_at(Deviant, std::int32_t index) const override { return row_.toRef(handleAt(index)); }
+    const void* handleAt(std::int32_t index) const override {
         const auto i = checkIndex(index, store_.size(), IndexUse::Element);
-        return row_.toRef(store_.at(static_cast<std::int64_t>(i)));
+        return store_.at(static_cast<std::int64_t>(i));
     }
     Generic::Ref generic_front(Deviant) const override {
         requireNotEmpty();
@@ -590,6 +592,8 @@ Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7RBX_FORWARD_OPERATION)
 #undef Q7RBX_FORWARD_OPERATION
 
 bool ErasedSequence::generic_empty(Deviant deviant) const { return core_->generic_empty(deviant); }
+
+const void* ErasedSequence::handleAt(std::int32_t index) const { return core_->handleAt(index); }
 
 std::int32_t ErasedSequence::removeAllEqual(Generic::Ref value) { return core_->removeAllEqual(std::move(value)); }
 

@@ -74,6 +74,11 @@ public:
 
     const ElementRow& row() const noexcept { return row_; }
 
+    /// The handle of the element at a 0-based index, with the index checks
+    /// (and refusals) of generic_at, without the boxing of a Ref: for a
+    /// reader that knows the element type and only copies the value out.
+    const void* handleAt(std::int32_t index) const;
+
     /// The storage and its live positions (value_sequences.cpp).
     class Core;
 

@@ -10,6 +10,8 @@
 #include <q7r_bx/values/sequence_impls.h>
 #include <q7r_bx/values/sequence_kinds.h>
 
+#include <typeinfo>
+
 namespace Q7R::bx {
 
 namespace ValueFamily {
@@ -29,6 +31,23 @@ using WalkRemoval = std::int32_t (*)(const HeldSequence& sequence, const Generic
 /// one of the module's value sequences (reached through the counting proxy),
 /// else by `walk`. Answers the number removed.
 std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk);
+
+/// The family's own implementation of a sequence of T behind `impl` (bare
+/// or behind the library's counting proxy), told by its final type without
+/// a cast; null for any other implementation.
+template <class T>
+const ValueSequenceInternal::ErasedSequence* ownSequenceOf(const Generic::SequenceIntf& impl) {
+    const Generic::SequenceIntf* s = &impl;
+    if (typeid(*s) == typeid(GenericReferenceCountingSequenceProxy)) {
+        s = static_cast<const GenericReferenceCountingSequenceProxy*>(s)->getWrapped();
+        if (s == nullptr) return nullptr;
+    }
+    const std::type_info& type = typeid(*s);
+    if (type == typeid(MultiIndexImpl<T, 0>)) return static_cast<const MultiIndexImpl<T, 0>*>(s);
+    if (type == typeid(MultiIndexImpl<T, 1>)) return static_cast<const MultiIndexImpl<T, 1>*>(s);
+    if (type == typeid(ListQImpl<T>)) return static_cast<const ListQImpl<T>*>(s);
+    return nullptr;
+}
 } // namespace ValueFamily
 
 template <class T, class Traits = ElementTraits<T>>
@@ -50,6 +69,16 @@ const SequenceKind& valueSequenceKind() {
             return HeldSequence(made.getImpl(), made.getDeviant());
         },
         &checkedStep,
+        // "at" of the family's own sequences copies the value out of its
+        // handle: no box is made for it.
+        [](const SequenceKind& self, const HeldSequence& sequence, std::int32_t index, vplx::Slot& out) {
+            const Generic::SequenceIntf& impl = sequence.impl();
+            if (const auto* own = ValueFamily::ownSequenceOf<T>(impl)) {
+                Traits::toHost(ValueSequenceInternal::elementValue<T>(own->handleAt(index)), out);
+                return;
+            }
+            elementAtByRef(self, sequence, index, out);
+        },
     };
     return kind;
 }
