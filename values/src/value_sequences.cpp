@@ -343,7 +343,6 @@ public:
 #undef Q7RBX_CORE_OPERATION
     virtual bool generic_empty(Deviant deviant) const = 0;
     virtual std::int32_t removeAllEqual(Generic::Ref value) = 0;
-    virtual const void* handleAt(std::int32_t index) const = 0;
 };
 
 namespace {
@@ -407,9 +406,13 @@ public:
         : row_(row), namesItself_(namesItself), store_(row, unique) {}
 
     Generic::Ref generic_at(Deviant, std::int32_t index) const override { return row_.toRef(handleAt(index)); }
-    const void* handleAt(std::int32_t index) const override {
+    const void* handleAt(std::int32_t index) const {
         const auto i = checkIndex(index, store_.size(), IndexUse::Element);
         return store_.at(static_cast<std::int64_t>(i));
+    }
+    /// handleAt of a core known to be of this kind.
+    static const void* handleAtOf(const ErasedSequence::Core* core, std::int32_t index) {
+        return static_cast<const StoreCore*>(core)->handleAt(index);
     }
     Generic::Ref generic_front(Deviant) const override {
         requireNotEmpty();
@@ -577,7 +580,9 @@ CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator) {
 }
 
 ErasedSequence::ErasedSequence(const ElementRow& row, Storage storage)
-    : row_(row), core_(makeCore(row, storage == Storage::List, storage == Storage::UniqueMultiIndex)) {
+    : row_(row),
+      core_(makeCore(row, storage == Storage::List, storage == Storage::UniqueMultiIndex)),
+      handleAt_(storage == Storage::List ? &StoreCore<ListStore>::handleAtOf : &StoreCore<MultiIndexStore>::handleAtOf) {
     row_.liveSequences().inc();
 }
 
@@ -593,7 +598,6 @@ Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7RBX_FORWARD_OPERATION)
 
 bool ErasedSequence::generic_empty(Deviant deviant) const { return core_->generic_empty(deviant); }
 
-const void* ErasedSequence::handleAt(std::int32_t index) const { return core_->handleAt(index); }
 
 std::int32_t ErasedSequence::removeAllEqual(Generic::Ref value) { return core_->removeAllEqual(std::move(value)); }
 

@@ -181,6 +181,19 @@ bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::
     return true;
 }
 
+/// arrayFromSlot for a declared output, in the call boundary itself: a
+/// scalar result goes straight to the array it becomes.
+inline qvArray* resultArray(SlotKind kind, Slot slot) {
+    switch (kind) {
+    case SlotKind::Logical: return qvCreateLogicalScalar(slot.logical());
+    case SlotKind::Int32: return qvCreateInt32Scalar(slot.int32());
+    case SlotKind::UInt32: return qvCreateUInt32Scalar(slot.uint32());
+    case SlotKind::Double: return qvCreateDoubleScalar(slot.real());
+    case SlotKind::Single: return qvCreateSingleScalar(slot.single());
+    default: return slot.array() ? slot.array() : qvCreateEmptyArray();
+    }
+}
+
 /// Destroys the arrays left in output slots from index from on (slots of
 /// scalar kinds hold raw values; undeclared slots are taken as arrays).
 void destroyArraySlots(const MethodEntry& m, Slots& outs, std::size_t from) {
@@ -230,7 +243,7 @@ CallResult run(const MethodEntry& m, const Args& inputs, const CallOptions& opti
     for (std::size_t i = 0; i < keep; ++i) {
         const bool asArray = (constructed && i == 0) || i >= declared;
         qvArray* a = asArray ? (outs[i].array() ? outs[i].array() : qvCreateEmptyArray())
-                             : arrayFromSlot(m.outputKinds[i], outs[i]);
+                             : resultArray(m.outputKinds[i], outs[i]);
         r.outputs.emplace_back(a);
         outs[i] = Slot();
     }
