@@ -16,6 +16,7 @@
 #include <q7r_bx/core/routines.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace Q7R::bx {
@@ -269,6 +270,8 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
         if (!member) method->makeStatic();
         fillSequenceSignature(method->signature(), *row, names, !member);
         row->bind(*method);
+        if (context.kind->atInvoker != nullptr && std::strcmp(row->name, "at") == 0)
+            method->setInvoker(context.kind->atInvoker);
         cls->addMethod(method);
     }
 }
@@ -277,17 +280,6 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
 // The value family
 
 namespace ValueFamily {
-
-HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bool read) {
-    // Borrowed: the input array holds the host object, and its binding the
-    // sequence, until the call returns (a body of a sequence of values calls
-    // nothing that could delete a host object or drop a binding, and keeps
-    // nothing of its input: what it hands out is counted on its own).
-    const vplx::PLXInterface* object = borrowedObjectInput(in.array());
-    if (object == nullptr) return HeldSequence();
-    const auto found = bx::detail::sequenceFromHostObject(*object, read ? cls.readName : cls.sequenceName);
-    return HeldSequence::borrowed(found.first, found.second);
-}
 
 HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse use) {
     if (qvGetNumberOfElements(in.array()) == 0) bx::raise(bx::Msg::NullRef);

@@ -94,6 +94,7 @@ const SequenceKind& valueObjectSequenceKind() {
         },
         &checkedStep,
         &elementAtByRef,
+        nullptr,
     };
     return kind;
 }

@@ -1,6 +1,7 @@
 // platform/qv/src/qv.cpp - host arrays: creation, reference counting,
 // reading, and text conversion.
 #include "qv/qv.h"
+#include "qv/array_header.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,29 +11,6 @@
 #include <vector>
 
 #include <zr/zr.h>
-
-// One block per array, 24 bytes of header: a scalar or a single object sits
-// in the header, a text follows it in the same block (NUL-terminated), only
-// arrays of two or more objects keep them in a second block.
-struct qvArray {
-    qvKind kind = qvKindEmpty;
-    std::int32_t references = 1;
-    std::size_t count = 0;  // text length or object count
-    union {
-        bool logical;
-        std::int32_t int32;
-        std::uint32_t uint32;
-        double real;
-        float single;
-        qvObject* one;     // count == 1
-        qvObject** many;   // count >= 2
-    } u{};
-
-    char* text() noexcept { return reinterpret_cast<char*>(this + 1); }
-    const char* text() const noexcept { return reinterpret_cast<const char*>(this + 1); }
-    qvObject* const* objects() const noexcept { return count == 1 ? &u.one : u.many; }
-};
-static_assert(sizeof(qvArray) == 24, "an array header is three words");
 
 namespace {
 

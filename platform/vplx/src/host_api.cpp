@@ -11,6 +11,8 @@
 
 #include "host.h"
 
+#include <qv/array_header.h>
+
 namespace vplx {
 namespace host {
 
@@ -110,6 +112,7 @@ private:
 /// An input slot of an array whose kind already fits the slot kind, without
 /// the general conversion: false leaves the input to slotFromArray (which
 /// answers the same slot for these cases and gives the refusal for the rest).
+/// The host reads its own arrays' headers in place.
 inline bool fitsDirectly(SlotKind kind, qvKind arrayKind, qvArray* a, Slot& slot) {
     switch (kind) {
     case SlotKind::Any: slot.setArray(a); return true;
@@ -119,23 +122,23 @@ inline bool fitsDirectly(SlotKind kind, qvKind arrayKind, qvArray* a, Slot& slot
         return true;
     case SlotKind::Int32:
         if (arrayKind != qvKindInt32) return false;
-        slot.setInt32(qvGetInt32Value(a));
+        slot.setInt32(a->u.int32);
         return true;
     case SlotKind::Double:
         if (arrayKind != qvKindDouble) return false;
-        slot.setDouble(qvGetDoubleValue(a));
+        slot.setDouble(a->u.real);
         return true;
     case SlotKind::Logical:
         if (arrayKind != qvKindLogical) return false;
-        slot.setLogical(qvGetLogicalValue(a));
+        slot.setLogical(a->u.logical);
         return true;
     case SlotKind::UInt32:
         if (arrayKind != qvKindUInt32) return false;
-        slot.setUInt32(qvGetUInt32Value(a));
+        slot.setUInt32(a->u.uint32);
         return true;
     case SlotKind::Single:
         if (arrayKind != qvKindSingle) return false;
-        slot.setSingle(qvGetSingleValue(a));
+        slot.setSingle(a->u.single);
         return true;
     default: return false;
     }
@@ -157,12 +160,12 @@ bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::
             refusal = message(Msg::MissingInput, {std::to_string(i), m.qualifiedName()});
             return false;
         }
-        const qvKind arrayKind = qvGetKind(a);
+        const qvKind arrayKind = qv::internal::kindOf(*a);
         if (arrayKind == qvKindObject) {
             // Every element: a deleted object has no handle left.
-            const std::size_t count = qvGetNumberOfElements(a);
+            const std::size_t count = qv::internal::objectCount(*a);
             for (std::size_t k = 0; k < count; ++k) {
-                auto* o = PLXInterface::fromObject(qvGetObjectElement(a, k));
+                auto* o = PLXInterface::fromObject(qv::internal::objectAt(*a, k));
                 if (o && o->isDeleted()) {
                     refusal = message(Msg::DeletedInput, {std::to_string(i), m.qualifiedName()});
                     return false;

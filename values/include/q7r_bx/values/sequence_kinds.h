@@ -129,6 +129,10 @@ struct SequenceKind {
     /// refused with the null-reference message) as elementToHost stores
     /// what generic_at answers; the index checks are the implementation's.
     void (*elementAt)(const SequenceKind& kind, const HeldSequence& sequence, std::int32_t index, vplx::Slot& out);
+    /// The invoker of "at" when the kind has one of its own (the whole call
+    /// in one function, as the generic invoker would run it); null: the
+    /// generic invoker of the row.
+    vplx::factory::impl::MethodImpl::InvokerFunction atInvoker;
 };
 
 /// elementAt through generic_at and elementToHost: the form every kind has.
