@@ -185,15 +185,32 @@ bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::
 }
 
 /// arrayFromSlot for a declared output, in the call boundary itself: a
-/// scalar result goes straight to the array it becomes.
+/// scalar result is made in place as the array it becomes.
 inline qvArray* resultArray(SlotKind kind, Slot slot) {
+    using qv::internal::makeHeaderOnly;
+    qvArray* a = nullptr;
     switch (kind) {
-    case SlotKind::Logical: return qvCreateLogicalScalar(slot.logical());
-    case SlotKind::Int32: return qvCreateInt32Scalar(slot.int32());
-    case SlotKind::UInt32: return qvCreateUInt32Scalar(slot.uint32());
-    case SlotKind::Double: return qvCreateDoubleScalar(slot.real());
-    case SlotKind::Single: return qvCreateSingleScalar(slot.single());
-    default: return slot.array() ? slot.array() : qvCreateEmptyArray();
+    case SlotKind::Logical:
+        a = makeHeaderOnly(qvKindLogical);
+        a->u.logical = slot.logical();
+        return a;
+    case SlotKind::Int32:
+        a = makeHeaderOnly(qvKindInt32);
+        a->u.int32 = slot.int32();
+        return a;
+    case SlotKind::UInt32:
+        a = makeHeaderOnly(qvKindUInt32);
+        a->u.uint32 = slot.uint32();
+        return a;
+    case SlotKind::Double:
+        a = makeHeaderOnly(qvKindDouble);
+        a->u.real = slot.real();
+        return a;
+    case SlotKind::Single:
+        a = makeHeaderOnly(qvKindSingle);
+        a->u.single = slot.single();
+        return a;
+    default: return slot.array() ? slot.array() : makeHeaderOnly(qvKindEmpty);
     }
 }
 
