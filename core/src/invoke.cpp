@@ -58,11 +58,6 @@ const char* sequenceHostName(MetaclassId element, bool elementMutable, bool sequ
     return it->second.c_str();
 }
 
-std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
-                                                                 const vplx::PLXNameID& className) {
-    auto found = registeredObject(object, className);
-    return {interfaceCast<Generic::SequenceIntf>(found.first), found.second};
-}
 
 } // namespace detail
 } // namespace bx

@@ -15,10 +15,6 @@ Generic::SequenceIntf& sequenceImpl(Generic::SequenceIntf* impl) {
 }
 } // namespace detail
 
-std::int32_t hostIndexToZeroBased(std::int32_t hostIndex) noexcept {
-    const std::int64_t zeroBased = static_cast<std::int64_t>(hostIndex) - 1;
-    return zeroBased < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(zeroBased);
-}
 
 bool iteratorEq(const Generic::IteratorIntf* first, const Generic::IteratorIntf* second) {
     if (first == nullptr) raise(Msg::NullRef);

@@ -173,7 +173,8 @@ HeldSequence make(Deviant deviant, bool unique) {
 template <class T>
 const SequenceKind& refKindOf() {
     static const SequenceKind kind = {&elementFromHost<T>, &elementToHost<T>, &sequenceFromHost, &iteratorFromHost,
-                                      &removeAll<T>,       &make<T>,          &checkedStep};
+                                      &removeAll<T>,       &make<T>,          &checkedStep,      &elementAtByRef,
+                                      nullptr};
     return kind;
 }
 

@@ -285,15 +285,29 @@ TEST_F(Kinds, AnythingButAValueOfTheKindIsRefused) {
 
 // ---- the sequences ----
 
-/// A kind sequence of either storage: the list made through the factory
-/// (behind its counting proxy) and announced as the host would see it, or
-/// the multi-index one "make" gives.
-Value visibilitySequence(bool list) {
-    if (!list) return makeSequence("VisibilityKind", false);
+/// Where the elements of a kind sequence live: the multi-index storage
+/// "make" gives, the list made through the factory (behind its counting
+/// proxy), or that list behind one more counting proxy, an implementation
+/// that is none of the module's own (the class reaches it through the
+/// generic interface only).
+enum class Storage { MultiIndex, List, Foreign };
+const char* storageName(Storage storage) {
+    return storage == Storage::MultiIndex ? "multi-index" : storage == Storage::List ? "list" : "foreign";
+}
+
+/// A kind sequence of the storage, announced as the host would see it.
+Value visibilitySequence(Storage storage) {
+    if (storage == Storage::MultiIndex) return makeSequence("VisibilityKind", false);
     Q7R::SequenceCreationRequest request;
     request.kind = Q7R::BLIST;
+    request.aIsReferenceCounted = storage == Storage::List;
     const Q7R::Sequence<Q7R::VisibilityKind> made = Q7R::createSequence<Q7R::VisibilityKind>(request);
-    return announce(made.getImpl(), false, "Q7R.SequenceOfVisibilityKind");
+    if (storage == Storage::List) return announce(made.getImpl(), false, "Q7R.SequenceOfVisibilityKind");
+    // The outer proxy owns the inner one, which owns the bare list (whose
+    // own counts do nothing); the host object holds the outer one.
+    auto* outer = new Q7R::GenericReferenceCountingSequenceProxy(
+        new Q7R::GenericReferenceCountingSequenceProxy(made.getImpl()));
+    return announce(outer, false, "Q7R.SequenceOfVisibilityKind");
 }
 
 CallResult with(const Value& s, const char* method, std::initializer_list<qvArray*> args) {
@@ -339,10 +353,10 @@ TEST_F(Kinds, TableOfCasesOnListAndMultiIndex) {
         {"pop_front", [&](const Value& s) { return with(s, "pop_front", {}); }, "", nullptr, {"Private", "Protected"}},
         {"clear", [&](const Value& s) { return with(s, "clear", {}); }, "", nullptr, {}},
     };
-    for (bool list : {true, false}) {
+    for (Storage storage : {Storage::List, Storage::MultiIndex, Storage::Foreign}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(list ? "list: " : "multi-index: ") + c.name);
-            Value s = visibilitySequence(list);
+            SCOPED_TRACE(std::string(storageName(storage)) + ": " + c.name);
+            Value s = visibilitySequence(storage);
             pushLiterals(s, {"Public", "Private", "Protected"});
             CallResult r = c.action(s);
             EXPECT_EQ(r.ok ? std::string() : r.error, c.error);
@@ -357,9 +371,9 @@ TEST_F(Kinds, TableOfCasesOnListAndMultiIndex) {
 }
 
 TEST_F(Kinds, EmptySequencesRemoveAllAndUniqueness) {
-    for (bool list : {true, false}) {
-        SCOPED_TRACE(list ? "list" : "multi-index");
-        Value s = visibilitySequence(list);
+    for (Storage storage : {Storage::List, Storage::MultiIndex, Storage::Foreign}) {
+        SCOPED_TRACE(storageName(storage));
+        Value s = visibilitySequence(storage);
         EXPECT_EQ(with(s, "pop_back", {}).error, "sequence is empty");
         pushLiterals(s, {"Private", "Private", "Protected", "Private"});
         Value a = literal("VisibilityKind", "Private");

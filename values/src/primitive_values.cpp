@@ -16,18 +16,6 @@
 namespace Q7R::bx {
 
 
-Q7R::Boolean booleanFromHost(vplx::Slot slot) noexcept { return Q7R::Boolean(slot.word() != 0); }
-void booleanToHost(const Q7R::Boolean& value, vplx::Slot& out) noexcept { out.setLogical(value.value()); }
-
-Q7R::Integer integerFromHost(vplx::Slot slot) noexcept { return Q7R::Integer(slot.int32()); }
-void integerToHost(const Q7R::Integer& value, vplx::Slot& out) noexcept { out.setInt32(value.value()); }
-
-Q7R::Double doubleFromHost(vplx::Slot slot) noexcept { return Q7R::Double(slot.real()); }
-void doubleToHost(const Q7R::Double& value, vplx::Slot& out) noexcept { out.setDouble(value.value()); }
-
-Q7R::Real realFromHost(vplx::Slot slot) noexcept { return Q7R::Real(slot.real()); }
-void realToHost(const Q7R::Real& value, vplx::Slot& out) noexcept { out.setDouble(value.value()); }
-
 float narrowToSingle(double value) noexcept {
     // A double beyond the float range converts with undefined behaviour in
     // C++; IEEE rounding sends every magnitude from FLT_MAX + half an ulp on

@@ -16,6 +16,7 @@
 #include <q7r_bx/core/routines.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace Q7R::bx {
@@ -32,6 +33,11 @@ HeldIterator cloneOf(const HeldIterator& iterator) {
 }
 
 SequenceMethod::~SequenceMethod() = default;
+
+void elementAtByRef(const SequenceKind& kind, const HeldSequence& sequence, std::int32_t index, vplx::Slot& out) {
+    const Deviant deviant = sequence.getDeviant();
+    kind.elementToHost(sequence.impl().generic_at(deviant, index), deviant, out);
+}
 
 void checkedStep(const HeldIterator& iterator, bool forward) {
     Generic::IteratorIntf& impl = iterator.impl();
@@ -131,9 +137,7 @@ ElementOutput back(Read& s) { return element(s, s.sequence.impl().generic_back(s
 bool isEmpty(Read& s) { return sequenceIsEmpty(s.sequence); }
 ElementOutput front(Read& s) { return element(s, s.sequence.impl().generic_front(s.sequence.getDeviant())); }
 std::int32_t size(Read& s) { return sequenceSize(s.sequence); }
-ElementOutput at(Seq& s, std::int32_t& index) {
-    return element(s, s.sequence.impl().generic_at(s.sequence.getDeviant(), hostIndexToZeroBased(index)));
-}
+ElementAtOutput at(Seq& s, std::int32_t& index) { return {&s, hostIndexToZeroBased(index)}; }
 
 template <bool Unique, bool ImmutableModel>
 SequenceOutput make(ModelInput<ImmutableModel>& model) {
@@ -266,6 +270,8 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
         if (!member) method->makeStatic();
         fillSequenceSignature(method->signature(), *row, names, !member);
         row->bind(*method);
+        if (context.kind->atInvoker != nullptr && std::strcmp(row->name, "at") == 0)
+            method->setInvoker(context.kind->atInvoker);
         cls->addMethod(method);
     }
 }
@@ -274,17 +280,6 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
 // The value family
 
 namespace ValueFamily {
-
-HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bool read) {
-    // Borrowed: the input array holds the host object, and its binding the
-    // sequence, until the call returns (a body of a sequence of values calls
-    // nothing that could delete a host object or drop a binding, and keeps
-    // nothing of its input: what it hands out is counted on its own).
-    const vplx::PLXInterface* object = borrowedObjectInput(in.array());
-    if (object == nullptr) return HeldSequence();
-    const auto found = bx::detail::sequenceFromHostObject(*object, read ? cls.readName : cls.sequenceName);
-    return HeldSequence::borrowed(found.first, found.second);
-}
 
 HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse use) {
     if (qvGetNumberOfElements(in.array()) == 0) bx::raise(bx::Msg::NullRef);

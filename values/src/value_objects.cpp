@@ -93,6 +93,8 @@ const SequenceKind& valueObjectSequenceKind() {
             return HeldSequence(made.getImpl(), made.getDeviant());
         },
         &checkedStep,
+        &elementAtByRef,
+        nullptr,
     };
     return kind;
 }

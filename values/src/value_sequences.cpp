@@ -19,6 +19,7 @@
 #include <boost/multi_index/random_access_index.hpp>
 #include <boost/multi_index_container.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -232,7 +233,8 @@ public:
     }
 
     std::int64_t size() const noexcept { return static_cast<std::int64_t>(items_.size()); }
-    const void* at(std::int64_t i) const noexcept { return seq()[static_cast<std::size_t>(i)].handle; }
+    /// One load: the handle of element i from the handles in order.
+    const void* at(std::int64_t i) const noexcept { return order_[static_cast<std::size_t>(i)]; }
 
     Position begin() const noexcept { return seq().begin(); }
     Position end() const noexcept { return seq().end(); }
@@ -250,15 +252,22 @@ public:
             auto found = find(v.get());
             if (found != byValue().end()) return items_.project<0>(found);
         }
+        // Room for the handle first: once the container holds the element,
+        // nothing may fail before the handles in order hold it too.
+        if (order_.size() == order_.capacity()) order_.reserve(std::max<std::size_t>(16, 2 * order_.capacity()));
+        const auto index = static_cast<std::ptrdiff_t>(indexOf(p));
         auto added = mseq().push_back(Entry{const_cast<void*>(v.get())});
-        v.release();
+        void* handle = v.release();
         if (p != seq().end()) mseq().relocate(p, added.first);
+        order_.insert(order_.begin() + index, handle);
         return added.first;
     }
 
     Position erase(Position p) {
         void* leaving = p->handle;
+        const auto index = static_cast<std::ptrdiff_t>(indexOf(p));
         Position after = mseq().erase(p);
+        order_.erase(order_.begin() + index);
         row_.drop(leaving);
         return after;
     }
@@ -267,7 +276,10 @@ public:
         std::vector<void*> leaving;
         leaving.reserve(static_cast<std::size_t>(std::distance(first, last)));
         for (Position p = first; p != last; ++p) leaving.push_back(p->handle);
+        const auto from = static_cast<std::ptrdiff_t>(indexOf(first));
+        const auto to = static_cast<std::ptrdiff_t>(indexOf(last));
         Position after = mseq().erase(first, last);
+        order_.erase(order_.begin() + from, order_.begin() + to);
         for (void* handle : leaving) row_.drop(handle);
         return after;
     }
@@ -283,7 +295,7 @@ public:
         }
         void* old = at->handle;
         mseq().replace(at, Entry{const_cast<void*>(v.get())});
-        v.release();
+        order_[static_cast<std::size_t>(i)] = v.release();
         row_.drop(old);
         return true;
     }
@@ -296,6 +308,12 @@ public:
     std::int64_t removeIf(Pred&& pred) {
         std::vector<void*> leaving;
         leaving.reserve(items_.size());
+        // The handles in order follow whatever the container kept, also
+        // when a comparison raised half-way.
+        struct Resync {
+            MultiIndexStore& store;
+            ~Resync() { store.resyncOrder(); }
+        } resync{*this};
         mseq().remove_if([&](const Entry& e) {
             if (!pred(e.handle)) return false;
             leaving.push_back(e.handle);
@@ -310,10 +328,18 @@ public:
         leaving.reserve(items_.size());
         for (const Entry& e : seq()) leaving.push_back(e.handle);
         items_.clear();
+        order_.clear();
         for (void* handle : leaving) row_.drop(handle);
     }
 
 private:
+    /// The handles in order again from the container, which holds no more
+    /// elements than before (no allocation).
+    void resyncOrder() noexcept {
+        order_.clear();
+        for (const Entry& e : seq()) order_.push_back(e.handle);
+    }
+
     const Sequenced& seq() const noexcept { return items_.get<0>(); }
     Sequenced& mseq() noexcept { return items_.get<0>(); }
     const ByValue& byValue() const noexcept { return items_.get<1>(); }
@@ -327,6 +353,10 @@ private:
     const ElementRow& row_;
     bool unique_;
     Container items_;
+    /// The elements' handles in sequence order, beside the container: a
+    /// read by position is one load here instead of the index array and
+    /// then the node (which only the positions and the order need).
+    std::vector<void*, NodeAllocator<void*>> order_;
 };
 
 } // namespace
@@ -405,9 +435,14 @@ public:
     StoreCore(const ElementRow& row, bool unique, bool namesItself)
         : row_(row), namesItself_(namesItself), store_(row, unique) {}
 
-    Generic::Ref generic_at(Deviant, std::int32_t index) const override {
+    Generic::Ref generic_at(Deviant, std::int32_t index) const override { return row_.toRef(handleAt(index)); }
+    const void* handleAt(std::int32_t index) const {
         const auto i = checkIndex(index, store_.size(), IndexUse::Element);
-        return row_.toRef(store_.at(static_cast<std::int64_t>(i)));
+        return store_.at(static_cast<std::int64_t>(i));
+    }
+    /// handleAt of a core known to be of this kind.
+    static const void* handleAtOf(const ErasedSequence::Core* core, std::int32_t index) {
+        return static_cast<const StoreCore*>(core)->handleAt(index);
     }
     Generic::Ref generic_front(Deviant) const override {
         requireNotEmpty();
@@ -575,7 +610,9 @@ CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator) {
 }
 
 ErasedSequence::ErasedSequence(const ElementRow& row, Storage storage)
-    : row_(row), core_(makeCore(row, storage == Storage::List, storage == Storage::UniqueMultiIndex)) {
+    : row_(row),
+      core_(makeCore(row, storage == Storage::List, storage == Storage::UniqueMultiIndex)),
+      handleAt_(storage == Storage::List ? &StoreCore<ListStore>::handleAtOf : &StoreCore<MultiIndexStore>::handleAtOf) {
     row_.liveSequences().inc();
 }
 
@@ -590,6 +627,7 @@ Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7RBX_FORWARD_OPERATION)
 #undef Q7RBX_FORWARD_OPERATION
 
 bool ErasedSequence::generic_empty(Deviant deviant) const { return core_->generic_empty(deviant); }
+
 
 std::int32_t ErasedSequence::removeAllEqual(Generic::Ref value) { return core_->removeAllEqual(std::move(value)); }
 

@@ -1,6 +1,7 @@
 // platform/qv/src/qv.cpp - host arrays: creation, reference counting,
 // reading, and text conversion.
 #include "qv/qv.h"
+#include "qv/array_header.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,104 +12,23 @@
 
 #include <zr/zr.h>
 
-// One block per array, 24 bytes of header: a scalar or a single object sits
-// in the header, a text follows it in the same block (NUL-terminated), only
-// arrays of two or more objects keep them in a second block.
-struct qvArray {
-    qvKind kind = qvKindEmpty;
-    std::int32_t references = 1;
-    std::size_t count = 0;  // text length or object count
-    union {
-        bool logical;
-        std::int32_t int32;
-        std::uint32_t uint32;
-        double real;
-        float single;
-        qvObject* one;     // count == 1
-        qvObject** many;   // count >= 2
-    } u{};
-
-    char* text() noexcept { return reinterpret_cast<char*>(this + 1); }
-    const char* text() const noexcept { return reinterpret_cast<const char*>(this + 1); }
-    qvObject* const* objects() const noexcept { return count == 1 ? &u.one : u.many; }
-};
-static_assert(sizeof(qvArray) == 24, "an array header is three words");
-
 namespace {
 
-zr::LiveCounter& arrayCounter() {
-    static zr::LiveCounter counter("vplx.qvArrays");
-    return counter;
-}
+using qv::internal::arrayCounter;
+using qv::internal::freedHeaders;
 
 zr::LiveCounter& functionHandleCounter() {
     static zr::LiveCounter counter("vplx.functionHandles");
     return counter;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_KEEP_FREED_HEADERS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define QV_KEEP_FREED_HEADERS 0
-#endif
-#endif
-#ifndef QV_KEEP_FREED_HEADERS
-#define QV_KEEP_FREED_HEADERS 1
-#endif
-
-/// Arrays that are a header alone (scalars, empties, objects) are most of
-/// what host calls make and drop, one per result: their blocks are kept on a
-/// short free list and taken again from it, so a result costs no trip to the
-/// allocator. Texts and handles, whose blocks vary in size, go the ordinary
-/// way. Under the address sanitizer every block is freed, so that a use after
-/// the last reference still shows. (The host runs on one thread.)
-class FreedHeaders {
-public:
-    void* take() {
-#if QV_KEEP_FREED_HEADERS
-        if (Free* f = head_) {
-            head_ = f->next;
-            --count_;
-            return f;
-        }
-#endif
-        return ::operator new(sizeof(qvArray));
-    }
-    void give(void* block) noexcept {
-#if QV_KEEP_FREED_HEADERS
-        if (count_ < kKept) {
-            head_ = new (block) Free{head_};
-            ++count_;
-            return;
-        }
-#endif
-        ::operator delete(block);
-    }
-
-private:
-#if QV_KEEP_FREED_HEADERS
-    struct Free {
-        Free* next;
-    };
-    static constexpr std::size_t kKept = 4096;
-    Free* head_ = nullptr;
-    std::size_t count_ = 0;
-#endif
-};
-
-// Constant-initialised and without a destructor: usable before and after
-// every other static of the process.
-FreedHeaders gFreedHeaders;
-FreedHeaders& freedHeaders() noexcept { return gFreedHeaders; }
-
 bool headerOnly(qvKind kind) noexcept {
     return kind != qvKindCharVector && kind != qvKindChar && kind != qvKindFunctionHandle;
 }
 
 qvArray* make(qvKind kind, std::size_t extra = 0) {
-    void* block = headerOnly(kind) ? freedHeaders().take() : ::operator new(sizeof(qvArray) + extra);
-    qvArray* a = new (block) qvArray;
+    if (headerOnly(kind)) return qv::internal::makeHeaderOnly(kind);
+    qvArray* a = new (::operator new(sizeof(qvArray) + extra)) qvArray;
     a->kind = kind;
     arrayCounter().inc();
     if (kind == qvKindFunctionHandle) functionHandleCounter().inc();
@@ -135,6 +55,16 @@ bool isText(const qvArray* array) {
 }
 
 } // namespace
+
+namespace qv::internal {
+// Constant-initialised and without a destructor: usable before and after
+// every other static of the process.
+FreedHeaders gFreedHeaders;
+// Made when the library is initialised, before any library that makes
+// arrays (they all depend on this one); no destructor: counts stay readable
+// to the end.
+zr::LiveCounter gArrayCounter("vplx.qvArrays");
+} // namespace qv::internal
 
 qvArray* qvCreateEmptyArray() { return make(qvKindEmpty); }
 

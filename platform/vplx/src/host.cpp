@@ -2,6 +2,8 @@
 // the binding registry.
 #include "host.h"
 
+#include <qv/array_header.h>
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -395,18 +397,25 @@ void Registry::unlink(HostObject* object) noexcept {
     if (!*first) byOwner_.erase(object->owner_);
 }
 
+namespace {
+/// qvCreateObjectArray of one host object, made in place.
+qvArray* arrayOfOne(HostObject* object) {
+    qvArray* a = qv::internal::makeHeaderOnly(qvKindObject);
+    a->count = 1;
+    a->u.one = object;
+    object->qvAddRef();
+    return a;
+}
+} // namespace
+
 qvArray* Registry::announce(void* handle, const void* owner, PLXNameID className, bool& isNew) {
     isNew = false;
     if (!handle) return qvCreateEmptyArray();
-    if (HostObject* found = find(handle, owner)) {
-        qvObject* o = found;
-        return qvCreateObjectArray(&o, 1);
-    }
+    if (HostObject* found = find(handle, owner)) return arrayOfOne(found);
     HostObject* object = new HostObject(className);
     bind(object, handle, owner);
     isNew = true;
-    qvObject* o = object;
-    return qvCreateObjectArray(&o, 1);
+    return arrayOfOne(object);
 }
 
 void Registry::bind(HostObject* object, void* handle, const void* owner) {
@@ -552,7 +561,12 @@ std::size_t BindingRegistry::size() noexcept { return detail::host().registry.si
 } // namespace vplx
 
 vplx::PLXInterfacePtr omGetArrayElement(const qvArray* array, std::size_t index) {
-    return vplx::PLXInterfacePtr(vplx::PLXInterface::fromObject(qvGetObjectElement(array, index)));
+    // The header read in place; the host's own objects counted without a
+    // virtual call.
+    if (!array || array->kind != qvKindObject || index >= array->count) return vplx::PLXInterfacePtr();
+    qvObject* element = qv::internal::objectAt(*array, index);
+    if (auto* own = vplx::detail::HostObject::fromObject(element)) return vplx::PLXInterfacePtr(own);
+    return vplx::PLXInterfacePtr(vplx::PLXInterface::fromObject(element));
 }
 
 vplx::PLXInterfacePtr plxiGetArrayElement(const qvArray* array, std::size_t index) {

@@ -11,6 +11,8 @@
 
 #include "host.h"
 
+#include <qv/array_header.h>
+
 namespace vplx {
 namespace host {
 
@@ -80,68 +82,136 @@ CallResult failure(std::string text) {
     return r;
 }
 
-/// Slot buffer: inline for the usual few slots, on the heap beyond.
+/// Marks r failed with text (also the host's last error) and answers it:
+/// for a function that fills its one result object in place.
+CallResult& fail(CallResult& r, std::string text) {
+    r.ok = false;
+    r.error = std::move(text);
+    detail::host().lastError = r.error;
+    return r;
+}
+
+/// Slot buffer: inline for the usual few slots, on the heap beyond. Every
+/// slot starts as zero (the outputs' contract).
 class Slots {
 public:
     explicit Slots(std::size_t n) : size_(n) {
-        if (n > kInline) heap_.resize(n);
+        if (n > kInline) heap_.reset(new Slot[n]);
     }
-    Slot* data() noexcept { return size_ > kInline ? heap_.data() : inline_; }
+    Slot* data() noexcept { return heap_ ? heap_.get() : inline_; }
     std::size_t size() const noexcept { return size_; }
     Slot& operator[](std::size_t i) noexcept { return data()[i]; }
 
 private:
     static constexpr std::size_t kInline = 8;
-    Slot inline_[kInline] = {};
-    std::vector<Slot> heap_;
+    Slot inline_[kInline];
+    std::unique_ptr<Slot[]> heap_;
     std::size_t size_;
 };
 
+/// An input slot of an array whose kind already fits the slot kind, without
+/// the general conversion: false leaves the input to slotFromArray (which
+/// answers the same slot for these cases and gives the refusal for the rest).
+/// The host reads its own arrays' headers in place.
+inline bool fitsDirectly(SlotKind kind, qvKind arrayKind, qvArray* a, Slot& slot) {
+    switch (kind) {
+    case SlotKind::Any: slot.setArray(a); return true;
+    case SlotKind::Object:
+        if (arrayKind != qvKindObject && arrayKind != qvKindEmpty) return false;
+        slot.setArray(a);
+        return true;
+    case SlotKind::Int32:
+        if (arrayKind != qvKindInt32) return false;
+        slot.setInt32(a->u.int32);
+        return true;
+    case SlotKind::Double:
+        if (arrayKind != qvKindDouble) return false;
+        slot.setDouble(a->u.real);
+        return true;
+    case SlotKind::Logical:
+        if (arrayKind != qvKindLogical) return false;
+        slot.setLogical(a->u.logical);
+        return true;
+    case SlotKind::UInt32:
+        if (arrayKind != qvKindUInt32) return false;
+        slot.setUInt32(a->u.uint32);
+        return true;
+    case SlotKind::Single:
+        if (arrayKind != qvKindSingle) return false;
+        slot.setSingle(a->u.single);
+        return true;
+    default: return false;
+    }
+}
+
 /// Checks inputs (count, presence, deleted objects) and converts them; false
-/// with the text of the first refusal in *refusal (nothing built when all
+/// with the text of the first refusal in refusal (nothing built when all
 /// are fine).
-bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::string* refusal) {
+bool prepareInputs(const MethodEntry& m, const Args& inputs, Slots& slots, std::string& refusal) {
     if (!m.acceptsInputCount(inputs.size())) {
-        *refusal = message(Msg::InputCount,
-                           {m.qualifiedName(), std::to_string(m.declaredInputs()), std::to_string(inputs.size())});
+        refusal = message(Msg::InputCount,
+                          {m.qualifiedName(), std::to_string(m.declaredInputs()), std::to_string(inputs.size())});
         return false;
     }
-    static const PLXNameID any("any");
+    const std::size_t declared = m.inputKinds.size();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         qvArray* a = inputs[i];
         if (!a) {
-            *refusal = message(Msg::MissingInput, {std::to_string(i), m.qualifiedName()});
+            refusal = message(Msg::MissingInput, {std::to_string(i), m.qualifiedName()});
             return false;
         }
-        const qvKind arrayKind = qvGetKind(a);
-        if (arrayKind == qvKindObject)
-            for (std::size_t k = 0; k < qvGetNumberOfElements(a); ++k) {
-                auto* o = PLXInterface::fromObject(qvGetObjectElement(a, k));
+        const qvKind arrayKind = qv::internal::kindOf(*a);
+        if (arrayKind == qvKindObject) {
+            // Every element: a deleted object has no handle left.
+            const std::size_t count = qv::internal::objectCount(*a);
+            for (std::size_t k = 0; k < count; ++k) {
+                auto* o = PLXInterface::fromObject(qv::internal::objectAt(*a, k));
                 if (o && o->isDeleted()) {
-                    *refusal = message(Msg::DeletedInput, {std::to_string(i), m.qualifiedName()});
+                    refusal = message(Msg::DeletedInput, {std::to_string(i), m.qualifiedName()});
                     return false;
                 }
             }
-        SlotKind kind = i < m.inputKinds.size() ? m.inputKinds[i] : SlotKind::Any;
-        // The common cases, without a second classification.
-        if (kind == SlotKind::Any ||
-            (kind == SlotKind::Object && (arrayKind == qvKindObject || arrayKind == qvKindEmpty))) {
-            slots[i].setArray(a);
-            continue;
         }
-        if (kind == SlotKind::Int32 && arrayKind == qvKindInt32) {
-            slots[i].setInt32(qvGetInt32Value(a));
-            continue;
-        }
+        const SlotKind kind = i < declared ? m.inputKinds[i] : SlotKind::Any;
+        if (fitsDirectly(kind, arrayKind, a, slots[i])) continue;
         try {
-            slots[i] = i < m.inputKinds.size() ? slotFromArray(kind, m.signature->inputs()[i].type, a)
-                                               : slotFromArray(SlotKind::Any, any, a);
+            slots[i] = slotFromArray(kind, m.signature->inputs()[i].type, a);
         } catch (const std::exception& e) {
-            *refusal = message(Msg::WrongInput, {std::to_string(i), m.qualifiedName(), e.what()});
+            refusal = message(Msg::WrongInput, {std::to_string(i), m.qualifiedName(), e.what()});
             return false;
         }
     }
     return true;
+}
+
+/// arrayFromSlot for a declared output, in the call boundary itself: a
+/// scalar result is made in place as the array it becomes.
+inline qvArray* resultArray(SlotKind kind, Slot slot) {
+    using qv::internal::makeHeaderOnly;
+    qvArray* a = nullptr;
+    switch (kind) {
+    case SlotKind::Logical:
+        a = makeHeaderOnly(qvKindLogical);
+        a->u.logical = slot.logical();
+        return a;
+    case SlotKind::Int32:
+        a = makeHeaderOnly(qvKindInt32);
+        a->u.int32 = slot.int32();
+        return a;
+    case SlotKind::UInt32:
+        a = makeHeaderOnly(qvKindUInt32);
+        a->u.uint32 = slot.uint32();
+        return a;
+    case SlotKind::Double:
+        a = makeHeaderOnly(qvKindDouble);
+        a->u.real = slot.real();
+        return a;
+    case SlotKind::Single:
+        a = makeHeaderOnly(qvKindSingle);
+        a->u.single = slot.single();
+        return a;
+    default: return slot.array() ? slot.array() : makeHeaderOnly(qvKindEmpty);
+    }
 }
 
 /// Destroys the arrays left in output slots from index from on (slots of
@@ -156,19 +226,24 @@ void destroyArraySlots(const MethodEntry& m, Slots& outs, std::size_t from) {
 
 /// The call boundary: one host call of m. constructed, when given, is the
 /// object under construction placed in output 0 (the result's output 0 is then
-/// always that slot).
+/// always that slot). The one result object is filled in place, on every
+/// path, so that it reaches the caller without a move.
 CallResult run(const MethodEntry& m, const Args& inputs, const CallOptions& options,
                qvArray* constructed = nullptr) {
     detail::host().lastError.clear();
+    CallResult r;
     Slots ins(inputs.size());
     {
         std::string refusal;
-        if (!prepareInputs(m, inputs, ins, &refusal)) return failure(std::move(refusal));
+        if (!prepareInputs(m, inputs, ins, refusal)) {
+            fail(r, std::move(refusal));
+            return r;
+        }
     }
 
-    std::size_t declared = m.outputKinds.size();
-    std::uint32_t asked = options.outputCount < 0 ? static_cast<std::uint32_t>(declared)
-                                                  : static_cast<std::uint32_t>(options.outputCount);
+    const std::size_t declared = m.outputKinds.size();
+    const std::uint32_t asked = options.outputCount < 0 ? static_cast<std::uint32_t>(declared)
+                                                        : static_cast<std::uint32_t>(options.outputCount);
     Slots outs(std::max<std::size_t>({asked, declared, 1}));
     if (constructed) outs[0].setArray(qvShareArray(constructed));
     std::uint32_t count = asked;
@@ -177,22 +252,22 @@ CallResult run(const MethodEntry& m, const Args& inputs, const CallOptions& opti
     } catch (...) {
         std::string text = detail::currentExceptionText();
         destroyArraySlots(m, outs, 0);
-        return failure(std::move(text));
+        fail(r, std::move(text));
+        return r;
     }
-    CallResult r;
     r.ok = true;
     r.outputCount = count;
     std::size_t keep = std::min<std::size_t>(count, outs.size());
     if (constructed) keep = std::max<std::size_t>(keep, 1);
     if (keep) r.outputs.reserve(keep);
     for (std::size_t i = 0; i < keep; ++i) {
-        bool asArray = (constructed && i == 0) || i >= m.outputKinds.size();
+        const bool asArray = (constructed && i == 0) || i >= declared;
         qvArray* a = asArray ? (outs[i].array() ? outs[i].array() : qvCreateEmptyArray())
-                             : arrayFromSlot(m.outputKinds[i], outs[i]);
+                             : resultArray(m.outputKinds[i], outs[i]);
         r.outputs.emplace_back(a);
         outs[i] = Slot();
     }
-    destroyArraySlots(m, outs, keep);
+    if (keep < outs.size()) destroyArraySlots(m, outs, keep);
     return r;
 }
 
@@ -580,18 +655,21 @@ CallResult getProperty(qvArray* object, std::string_view property) {
     if (!t.object) return failure(t.error);
     if (t.info->getGetAccess() == MemberAccessNone)
         return failure(message(Msg::PropertyNotReadable, {property, t.object->getClassName().c_str()}));
+    CallResult r;
     qvArray* value = nullptr;
     try {
         value = t.info->getValue(t.object);
     } catch (...) {
-        return failure(detail::currentExceptionText());
+        fail(r, detail::currentExceptionText());
+        return r;
     }
-    CallResult r;
     r.outputs.emplace_back(value ? qvShareArray(value) : qvCreateEmptyArray());
     try {
         t.info->releaseValue(t.object, value);
     } catch (...) {
-        return failure(detail::currentExceptionText());
+        r.outputs.clear();
+        fail(r, detail::currentExceptionText());
+        return r;
     }
     r.ok = true;
     r.outputCount = 1;

@@ -73,7 +73,7 @@ TEST(VplxDescribe, JsonMatchesTheExpectedRegistrationOrder) {
 TEST(VplxDescribe, TextAndSingleClassForms) {
     CommandRun text = run(describe(VQTEST_MODULE));
     ASSERT_EQ(text.status, 0) << text.out;
-    EXPECT_NE(text.out.find("package VQT (5 classes, 10 functions)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("package VQT (5 classes, 14 functions)"), std::string::npos) << text.out;
     EXPECT_LT(text.out.find("class VQT.Object"), text.out.find("class VQT.Counter"));
 
     CommandRun one = run(describe(std::string(VQTEST_MODULE) + " --json --class Counter"));

@@ -3,6 +3,8 @@
 // classes, dispatch, bindings, the call boundary, properties and bad input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -269,6 +271,55 @@ TEST_F(HostTest, ScalarSlotsAndTexts) {
     EXPECT_FALSE(plxiGetArrayElement(empty.get(), 0));
     EXPECT_TRUE(omGetArrayElement(c.get(), 0));
     EXPECT_FALSE(omGetArrayElement(c.get(), 1));
+}
+
+// A scalar input of its own kind crosses as it is; one of another numeric
+// kind by the host's conversion rules (refused when the value does not fit).
+// Either way the module sees exactly the value the rules give, signs of zero
+// and NaNs included.
+TEST_F(HostTest, ScalarInputsOfEveryKindReachTheModuleExactly) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* type;
+        Value input;
+        bool ok;
+        double expected;  ///< read back as a number (NaN: a NaN)
+        bool negative;    ///< the sign bit of the answer
+    };
+    Case cases[] = {
+        {"logical scalar", Value::logical(true), true, 1, false},
+        {"logical scalar", Value::logical(false), true, 0, false},
+        {"logical scalar", Value::real(-2.5), true, 1, false},
+        {"logical scalar", Value::int32(0), true, 0, false},
+        {"uint32 scalar", Value::uint32(4294967295u), true, 4294967295.0, false},
+        {"uint32 scalar", Value::int32(7), true, 7, false},
+        {"uint32 scalar", Value::int32(-1), false, 0, false},
+        {"uint32 scalar", Value::real(0.5), false, 0, false},
+        {"double scalar", Value::real(-0.0), true, 0, true},
+        {"double scalar", Value::real(1e300), true, 1e300, false},
+        {"double scalar", Value::real(nan), true, nan, false},
+        {"double scalar", Value::int32(-3), true, -3, true},
+        {"double scalar", Value::logical(true), true, 1, false},
+        {"single scalar", Value::single(-0.0f), true, 0, true},
+        {"single scalar", Value::single(1.5f), true, 1.5, false},
+        {"single scalar", Value::single(std::numeric_limits<float>::quiet_NaN()), true, nan, false},
+        {"single scalar", Value::real(0.1), true, static_cast<double>(0.1f), false},
+        {"single scalar", Value::uint32(16777217u), true, 16777216.0, false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " from " + c.input.toString());
+        CallResult r = callFunction("VQT", std::string("echo ") + c.type, {c.input.get()});
+        ASSERT_EQ(r.ok, c.ok) << r.error;
+        if (!c.ok) {
+            EXPECT_NE(r.error.find(std::string("expected ") + c.type), std::string::npos) << r.error;
+            continue;
+        }
+        EXPECT_EQ(std::string(qvKindName(r.output().kind())), c.type);
+        const double got = r.output().number();
+        if (std::isnan(c.expected)) EXPECT_TRUE(std::isnan(got)) << got;
+        else EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(std::signbit(got), c.negative);
+    }
 }
 
 // Every row a clear host error, no crash, nothing leaked.

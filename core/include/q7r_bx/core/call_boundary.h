@@ -47,6 +47,18 @@ inline decltype(auto) hostCall(const char* method, std::size_t arity, std::uint3
     }
 }
 
+/// hostCall for a method record: its name is asked for only when a text
+/// needs it (a refusal), not on every call.
+template <class Record, class Call>
+inline decltype(auto) hostCallOf(const Record& record, std::size_t arity, std::uint32_t inputCount, Call&& call) {
+    try {
+        if (inputCount < arity) raiseInputCount(record.getName(), arity, inputCount);
+        return std::forward<Call>(call)();
+    } catch (...) {
+        translateException(record.getName());
+    }
+}
+
 /// Raises `hostText` (a refusal of the host's own API) as a library error,
 /// the text unchanged.
 [[noreturn]] void raiseHostRefusal(const char* hostText);

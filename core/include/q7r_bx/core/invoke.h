@@ -253,8 +253,11 @@ struct ResultTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>> {
 
 namespace detail {
 /// The sequence bound to a host object under className, narrowed by tag.
-std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
-                                                                 const vplx::PLXNameID& className);
+inline std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
+                                                                        const vplx::PLXNameID& className) {
+    auto found = registeredObject(object, className);
+    return {interfaceCast<Generic::SequenceIntf>(found.first), found.second};
+}
 } // namespace detail
 
 template <class S>
@@ -371,7 +374,7 @@ void genericInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::P
                     std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs) {
     using Shape = CallShape<Body>;
     using Args = typename Shape::Args;
-    hostCall(method.getName(), Shape::kArity, inputCount, [&] {
+    hostCallOf(method, Shape::kArity, inputCount, [&] {
         Args args{};
         if constexpr (BorrowsSelf<Shape>::value) {
             using Self = std::tuple_element_t<0, Args>;

@@ -41,7 +41,10 @@ void sequencePopFront(const Seq& s) {
 }
 /// Host index minus 1 in 32-bit arithmetic that cannot overflow: the
 /// smallest index still reaches the implementation as a negative one.
-std::int32_t hostIndexToZeroBased(std::int32_t hostIndex) noexcept;
+inline std::int32_t hostIndexToZeroBased(std::int32_t hostIndex) noexcept {
+    const std::int64_t zeroBased = static_cast<std::int64_t>(hostIndex) - 1;
+    return zeroBased < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(zeroBased);
+}
 template <class Seq>
 void sequenceEraseAtIndex(const Seq& s, std::int32_t hostIndex) {
     detail::sequenceImpl(s.getImpl()).generic_erase(s.getDeviant(), hostIndexToZeroBased(hostIndex));

@@ -19,7 +19,8 @@
 // (one info handed over on every package initialisation), Lazy (touched by
 // one test only). Package functions: negative, narrow, releaseCount,
 // initCount, retract, countInputs (variable inputs), version, classInitCount,
-// kindOf (two overloads told apart by their object class).
+// kindOf (two overloads told apart by their object class), and "echo <type>"
+// for the logical, uint32, double and single scalar types (the input back).
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
@@ -328,6 +329,13 @@ void invokeCountInputs(const MethodImpl&, const PLXClient*, std::uint32_t* n, Sl
     setOutputCount(n);
 }
 
+/// The input slot as the result, for every scalar type: what the host made
+/// of the input is what comes back.
+void invokeEcho(const MethodImpl&, const PLXClient*, std::uint32_t* n, Slot* out, std::uint32_t, Slot* in) {
+    out[0] = in[0];
+    setOutputCount(n);
+}
+
 void invokeVersion(const MethodImpl&, const PLXClient*, std::uint32_t* n, Slot* out, std::uint32_t, Slot*) {
     out[0].setArray(qvCreateString("vqtest 1"));
     setOutputCount(n);
@@ -540,6 +548,8 @@ public:
         add("classInitCount", &invokeClassInitCount, "int32 scalar", nullptr, "char vector");
         add("kindOf", &invokeKindOf<1>, "int32 scalar", nullptr, "VQT.Counter");
         add("kindOf", &invokeKindOf<2>, "int32 scalar", nullptr, "VQT.ReadOnlyCounter");
+        for (const char* type : {"logical scalar", "uint32 scalar", "double scalar", "single scalar"})
+            add((std::string("echo ") + type).c_str(), &invokeEcho, type, nullptr, type);
     }
 
 private:

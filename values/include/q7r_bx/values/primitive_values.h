@@ -16,15 +16,16 @@
 namespace Q7R::bx {
 
 /// Host conversions of the primitive value classes. Used by the sequence
-/// classes and by every other binding with a value argument or result.
-Q7R::Boolean booleanFromHost(vplx::Slot slot) noexcept;
-void booleanToHost(const Q7R::Boolean& value, vplx::Slot& out) noexcept;
-Q7R::Integer integerFromHost(vplx::Slot slot) noexcept;
-void integerToHost(const Q7R::Integer& value, vplx::Slot& out) noexcept;
-Q7R::Double doubleFromHost(vplx::Slot slot) noexcept;
-void doubleToHost(const Q7R::Double& value, vplx::Slot& out) noexcept;
-Q7R::Real realFromHost(vplx::Slot slot) noexcept;
-void realToHost(const Q7R::Real& value, vplx::Slot& out) noexcept;
+/// classes and by every other binding with a value argument or result. The
+/// raw ones are a word each, inline where a call reads or stores one.
+inline Q7R::Boolean booleanFromHost(vplx::Slot slot) noexcept { return Q7R::Boolean(slot.word() != 0); }
+inline void booleanToHost(const Q7R::Boolean& value, vplx::Slot& out) noexcept { out.setLogical(value.value()); }
+inline Q7R::Integer integerFromHost(vplx::Slot slot) noexcept { return Q7R::Integer(slot.int32()); }
+inline void integerToHost(const Q7R::Integer& value, vplx::Slot& out) noexcept { out.setInt32(value.value()); }
+inline Q7R::Double doubleFromHost(vplx::Slot slot) noexcept { return Q7R::Double(slot.real()); }
+inline void doubleToHost(const Q7R::Double& value, vplx::Slot& out) noexcept { out.setDouble(value.value()); }
+inline Q7R::Real realFromHost(vplx::Slot slot) noexcept { return Q7R::Real(slot.real()); }
+inline void realToHost(const Q7R::Real& value, vplx::Slot& out) noexcept { out.setDouble(value.value()); }
 /// The 64-bit number rounded to nearest 32-bit (ties to even); a magnitude
 /// too large becomes the infinity of its sign, a NaN stays a NaN.
 Q7R::Single singleFromHost(vplx::Slot slot) noexcept;

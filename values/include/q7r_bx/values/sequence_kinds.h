@@ -125,7 +125,18 @@ struct SequenceKind {
     HeldSequence (*make)(Deviant deviant, bool unique);
     /// "getNext" / "getPrev".
     void (*step)(const HeldIterator& iterator, bool forward);
+    /// "at": stores the element at a 0-based index of the sequence (null
+    /// refused with the null-reference message) as elementToHost stores
+    /// what generic_at answers; the index checks are the implementation's.
+    void (*elementAt)(const SequenceKind& kind, const HeldSequence& sequence, std::int32_t index, vplx::Slot& out);
+    /// The invoker of "at" when the kind has one of its own (the whole call
+    /// in one function, as the generic invoker would run it); null: the
+    /// generic invoker of the row.
+    vplx::factory::impl::MethodImpl::InvokerFunction atInvoker;
 };
+
+/// elementAt through generic_at and elementToHost: the form every kind has.
+void elementAtByRef(const SequenceKind& kind, const HeldSequence& sequence, std::int32_t index, vplx::Slot& out);
 
 /// What the calls of one sequence or iterator host class read of it.
 struct SequenceClass {
@@ -247,6 +258,12 @@ struct IteratorOutput {
     HeldIterator iterator;
     const SequenceClass* cls;
 };
+/// The element of "at": the sequence input and the 0-based index, read
+/// when the result is stored (by the class's elementAt).
+struct ElementAtOutput {
+    const SequenceInput* sequence;
+    std::int32_t index;
+};
 /// A new sequence ("make"), announced under the name it gives itself.
 struct SequenceOutput {
     HeldSequence sequence;
@@ -264,6 +281,14 @@ struct ResultTraits<ElementOutput> {
     static const char* typeName() { return "element"; }
     static void toHost(const ElementOutput& result, vplx::Slot& out) {
         result.kind->elementToHost(result.element, result.deviant, out);
+    }
+};
+template <>
+struct ResultTraits<ElementAtOutput> {
+    static const char* typeName() { return "element"; }
+    static void toHost(const ElementAtOutput& result, vplx::Slot& out) {
+        const SequenceKind& kind = *result.sequence->cls->kind;
+        kind.elementAt(kind, result.sequence->sequence, result.index, out);
     }
 };
 template <>

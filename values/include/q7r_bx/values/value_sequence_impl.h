@@ -74,6 +74,11 @@ public:
 
     const ElementRow& row() const noexcept { return row_; }
 
+    /// The handle of the element at a 0-based index, with the index checks
+    /// (and refusals) of generic_at, without the boxing of a Ref: for a
+    /// reader that knows the element type and only copies the value out.
+    const void* handleAt(std::int32_t index) const { return handleAt_(core_.get(), index); }
+
     /// The storage and its live positions (value_sequences.cpp).
     class Core;
 
@@ -84,6 +89,8 @@ protected:
 private:
     const ElementRow& row_;
     std::unique_ptr<Core> core_;
+    /// handleAt of the store behind core_, called straight.
+    const void* (*handleAt_)(const Core* core, std::int32_t index);
 };
 
 /// The list-backed storage: every element its own slot; never unique; every

@@ -9,6 +9,9 @@
 #include <q7r_bx/values/element_traits.h>
 #include <q7r_bx/values/sequence_impls.h>
 #include <q7r_bx/values/sequence_kinds.h>
+#include <q7r_bx/core/routines.h>
+
+#include <typeinfo>
 
 namespace Q7R::bx {
 
@@ -16,7 +19,16 @@ namespace ValueFamily {
 /// The sequence bound to the host object of an input under the class's own
 /// name; an empty or unresolved input gives a null sequence, which every
 /// operation then refuses with the null-reference message.
-HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bool read);
+inline HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bool read) {
+    // Borrowed: the input array holds the host object, and its binding the
+    // sequence, until the call returns (a body of a sequence of values calls
+    // nothing that could delete a host object or drop a binding, and keeps
+    // nothing of its input: what it hands out is counted on its own).
+    const vplx::PLXInterface* object = borrowedObjectInput(in.array());
+    if (object == nullptr) return HeldSequence();
+    const auto found = bx::detail::sequenceFromHostObject(*object, read ? cls.readName : cls.sequenceName);
+    return HeldSequence::borrowed(found.first, found.second);
+}
 /// The iterator bound to the host object of an input (shared: stepping it
 /// moves the host object); an empty array, or an object that is no iterator
 /// where the method needs one, is refused with the null-reference message.
@@ -29,6 +41,43 @@ using WalkRemoval = std::int32_t (*)(const HeldSequence& sequence, const Generic
 /// one of the module's value sequences (reached through the counting proxy),
 /// else by `walk`. Answers the number removed.
 std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk);
+
+/// The family's own implementation of a sequence of T behind `impl` (bare
+/// or behind the library's counting proxy), told by its final type without
+/// a cast; null for any other implementation.
+template <class T>
+const ValueSequenceInternal::ErasedSequence* ownSequenceOf(const Generic::SequenceIntf& impl) {
+    const Generic::SequenceIntf* s = &impl;
+    if (typeid(*s) == typeid(GenericReferenceCountingSequenceProxy)) {
+        s = static_cast<const GenericReferenceCountingSequenceProxy*>(s)->getWrapped();
+        if (s == nullptr) return nullptr;
+    }
+    const std::type_info& type = typeid(*s);
+    if (type == typeid(MultiIndexImpl<T, 0>)) return static_cast<const MultiIndexImpl<T, 0>*>(s);
+    if (type == typeid(MultiIndexImpl<T, 1>)) return static_cast<const MultiIndexImpl<T, 1>*>(s);
+    if (type == typeid(ListQImpl<T>)) return static_cast<const ListQImpl<T>*>(s);
+    return nullptr;
+}
+
+/// "at" of a value sequence class as one call: the steps of the generic
+/// invoker over the row's body (input count, the sequence of input 0, the
+/// index of input 1, the element stored, the output count), with the
+/// family's own sequences read in place.
+template <class T, class Traits>
+void atInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+               std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs) {
+    hostCallOf(method, 2, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        const HeldSequence sequence = sequenceFromHost(cls, inputs[0], false);
+        const std::int32_t index = hostIndexToZeroBased(inputs[1].int32());
+        const Generic::SequenceIntf& impl = sequence.impl();
+        if (const auto* own = ownSequenceOf<T>(impl))
+            Traits::toHost(ValueSequenceInternal::elementValue<T>(own->handleAt(index)), outputs[0]);
+        else
+            elementAtByRef(*cls.kind, sequence, index, outputs[0]);
+        markResult(outputCount);
+    });
+}
 } // namespace ValueFamily
 
 template <class T, class Traits = ElementTraits<T>>
@@ -50,6 +99,17 @@ const SequenceKind& valueSequenceKind() {
             return HeldSequence(made.getImpl(), made.getDeviant());
         },
         &checkedStep,
+        // "at" of the family's own sequences copies the value out of its
+        // handle: no box is made for it.
+        [](const SequenceKind& self, const HeldSequence& sequence, std::int32_t index, vplx::Slot& out) {
+            const Generic::SequenceIntf& impl = sequence.impl();
+            if (const auto* own = ValueFamily::ownSequenceOf<T>(impl)) {
+                Traits::toHost(ValueSequenceInternal::elementValue<T>(own->handleAt(index)), out);
+                return;
+            }
+            elementAtByRef(self, sequence, index, out);
+        },
+        &ValueFamily::atInvoker<T, Traits>,
     };
     return kind;
 }
