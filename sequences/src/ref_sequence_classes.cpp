@@ -21,6 +21,7 @@
 #include <q7r_bx/core/messages.h>
 #include <q7r_bx/core/routines.h>
 
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -83,15 +84,20 @@ Generic::Ref elementFromHost(const vplx::Slot& in) {
 }
 
 template <class T>
-void elementToHost(const Generic::Ref& element, Deviant deviant, vplx::Slot& out) {
+void elementPointerToHost(void* element, Deviant deviant, vplx::Slot& out) {
     // The element as ElementTraits<T>::fromRef reads it, but with no count
     // of its own: the element (and its sequence) keep it until announced.
     using Interface = typename T::Interface;
-    auto* counted = static_cast<ReferenceCountingIntf*>(element.value());
+    auto* counted = static_cast<ReferenceCountingIntf*>(element);
     auto* object = counted == nullptr
                        ? nullptr
                        : static_cast<Interface*>(counted->cast(CooperativeVisitor::internal::classInfoOf<Interface>()));
     detail::objectToHostByDynamicName<!std::is_same_v<T, Object>, T>(object, deviant, out);
+}
+
+template <class T>
+void elementToHost(const Generic::Ref& element, Deviant deviant, vplx::Slot& out) {
+    elementPointerToHost<T>(element.value(), deviant, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -107,6 +113,36 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
     const auto found = referenceSequenceFromHost(*object, read ? cls.readName : cls.sequenceName, MetaclassId::Object,
                                                  read || cls.readOnly, cls.immutableElements);
     return HeldSequence(found.first, found.second);
+}
+
+/// "at" as one call: the steps of the generic invoker over the row's body
+/// (input count, the sequence of input 0, the index of input 1, the element
+/// announced, the output count). The module's own multi-index sequences are
+/// read in place and borrowed: the input array holds the host object, and its
+/// binding the sequence, until the call returns, and reading an element and
+/// announcing it run nothing that could delete a host object or drop a
+/// binding. Any other implementation is held counted and read through
+/// generic_at, as the generic invoker does.
+template <class T>
+void atInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+               std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs) {
+    hostCallOf(method, 2, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        std::pair<Generic::SequenceIntf*, Deviant> found{nullptr, Deviant()};
+        if (const vplx::PLXInterface* object = borrowedObjectInput(inputs[0].array()))
+            found = referenceSequenceFromHost(*object, cls.sequenceName, MetaclassId::Object, cls.readOnly,
+                                              cls.immutableElements);
+        const std::int32_t index = hostIndexToZeroBased(inputs[1].int32());
+        const ValueSequenceInternal::ErasedSequence* own =
+            found.first != nullptr ? ownRefSequenceOf<T>(*found.first) : nullptr;
+        if (own != nullptr) {
+            elementPointerToHost<T>(const_cast<void*>(own->handleAt(index)), found.second, outputs[0]);
+        } else {
+            const HeldSequence sequence(found.first, found.second);
+            elementAtByRef(*cls.kind, sequence, index, outputs[0]);
+        }
+        markResult(outputCount);
+    });
 }
 
 /// The iterator bound to a host object (shared), looked up under the package
@@ -174,7 +210,7 @@ template <class T>
 const SequenceKind& refKindOf() {
     static const SequenceKind kind = {&elementFromHost<T>, &elementToHost<T>, &sequenceFromHost, &iteratorFromHost,
                                       &removeAll<T>,       &make<T>,          &checkedStep,      &elementAtByRef,
-                                      nullptr};
+                                      &atInvoker<T>};
     return kind;
 }
 
@@ -198,6 +234,8 @@ void addRows(vplx::PLXClass* cls, SequenceSet set, const SequenceClass& context,
         if (!member) method->makeStatic();
         fillSequenceSignature(method->nextSignature(), *row, generic, !member);
         row->bind(*method);
+        if (context.kind->atInvoker != nullptr && std::strcmp(row->name, "at") == 0)
+            method->setInvoker(context.kind->atInvoker);
         cls->addMethod(method);
     }
 }
