@@ -182,6 +182,66 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
     return use == IteratorUse::Position ? cloneOf(shared) : std::move(shared);
 }
 
+// ---------------------------------------------------------------------------
+// Iterator methods in one call each: the steps of the generic invoker over the
+// row's body (input count, the iterators of the inputs as iteratorFromHost
+// takes them, the body, the result stored), with the conversions of this
+// family inlined instead of reached through the kind.
+
+/// "eq" (Equal) and "ne".
+template <bool Equal>
+void iteratorCompareInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+                            std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
+                            vplx::Slot* inputs) {
+    hostCallOf(method, 2, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+        const HeldIterator other = iteratorFromHost(cls, inputs[1], IteratorUse::Other);
+        const bool same = iteratorEq(self.getImpl(), other.getImpl());
+        ResultTraits<bool>::toHost(Equal ? same : !same, outputs[0]);
+        markResult(outputCount);
+    });
+}
+
+/// "getNext" (Forward) and "getPrev".
+template <bool Forward>
+void iteratorStepInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+                         std::uint32_t* /*outputCount*/, vplx::Slot* /*outputs*/, std::uint32_t inputCount,
+                         vplx::Slot* inputs) {
+    hostCallOf(method, 1, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+        checkedStep(self, Forward);
+    });
+}
+
+/// "item".
+template <class T>
+void iteratorItemInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+                         std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
+                         vplx::Slot* inputs) {
+    hostCallOf(method, 1, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+        const Deviant deviant = self.getDeviant();
+        const Generic::Ref element = self.impl().generic_item(deviant);
+        elementPointerToHost<T>(element.value(), deviant, outputs[0]);
+        markResult(outputCount);
+    });
+}
+
+/// The invoker of its own a row of an iterator class has, or null (the
+/// generic invoker of the row).
+template <class T>
+vplx::factory::impl::MethodImpl::InvokerFunction iteratorRowInvoker(const char* name) {
+    if (std::strcmp(name, "eq") == 0) return &iteratorCompareInvoker<true>;
+    if (std::strcmp(name, "ne") == 0) return &iteratorCompareInvoker<false>;
+    if (std::strcmp(name, "getNext") == 0) return &iteratorStepInvoker<true>;
+    if (std::strcmp(name, "getPrev") == 0) return &iteratorStepInvoker<false>;
+    if (std::strcmp(name, "item") == 0) return &iteratorItemInvoker<T>;
+    return nullptr;
+}
+
 /// Every occurrence of the element, by identity of the object. The module's
 /// multi-index sequences remove them in one pass (linear); other sequences
 /// by the iterator walk.
@@ -236,6 +296,11 @@ void addRows(vplx::PLXClass* cls, SequenceSet set, const SequenceClass& context,
         row->bind(*method);
         if (context.kind->atInvoker != nullptr && std::strcmp(row->name, "at") == 0)
             method->setInvoker(context.kind->atInvoker);
+        if (set == SequenceSet::Iterator) {
+            const auto own = context.immutableElements ? iteratorRowInvoker<ImmutableObject>(row->name)
+                                                       : iteratorRowInvoker<Object>(row->name);
+            if (own != nullptr) method->setInvoker(own);
+        }
         cls->addMethod(method);
     }
 }
