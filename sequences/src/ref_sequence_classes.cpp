@@ -152,7 +152,9 @@ void atInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXCli
 /// that could delete a host object).
 HeldIterator iteratorOf(const vplx::PLXInterface& object) {
     const auto found = detail::registeredObject(object, detail::rootClassName());
-    return HeldIterator::borrowed(interfaceCast<Generic::IteratorIntf>(found.first), found.second);
+    Generic::IteratorIntf* iterator = ValueSequenceInternal::ownIteratorOf(found.first);
+    if (iterator == nullptr) iterator = interfaceCast<Generic::IteratorIntf>(found.first);
+    return HeldIterator::borrowed(iterator, found.second);
 }
 
 /// Input 0 of an iterator method: shared (the host object moves); an iterator

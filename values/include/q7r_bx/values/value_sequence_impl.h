@@ -57,6 +57,11 @@ protected:
 /// implementation's iterator; the family's own are told by their type.
 CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator);
 
+/// The iterator interface of one of this family's own iterators, told by its
+/// final type (what interfaceCast<Generic::IteratorIntf> answers for it,
+/// without the cast); null for null and for any other object.
+Generic::IteratorIntf* ownIteratorOf(ReferenceCountingIntf* object) noexcept;
+
 /// The one implementation of the value sequences (and of the multi-index
 /// sequences of references), over an element row.
 class ErasedSequence : public Generic::SequenceIntf, public BulkRemovalIntf {
