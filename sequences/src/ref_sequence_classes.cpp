@@ -232,8 +232,8 @@ void iteratorItemInvoker(const vplx::factory::impl::MethodImpl& method, const vp
     });
 }
 
-/// The invoker of its own a row of an iterator class has, or null (the
-/// generic invoker of the row).
+/// The invoker of its own that a row of an iterator class takes, or null
+/// (the row keeps the generic invoker).
 template <class T>
 vplx::factory::impl::MethodImpl::InvokerFunction iteratorRowInvoker(const char* name) {
     if (std::strcmp(name, "eq") == 0) return &iteratorCompareInvoker<true>;
