@@ -609,14 +609,8 @@ CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator) {
     return dynamic_cast<CheckedStepIntf*>(&iterator);
 }
 
-Generic::IteratorIntf* ownIteratorOf(ReferenceCountingIntf* object) noexcept {
-    if (object == nullptr) return nullptr;
-    const std::type_info& type = typeid(*object);
-    if (type == typeid(StoreCore<MultiIndexStore>::Iterator))
-        return static_cast<StoreCore<MultiIndexStore>::Iterator*>(object);
-    if (type == typeid(StoreCore<ListStore>::Iterator)) return static_cast<StoreCore<ListStore>::Iterator*>(object);
-    return nullptr;
-}
+const std::type_info* const kOwnIteratorTypes[2] = {&typeid(StoreCore<MultiIndexStore>::Iterator),
+                                                     &typeid(StoreCore<ListStore>::Iterator)};
 
 ErasedSequence::ErasedSequence(const ElementRow& row, Storage storage)
     : row_(row),
