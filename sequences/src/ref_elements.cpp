@@ -6,6 +6,7 @@
 #include <q7r_bx/core/messages.h>
 
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace Q7R {
@@ -106,6 +107,27 @@ public:
 };
 
 } // namespace
+
+namespace RefSequences {
+
+template <class T>
+const bx::ValueSequenceInternal::ErasedSequence* ownRefSequenceOf(const Generic::SequenceIntf& impl) noexcept {
+    const Generic::SequenceIntf* s = &impl;
+    const std::type_info& outer = typeid(*s);
+    if (outer == typeid(OwningProxy) || outer == typeid(GenericReferenceCountingSequenceProxy)) {
+        s = static_cast<const GenericReferenceCountingSequenceProxy*>(s)->getWrapped();
+        if (s == nullptr) return nullptr;
+    }
+    const std::type_info& type = typeid(*s);
+    if (type == typeid(MultiIndexImpl<T, 0>)) return static_cast<const MultiIndexImpl<T, 0>*>(s);
+    if (type == typeid(MultiIndexImpl<T, 1>)) return static_cast<const MultiIndexImpl<T, 1>*>(s);
+    return nullptr;
+}
+template const bx::ValueSequenceInternal::ErasedSequence* ownRefSequenceOf<Object>(const Generic::SequenceIntf&) noexcept;
+template const bx::ValueSequenceInternal::ErasedSequence* ownRefSequenceOf<ImmutableObject>(
+    const Generic::SequenceIntf&) noexcept;
+
+} // namespace RefSequences
 
 Generic::SequenceIntf* proxyFor(Generic::SequenceIntf* implementation) {
     if (implementation == nullptr) raise(Msg::NullRef);

@@ -21,6 +21,7 @@
 #include <q7r_bx/core/messages.h>
 #include <q7r_bx/core/routines.h>
 
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -83,15 +84,20 @@ Generic::Ref elementFromHost(const vplx::Slot& in) {
 }
 
 template <class T>
-void elementToHost(const Generic::Ref& element, Deviant deviant, vplx::Slot& out) {
+void elementPointerToHost(void* element, Deviant deviant, vplx::Slot& out) {
     // The element as ElementTraits<T>::fromRef reads it, but with no count
     // of its own: the element (and its sequence) keep it until announced.
     using Interface = typename T::Interface;
-    auto* counted = static_cast<ReferenceCountingIntf*>(element.value());
+    auto* counted = static_cast<ReferenceCountingIntf*>(element);
     auto* object = counted == nullptr
                        ? nullptr
                        : static_cast<Interface*>(counted->cast(CooperativeVisitor::internal::classInfoOf<Interface>()));
     detail::objectToHostByDynamicName<!std::is_same_v<T, Object>, T>(object, deviant, out);
+}
+
+template <class T>
+void elementToHost(const Generic::Ref& element, Deviant deviant, vplx::Slot& out) {
+    elementPointerToHost<T>(element.value(), deviant, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -109,6 +115,36 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
     return HeldSequence(found.first, found.second);
 }
 
+/// "at" as one call: the steps of the generic invoker over the row's body
+/// (input count, the sequence of input 0, the index of input 1, the element
+/// announced, the output count). The module's own multi-index sequences are
+/// read in place and borrowed: the input array holds the host object, and its
+/// binding the sequence, until the call returns, and reading an element and
+/// announcing it run nothing that could delete a host object or drop a
+/// binding. Any other implementation is held counted and read through
+/// generic_at, as the generic invoker does.
+template <class T>
+void atInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+               std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount, vplx::Slot* inputs) {
+    hostCallOf(method, 2, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        std::pair<Generic::SequenceIntf*, Deviant> found{nullptr, Deviant()};
+        if (const vplx::PLXInterface* object = borrowedObjectInput(inputs[0].array()))
+            found = referenceSequenceFromHost(*object, cls.sequenceName, MetaclassId::Object, cls.readOnly,
+                                              cls.immutableElements);
+        const std::int32_t index = hostIndexToZeroBased(inputs[1].int32());
+        const ValueSequenceInternal::ErasedSequence* own =
+            found.first != nullptr ? ownRefSequenceOf<T>(*found.first) : nullptr;
+        if (own != nullptr) {
+            elementPointerToHost<T>(const_cast<void*>(own->handleAt(index)), found.second, outputs[0]);
+        } else {
+            const HeldSequence sequence(found.first, found.second);
+            elementAtByRef(*cls.kind, sequence, index, outputs[0]);
+        }
+        markResult(outputCount);
+    });
+}
+
 /// The iterator bound to a host object (shared), looked up under the package
 /// root as for every iterator; null for an object that is no iterator.
 /// Borrowed: the host object's binding keeps it, and the input array the
@@ -116,7 +152,9 @@ HeldSequence sequenceFromHost(const SequenceClass& cls, const vplx::Slot& in, bo
 /// that could delete a host object).
 HeldIterator iteratorOf(const vplx::PLXInterface& object) {
     const auto found = detail::registeredObject(object, detail::rootClassName());
-    return HeldIterator::borrowed(interfaceCast<Generic::IteratorIntf>(found.first), found.second);
+    Generic::IteratorIntf* iterator = ValueSequenceInternal::ownIteratorOf(found.first);
+    if (iterator == nullptr) iterator = interfaceCast<Generic::IteratorIntf>(found.first);
+    return HeldIterator::borrowed(iterator, found.second);
 }
 
 /// Input 0 of an iterator method: shared (the host object moves); an iterator
@@ -144,6 +182,66 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
     if (use == IteratorUse::Other) return shared;
     if (shared.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);
     return use == IteratorUse::Position ? cloneOf(shared) : std::move(shared);
+}
+
+// ---------------------------------------------------------------------------
+// Iterator methods in one call each: the steps of the generic invoker over the
+// row's body (input count, the iterators of the inputs as iteratorFromHost
+// takes them, the body, the result stored), with the conversions of this
+// family inlined instead of reached through the kind.
+
+/// "eq" (Equal) and "ne".
+template <bool Equal>
+void iteratorCompareInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+                            std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
+                            vplx::Slot* inputs) {
+    hostCallOf(method, 2, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+        const HeldIterator other = iteratorFromHost(cls, inputs[1], IteratorUse::Other);
+        const bool same = iteratorEq(self.getImpl(), other.getImpl());
+        ResultTraits<bool>::toHost(Equal ? same : !same, outputs[0]);
+        markResult(outputCount);
+    });
+}
+
+/// "getNext" (Forward) and "getPrev".
+template <bool Forward>
+void iteratorStepInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+                         std::uint32_t* /*outputCount*/, vplx::Slot* /*outputs*/, std::uint32_t inputCount,
+                         vplx::Slot* inputs) {
+    hostCallOf(method, 1, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+        checkedStep(self, Forward);
+    });
+}
+
+/// "item".
+template <class T>
+void iteratorItemInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
+                         std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
+                         vplx::Slot* inputs) {
+    hostCallOf(method, 1, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+        const Deviant deviant = self.getDeviant();
+        const Generic::Ref element = self.impl().generic_item(deviant);
+        elementPointerToHost<T>(element.value(), deviant, outputs[0]);
+        markResult(outputCount);
+    });
+}
+
+/// The invoker of its own that a row of an iterator class takes, or null
+/// (the row keeps the generic invoker).
+template <class T>
+vplx::factory::impl::MethodImpl::InvokerFunction iteratorRowInvoker(const char* name) {
+    if (std::strcmp(name, "eq") == 0) return &iteratorCompareInvoker<true>;
+    if (std::strcmp(name, "ne") == 0) return &iteratorCompareInvoker<false>;
+    if (std::strcmp(name, "getNext") == 0) return &iteratorStepInvoker<true>;
+    if (std::strcmp(name, "getPrev") == 0) return &iteratorStepInvoker<false>;
+    if (std::strcmp(name, "item") == 0) return &iteratorItemInvoker<T>;
+    return nullptr;
 }
 
 /// Every occurrence of the element, by identity of the object. The module's
@@ -174,7 +272,7 @@ template <class T>
 const SequenceKind& refKindOf() {
     static const SequenceKind kind = {&elementFromHost<T>, &elementToHost<T>, &sequenceFromHost, &iteratorFromHost,
                                       &removeAll<T>,       &make<T>,          &checkedStep,      &elementAtByRef,
-                                      nullptr};
+                                      &atInvoker<T>};
     return kind;
 }
 
@@ -198,6 +296,13 @@ void addRows(vplx::PLXClass* cls, SequenceSet set, const SequenceClass& context,
         if (!member) method->makeStatic();
         fillSequenceSignature(method->nextSignature(), *row, generic, !member);
         row->bind(*method);
+        if (context.kind->atInvoker != nullptr && std::strcmp(row->name, "at") == 0)
+            method->setInvoker(context.kind->atInvoker);
+        if (set == SequenceSet::Iterator) {
+            const auto own = context.immutableElements ? iteratorRowInvoker<ImmutableObject>(row->name)
+                                                       : iteratorRowInvoker<Object>(row->name);
+            if (own != nullptr) method->setInvoker(own);
+        }
         cls->addMethod(method);
     }
 }

@@ -673,6 +673,69 @@ TEST_F(RefSequences, AtGivesElementsUnderTheirDynamicClass) {
     EXPECT_EQ(errorOf(call(s, "at", {lowest.get()})), "sequence index must be positive");
 }
 
+/// "at" and the iterator methods read every implementation a reference
+/// sequence class may be handed alike, and leave every count as it was: the
+/// module's own multi-index sequences (read in place), a library list and a
+/// read-only view of a multi-index sequence (read through the generic
+/// interface).
+TEST_F(RefSequences, AtAndIteratorsReadEveryImplementationAlike) {
+    struct Case {
+        const char* name;
+        Q7R::SequenceImplKind kind;
+        bool unique;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"multi-index", Q7R::bx::MULTIINDEX, false, false},
+        {"unique multi-index", Q7R::bx::MULTIINDEX, true, false},
+        {"library list", Q7R::BLIST, false, false},
+        {"read-only view", Q7R::bx::MULTIINDEX, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Q7R::Sequence<Q7R::Object> seq;
+        Q7R::bx::createSequenceImpl(request(k.kind, k.unique, true), seq);
+        seq.push_back(a);
+        seq.push_back(b);
+        if (!k.unique) seq.push_back(a);
+        const std::vector<const Value*> expected =
+            k.unique ? std::vector<const Value*>{&hostA, &hostB} : std::vector<const Value*>{&hostA, &hostB, &hostA};
+        vplx::Slot slot;
+        if (k.readOnly) Q7R::bx::immutableSequenceToHost(seq, slot, "Q7R.ImmutableSequenceOfObject");
+        else Q7R::bx::sequenceToHost(seq, slot, "Q7R.SequenceOfObject");
+        Value s(slot.array());
+        const int elementCount = refs(a), sequenceCount = seq.getImpl()->numRef();
+
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            Value index = Value::int32(static_cast<std::int32_t>(i + 1));
+            Value e = out(call(s, "at", {index.get()}));
+            EXPECT_EQ(boundObject(e), boundObject(*expected[i])) << "at " << i + 1;
+            EXPECT_EQ(e.className(), expected[i]->className());
+        }
+        Value zero = Value::int32(0), past = Value::int32(static_cast<std::int32_t>(expected.size() + 1));
+        EXPECT_EQ(errorOf(call(s, "at", {zero.get()})), "sequence index must be positive");
+        EXPECT_EQ(errorOf(call(s, "at", {past.get()})), "sequence index out of bounds");
+
+        Value it = out(call(s, "begin")), end = out(call(s, "end"));
+        std::vector<Q7R::ReferenceCountingIntf*> walked;
+        while (out(call(it, "ne", {end.get()})).number() == 1.0) {
+            EXPECT_EQ(out(call(it, "eq", {end.get()})).number(), 0.0);
+            walked.push_back(boundObject(out(call(it, "item"))));
+            ASSERT_TRUE(call(it, "getNext").ok) << vplx::host::lastError();
+            ASSERT_LE(walked.size(), expected.size());
+        }
+        std::vector<Q7R::ReferenceCountingIntf*> wanted;
+        for (const Value* e : expected) wanted.push_back(boundObject(*e));
+        EXPECT_EQ(walked, wanted);
+        EXPECT_EQ(errorOf(call(it, "getNext")), "iterator is at the end of its sequence: it cannot advance");
+        ASSERT_TRUE(call(it, "getPrev").ok) << vplx::host::lastError();
+        EXPECT_EQ(boundObject(out(call(it, "item"))), wanted.back());
+
+        EXPECT_EQ(refs(a), elementCount);
+        EXPECT_EQ(seq.getImpl()->numRef(), sequenceCount);
+    }
+}
+
 TEST_F(RefSequences, InsertReplaceAndNullElements) {
     Value s = sequenceOf({&hostA});
     Value two = Value::int32(2), three = Value::int32(3), one = Value::int32(1);

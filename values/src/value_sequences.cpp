@@ -609,6 +609,9 @@ CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator) {
     return dynamic_cast<CheckedStepIntf*>(&iterator);
 }
 
+const std::type_info* const kOwnIteratorTypes[2] = {&typeid(StoreCore<MultiIndexStore>::Iterator),
+                                                     &typeid(StoreCore<ListStore>::Iterator)};
+
 ErasedSequence::ErasedSequence(const ElementRow& row, Storage storage)
     : row_(row),
       core_(makeCore(row, storage == Storage::List, storage == Storage::UniqueMultiIndex)),

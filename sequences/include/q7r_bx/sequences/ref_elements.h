@@ -91,6 +91,13 @@ zr::LiveCounter& liveRefIterators() noexcept;
 template <class Family>
 const bx::ValueSequenceInternal::ElementRow& refElementRow();
 
+/// The module's own multi-index implementation of references of T (Object,
+/// ImmutableObject) behind `impl`, bare or behind one of the counting
+/// proxies, told by its final type without a cast; null for any other
+/// implementation. Its handles are the elements' counted pointers.
+template <class T>
+const bx::ValueSequenceInternal::ErasedSequence* ownRefSequenceOf(const Generic::SequenceIntf& impl) noexcept;
+
 } // namespace bx::RefSequences
 
 /// Reference element types (metaclass references, value objects) take the

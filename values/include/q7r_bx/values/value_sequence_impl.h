@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 namespace Q7R::bx::ValueSequenceInternal {
 
@@ -56,6 +57,22 @@ protected:
 /// The checked stepping of an iterator of this family, or null for another
 /// implementation's iterator; the family's own are told by their type.
 CheckedStepIntf* checkedStepOf(Generic::IteratorIntf& iterator);
+
+/// The final types of this family's own iterators (of the multi-index and
+/// of the list storage).
+extern const std::type_info* const kOwnIteratorTypes[2];
+
+/// The iterator interface of one of this family's own iterators, told by its
+/// final type (what interfaceCast<Generic::IteratorIntf> answers for it,
+/// without the cast); null for null and for any other object.
+inline Generic::IteratorIntf* ownIteratorOf(ReferenceCountingIntf* object) noexcept {
+    if (object == nullptr) return nullptr;
+    const std::type_info& type = typeid(*object);
+    // Both final types derive from Generic::IteratorIntf (their first base).
+    if (type == *kOwnIteratorTypes[0] || type == *kOwnIteratorTypes[1])
+        return static_cast<Generic::IteratorIntf*>(object);
+    return nullptr;
+}
 
 /// The one implementation of the value sequences (and of the multi-index
 /// sequences of references), over an element row.
