@@ -1179,7 +1179,9 @@ private:
                 const char* name = a.name();
                 if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
                     const char* local = name + 4;
-                    if (type == nullptr && std::strcmp(local, "type") == 0) type = a.value();
+                    if (type == nullptr && local[0] == 't' && local[1] == 'y' && local[2] == 'p' && local[3] == 'e' &&
+                        local[4] == '\0')
+                        type = a.value();
                     else if (id == nullptr && local[0] == 'i' && local[1] == 'd' && local[2] == '\0') id = a.value();
                 } else if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) {
                 } else if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
@@ -1337,16 +1339,17 @@ private:
         // A file names the same few properties of a class again and again:
         // a small table of the latest answers, by class and name, saves
         // asking the class each time (the names view the documents' text).
-        const std::size_t length = std::strlen(name);
-        const std::size_t key = (static_cast<std::size_t>(cls.id) * 31u + length * 7u +
-                                 static_cast<unsigned char>(name[0]) + static_cast<unsigned char>(name[length / 2])) %
-                                kRecentSlots;
-        RecentSlot& recent = recentSlots_[key];
-        if (recent.cls == &cls && recent.name.size() == length && std::memcmp(recent.name.data(), name, length) == 0)
+        // The key mixes the class and the name's first few characters; a
+        // hit compares the name without measuring it first.
+        std::size_t key = static_cast<std::size_t>(cls.id) * 31u;
+        for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
+        RecentSlot& recent = recentSlots_[key % kRecentSlots];
+        if (recent.cls == &cls && std::strncmp(recent.name.data(), name, recent.name.size()) == 0 &&
+            name[recent.name.size()] == '\0')
             return recent.slot;
         const PropertyInfo& p = propertyOf(f, cls, name);
         const int slot = cls.slotOfGlobal[p.globalId];
-        recent = {&cls, std::string_view(name, length), slot};
+        recent = {&cls, std::string_view(name), slot};
         return slot;
     }
 
@@ -1451,11 +1454,17 @@ private:
     struct ByObject {
         std::vector<std::uint32_t> first;
         std::vector<std::uint32_t> items;
+        /// [begin, end) of the items of object i (none when nothing has any).
+        std::pair<std::uint32_t, std::uint32_t> of(std::size_t i) const {
+            if (first.size() == 1) return {0, 0};
+            return {first[i], first[i + 1]};
+        }
     };
     template <class ObjectOf>
     static ByObject byObject(std::size_t objects, std::size_t count, ObjectOf objectOf) {
         ByObject b;
-        b.first.assign(objects + 1, 0);
+        b.first.assign(count == 0 ? 1 : objects + 1, 0);
+        if (count == 0) return b;  // first[0] == 0: see items()
         for (std::size_t k = 0; k < count; ++k)
             if (const std::size_t o = objectOf(k); o < objects) ++b.first[o + 1];
         for (std::size_t i = 1; i <= objects; ++i) b.first[i] += b.first[i - 1];
@@ -1509,19 +1518,31 @@ private:
         auto before = [](const SlotValue& a, const SlotValue& b) {
             return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
         };
+        // The objects a nested value names are far apart in memory: those
+        // of a few objects ahead are fetched while this one is set.
+        constexpr std::size_t kAhead = 4;
+        auto prefetchChildren = [&](std::size_t object) {
+            for (auto [k, end] = children.of(object); k < end; ++k)
+                __builtin_prefetch(f.objects[children.items[k]].made, 1);
+        };
+        for (std::size_t object = 0; object < kAhead && object < n; ++object) prefetchChildren(object);
         for (std::size_t object = 0; object < n; ++object) {
+            if (object + kAhead < n) prefetchChildren(object + kAhead);
             items.clear();
-            for (std::uint32_t k = values.first[object]; k < values.first[object + 1]; ++k) {
+            for (auto [k, end] = values.of(object); k < end; ++k) {
                 const PendingValue& v = f.values[values.items[k]];
                 items.push_back({v.slot, v.position, SlotValue::Parsed, values.items[k]});
             }
-            for (std::uint32_t k = references.first[object]; k < references.first[object + 1]; ++k) {
+            for (auto [k, end] = references.of(object); k < end; ++k) {
                 const PendingReference& r = f.references[references.items[k]];
                 items.push_back({r.slot, r.position, SlotValue::Reference, references.items[k]});
             }
-            if (children.first[object] != children.first[object + 1]) {
-                const MetaclassInfo& cls = f.objects[object].made->metaclass();
-                for (std::uint32_t k = children.first[object]; k < children.first[object + 1]; ++k) {
+            if (auto [k, end] = children.of(object); k != end) {
+                // Every object but the first (an update's model may be of a
+                // subclass) is of the class the file gives it.
+                const MetaclassInfo& cls =
+                    object == 0 ? f.objects[0].made->metaclass() : metaclassInfo(f.objects[object].cls);
+                for (; k < end; ++k) {
                     const PendingObject& c = f.objects[children.items[k]];
                     items.push_back({cls.slotOfGlobal[c.via->globalId], c.position, SlotValue::Nested, children.items[k]});
                 }
@@ -1585,13 +1606,17 @@ private:
         if (nested != nullptr) {
             // Objects this file made, in the model's own core, nested once
             // each: their class and state are known without them.
-            const ModelCore* core = f.model.base().ownedCore();
+            // A child nested by this very property had its class checked
+            // against it when it was collected.
+            const bool ownCore = o.model() == f.model.base().ownedCore();
             for (const PendingObject* child : *nested) {
-                const MetaclassInfo& cls = metaclassInfo(child->cls);
-                if (!cls.conformsTo(p.refType))
-                    refuse(f, std::string("A ") + cls.name + " is not a " + p.typeName + " (property " + p.name +
-                                  " of " + o.metaclass().name + ")");
-                if (child->state == nullptr || o.model() != core) return false;
+                if (child->via != &p) {
+                    const MetaclassInfo& cls = metaclassInfo(child->cls);
+                    if (!cls.conformsTo(p.refType))
+                        refuse(f, std::string("A ") + cls.name + " is not a " + p.typeName + " (property " + p.name +
+                                      " of " + o.metaclass().name + ")");
+                }
+                if (child->state == nullptr || !ownCore) return false;
             }
         } else if (p.isReference()) {
             for (const Value& v : list) {
