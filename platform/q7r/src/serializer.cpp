@@ -1169,27 +1169,11 @@ private:
             const Nested n = stack.back();
             stack.pop_back();
             const std::size_t index = f.objects.size();
-            // The object's own attributes, once: its class, id and uuid,
-            // and whether any value follows among them.
-            const char* type = nullptr;
-            const char* id = nullptr;
-            const char* uuid = nullptr;
-            bool values = false;
-            for (pugi::xml_attribute a = n.node.first_attribute(); a; a = a.next_attribute()) {
-                const char* name = a.name();
-                if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
-                    const char* local = name + 4;
-                    if (type == nullptr && local[0] == 't' && local[1] == 'y' && local[2] == 'p' && local[3] == 'e' &&
-                        local[4] == '\0')
-                        type = a.value();
-                    else if (id == nullptr && local[0] == 'i' && local[1] == 'd' && local[2] == '\0') id = a.value();
-                } else if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) {
-                } else if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
-                    uuid = a.value();
-                } else {
-                    values = true;
-                }
-            }
+            const Attributes own = n.attributes.scanned ? n.attributes : scanAttributes(n.node);
+            const char* type = own.type;
+            const char* id = own.id;
+            const char* uuid = own.uuid;
+            const bool values = own.values;
             const MetaclassInfo& cls = n.parent < 0 ? topClass : classOfChild(f, n.node, type, n.via);
             f.objects.push_back({cls.id, n.node, n.parent, n.via, n.position});
             if (id == nullptr || *id == '\0') refuse(f, std::string("an element <") + n.node.name() + "> has no xmi:id");
@@ -1199,6 +1183,38 @@ private:
             collectValues(f, index, n.depth, cls, values, stack);
             std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(before), stack.end());
         }
+    }
+
+    /// What an object's element says of itself in its attributes: its
+    /// class, id and uuid, and whether any value follows among them.
+    struct Attributes {
+        const char* type = nullptr;
+        const char* id = nullptr;
+        const char* uuid = nullptr;
+        bool values = false;
+        bool scanned = false;
+    };
+
+    static Attributes scanAttributes(pugi::xml_node node) {
+        Attributes found;
+        found.scanned = true;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
+                const char* local = name + 4;
+                if (found.type == nullptr && local[0] == 't' && local[1] == 'y' && local[2] == 'p' &&
+                    local[3] == 'e' && local[4] == '\0')
+                    found.type = a.value();
+                else if (found.id == nullptr && local[0] == 'i' && local[1] == 'd' && local[2] == '\0')
+                    found.id = a.value();
+            } else if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) {
+            } else if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
+                found.uuid = a.value();
+            } else {
+                found.values = true;
+            }
+        }
+        return found;
     }
 
     const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const char* type,
@@ -1227,6 +1243,7 @@ private:
         const PropertyInfo* via;  ///< null for the top and for unparented objects
         std::size_t position;     ///< among the values of `via`
         int depth;                ///< of the element (the XMI root's is 1)
+        Attributes attributes{};  ///< when already scanned
     };
 
     /// The values and references of the object at `index`, its attributes
@@ -1289,10 +1306,15 @@ private:
             const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
-                if (p.isComposite() && c.attribute("xmi:type")) {
-                    // Nested: the child is this slot's value at this place.
-                    nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot), depth + 1});
-                    continue;
+                if (p.isComposite()) {
+                    // Its attributes are read here, while the element is at
+                    // hand, and kept for its turn.
+                    const Attributes attributes = scanAttributes(c);
+                    if (attributes.type != nullptr) {
+                        // Nested: the child is this slot's value at this place.
+                        nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot), depth + 1, attributes});
+                        continue;
+                    }
                 }
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
                     f.references.push_back({index, slot, addCount(p, slot), std::string(), ref.value()});
