@@ -1366,9 +1366,13 @@ private:
         std::size_t key = static_cast<std::size_t>(cls.id) * 31u;
         for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
         RecentSlot& recent = recentSlots_[key % kRecentSlots];
-        if (recent.cls == &cls && std::strncmp(recent.name.data(), name, recent.name.size()) == 0 &&
-            name[recent.name.size()] == '\0')
-            return recent.slot;
+        if (recent.cls == &cls) {
+            // Stops at the first difference: never past the end of `name`.
+            const std::size_t length = recent.name.size();
+            std::size_t same = 0;
+            while (same < length && recent.name[same] == name[same]) ++same;
+            if (same == length && name[length] == '\0') return recent.slot;
+        }
         const PropertyInfo& p = propertyOf(f, cls, name);
         const int slot = cls.slotOfGlobal[p.globalId];
         recent = {&cls, std::string_view(name), slot};
