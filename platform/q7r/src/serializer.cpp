@@ -1554,26 +1554,32 @@ private:
         for (std::size_t object = 0; object < kAhead && object < n; ++object) prefetchChildren(object);
         for (std::size_t object = 0; object < n; ++object) {
             if (object + kAhead < n) prefetchChildren(object + kAhead);
-            items.clear();
-            for (auto [k, end] = values.of(object); k < end; ++k) {
+            const auto ownValues = values.of(object), ownReferences = references.of(object),
+                       ownChildren = children.of(object);
+            const std::size_t count = (ownValues.second - ownValues.first) +
+                                      (ownReferences.second - ownReferences.first) +
+                                      (ownChildren.second - ownChildren.first);
+            if (count == 0) continue;
+            items.resize(count);
+            std::size_t at = 0;
+            for (auto [k, end] = ownValues; k < end; ++k) {
                 const PendingValue& v = f.values[values.items[k]];
-                items.push_back({v.slot, v.position, SlotValue::Parsed, values.items[k]});
+                items[at++] = {v.slot, v.position, SlotValue::Parsed, values.items[k]};
             }
-            for (auto [k, end] = references.of(object); k < end; ++k) {
+            for (auto [k, end] = ownReferences; k < end; ++k) {
                 const PendingReference& r = f.references[references.items[k]];
-                items.push_back({r.slot, r.position, SlotValue::Reference, references.items[k]});
+                items[at++] = {r.slot, r.position, SlotValue::Reference, references.items[k]};
             }
-            if (auto [k, end] = children.of(object); k != end) {
+            if (auto [k, end] = ownChildren; k != end) {
                 // Every object but the first (an update's model may be of a
                 // subclass) is of the class the file gives it.
                 const MetaclassInfo& cls =
                     object == 0 ? f.objects[0].made->metaclass() : metaclassInfo(f.objects[object].cls);
                 for (; k < end; ++k) {
                     const PendingObject& c = f.objects[children.items[k]];
-                    items.push_back({cls.slotOfGlobal[c.via->globalId], c.position, SlotValue::Nested, children.items[k]});
+                    items[at++] = {cls.slotOfGlobal[c.via->globalId], c.position, SlotValue::Nested, children.items[k]};
                 }
             }
-            if (items.empty()) continue;
             if (items.size() > 16) {
                 std::stable_sort(items.begin(), items.end(), before);
             } else {
