@@ -153,19 +153,6 @@ void checkStorableReference(const ModelCore* model, Deviant deviant, const Metac
 }
 
 // ---------------------------------------------------------------------------
-// SlotRef
-
-SlotRef::SlotRef(ObjectBase* object) noexcept : object_(object) {
-    if (object_ != nullptr) object_->slotIncRef();
-}
-SlotRef::SlotRef(const SlotRef& other) noexcept : object_(other.object_) {
-    if (object_ != nullptr) object_->slotIncRef();
-}
-SlotRef::~SlotRef() {
-    if (object_ != nullptr) object_->slotDecRef();
-}
-
-// ---------------------------------------------------------------------------
 // SlotTable
 
 namespace {

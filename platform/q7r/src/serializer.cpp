@@ -1169,25 +1169,11 @@ private:
             const Nested n = stack.back();
             stack.pop_back();
             const std::size_t index = f.objects.size();
-            // The object's own attributes, once: its class, id and uuid,
-            // and whether any value follows among them.
-            const char* type = nullptr;
-            const char* id = nullptr;
-            const char* uuid = nullptr;
-            bool values = false;
-            for (pugi::xml_attribute a = n.node.first_attribute(); a; a = a.next_attribute()) {
-                const char* name = a.name();
-                if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
-                    const char* local = name + 4;
-                    if (type == nullptr && std::strcmp(local, "type") == 0) type = a.value();
-                    else if (id == nullptr && local[0] == 'i' && local[1] == 'd' && local[2] == '\0') id = a.value();
-                } else if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) {
-                } else if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
-                    uuid = a.value();
-                } else {
-                    values = true;
-                }
-            }
+            const Attributes own = n.attributes.scanned ? n.attributes : scanAttributes(n.node);
+            const char* type = own.type;
+            const char* id = own.id;
+            const char* uuid = own.uuid;
+            const bool values = own.values;
             const MetaclassInfo& cls = n.parent < 0 ? topClass : classOfChild(f, n.node, type, n.via);
             f.objects.push_back({cls.id, n.node, n.parent, n.via, n.position});
             if (id == nullptr || *id == '\0') refuse(f, std::string("an element <") + n.node.name() + "> has no xmi:id");
@@ -1197,6 +1183,38 @@ private:
             collectValues(f, index, n.depth, cls, values, stack);
             std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(before), stack.end());
         }
+    }
+
+    /// What an object's element says of itself in its attributes: its
+    /// class, id and uuid, and whether any value follows among them.
+    struct Attributes {
+        const char* type = nullptr;
+        const char* id = nullptr;
+        const char* uuid = nullptr;
+        bool values = false;
+        bool scanned = false;
+    };
+
+    static Attributes scanAttributes(pugi::xml_node node) {
+        Attributes found;
+        found.scanned = true;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
+                const char* local = name + 4;
+                if (found.type == nullptr && local[0] == 't' && local[1] == 'y' && local[2] == 'p' &&
+                    local[3] == 'e' && local[4] == '\0')
+                    found.type = a.value();
+                else if (found.id == nullptr && local[0] == 'i' && local[1] == 'd' && local[2] == '\0')
+                    found.id = a.value();
+            } else if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) {
+            } else if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
+                found.uuid = a.value();
+            } else {
+                found.values = true;
+            }
+        }
+        return found;
     }
 
     const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const char* type,
@@ -1225,6 +1243,7 @@ private:
         const PropertyInfo* via;  ///< null for the top and for unparented objects
         std::size_t position;     ///< among the values of `via`
         int depth;                ///< of the element (the XMI root's is 1)
+        Attributes attributes{};  ///< when already scanned
     };
 
     /// The values and references of the object at `index`, its attributes
@@ -1287,10 +1306,15 @@ private:
             const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
-                if (p.isComposite() && c.attribute("xmi:type")) {
-                    // Nested: the child is this slot's value at this place.
-                    nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot), depth + 1});
-                    continue;
+                if (p.isComposite()) {
+                    // Its attributes are read here, while the element is at
+                    // hand, and kept for its turn.
+                    const Attributes attributes = scanAttributes(c);
+                    if (attributes.type != nullptr) {
+                        // Nested: the child is this slot's value at this place.
+                        nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot), depth + 1, attributes});
+                        continue;
+                    }
                 }
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
                     f.references.push_back({index, slot, addCount(p, slot), std::string(), ref.value()});
@@ -1337,16 +1361,21 @@ private:
         // A file names the same few properties of a class again and again:
         // a small table of the latest answers, by class and name, saves
         // asking the class each time (the names view the documents' text).
-        const std::size_t length = std::strlen(name);
-        const std::size_t key = (static_cast<std::size_t>(cls.id) * 31u + length * 7u +
-                                 static_cast<unsigned char>(name[0]) + static_cast<unsigned char>(name[length / 2])) %
-                                kRecentSlots;
-        RecentSlot& recent = recentSlots_[key];
-        if (recent.cls == &cls && recent.name.size() == length && std::memcmp(recent.name.data(), name, length) == 0)
-            return recent.slot;
+        // The key mixes the class and the name's first few characters; a
+        // hit compares the name without measuring it first.
+        std::size_t key = static_cast<std::size_t>(cls.id) * 31u;
+        for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
+        RecentSlot& recent = recentSlots_[key % kRecentSlots];
+        if (recent.cls == &cls) {
+            // Stops at the first difference: never past the end of `name`.
+            const std::size_t length = recent.name.size();
+            std::size_t same = 0;
+            while (same < length && recent.name[same] == name[same]) ++same;
+            if (same == length && name[length] == '\0') return recent.slot;
+        }
         const PropertyInfo& p = propertyOf(f, cls, name);
         const int slot = cls.slotOfGlobal[p.globalId];
-        recent = {&cls, std::string_view(name, length), slot};
+        recent = {&cls, std::string_view(name), slot};
         return slot;
     }
 
@@ -1451,11 +1480,17 @@ private:
     struct ByObject {
         std::vector<std::uint32_t> first;
         std::vector<std::uint32_t> items;
+        /// [begin, end) of the items of object i (none when nothing has any).
+        std::pair<std::uint32_t, std::uint32_t> of(std::size_t i) const {
+            if (first.size() == 1) return {0, 0};
+            return {first[i], first[i + 1]};
+        }
     };
     template <class ObjectOf>
     static ByObject byObject(std::size_t objects, std::size_t count, ObjectOf objectOf) {
         ByObject b;
-        b.first.assign(objects + 1, 0);
+        b.first.assign(count == 0 ? 1 : objects + 1, 0);
+        if (count == 0) return b;  // first[0] == 0: see items()
         for (std::size_t k = 0; k < count; ++k)
             if (const std::size_t o = objectOf(k); o < objects) ++b.first[o + 1];
         for (std::size_t i = 1; i <= objects; ++i) b.first[i] += b.first[i - 1];
@@ -1509,24 +1544,42 @@ private:
         auto before = [](const SlotValue& a, const SlotValue& b) {
             return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
         };
+        // The objects a nested value names are far apart in memory: those
+        // of a few objects ahead are fetched while this one is set.
+        constexpr std::size_t kAhead = 4;
+        auto prefetchChildren = [&](std::size_t object) {
+            for (auto [k, end] = children.of(object); k < end; ++k)
+                __builtin_prefetch(f.objects[children.items[k]].made, 1);
+        };
+        for (std::size_t object = 0; object < kAhead && object < n; ++object) prefetchChildren(object);
         for (std::size_t object = 0; object < n; ++object) {
-            items.clear();
-            for (std::uint32_t k = values.first[object]; k < values.first[object + 1]; ++k) {
+            if (object + kAhead < n) prefetchChildren(object + kAhead);
+            const auto ownValues = values.of(object), ownReferences = references.of(object),
+                       ownChildren = children.of(object);
+            const std::size_t count = (ownValues.second - ownValues.first) +
+                                      (ownReferences.second - ownReferences.first) +
+                                      (ownChildren.second - ownChildren.first);
+            if (count == 0) continue;
+            items.resize(count);
+            std::size_t at = 0;
+            for (auto [k, end] = ownValues; k < end; ++k) {
                 const PendingValue& v = f.values[values.items[k]];
-                items.push_back({v.slot, v.position, SlotValue::Parsed, values.items[k]});
+                items[at++] = {v.slot, v.position, SlotValue::Parsed, values.items[k]};
             }
-            for (std::uint32_t k = references.first[object]; k < references.first[object + 1]; ++k) {
+            for (auto [k, end] = ownReferences; k < end; ++k) {
                 const PendingReference& r = f.references[references.items[k]];
-                items.push_back({r.slot, r.position, SlotValue::Reference, references.items[k]});
+                items[at++] = {r.slot, r.position, SlotValue::Reference, references.items[k]};
             }
-            if (children.first[object] != children.first[object + 1]) {
-                const MetaclassInfo& cls = f.objects[object].made->metaclass();
-                for (std::uint32_t k = children.first[object]; k < children.first[object + 1]; ++k) {
+            if (auto [k, end] = ownChildren; k != end) {
+                // Every object but the first (an update's model may be of a
+                // subclass) is of the class the file gives it.
+                const MetaclassInfo& cls =
+                    object == 0 ? f.objects[0].made->metaclass() : metaclassInfo(f.objects[object].cls);
+                for (; k < end; ++k) {
                     const PendingObject& c = f.objects[children.items[k]];
-                    items.push_back({cls.slotOfGlobal[c.via->globalId], c.position, SlotValue::Nested, children.items[k]});
+                    items[at++] = {cls.slotOfGlobal[c.via->globalId], c.position, SlotValue::Nested, children.items[k]};
                 }
             }
-            if (items.empty()) continue;
             if (items.size() > 16) {
                 std::stable_sort(items.begin(), items.end(), before);
             } else {
@@ -1585,13 +1638,17 @@ private:
         if (nested != nullptr) {
             // Objects this file made, in the model's own core, nested once
             // each: their class and state are known without them.
-            const ModelCore* core = f.model.base().ownedCore();
+            // A child nested by this very property had its class checked
+            // against it when it was collected.
+            const bool ownCore = o.model() == f.model.base().ownedCore();
             for (const PendingObject* child : *nested) {
-                const MetaclassInfo& cls = metaclassInfo(child->cls);
-                if (!cls.conformsTo(p.refType))
-                    refuse(f, std::string("A ") + cls.name + " is not a " + p.typeName + " (property " + p.name +
-                                  " of " + o.metaclass().name + ")");
-                if (child->state == nullptr || o.model() != core) return false;
+                if (child->via != &p) {
+                    const MetaclassInfo& cls = metaclassInfo(child->cls);
+                    if (!cls.conformsTo(p.refType))
+                        refuse(f, std::string("A ") + cls.name + " is not a " + p.typeName + " (property " + p.name +
+                                      " of " + o.metaclass().name + ")");
+                }
+                if (child->state == nullptr || !ownCore) return false;
             }
         } else if (p.isReference()) {
             for (const Value& v : list) {

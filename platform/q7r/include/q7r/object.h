@@ -41,14 +41,14 @@ class ModelCore;
 class SlotRef {
 public:
     SlotRef() noexcept = default;
-    explicit SlotRef(ObjectBase* object) noexcept;
-    SlotRef(const SlotRef& other) noexcept;
+    inline explicit SlotRef(ObjectBase* object) noexcept;
+    inline SlotRef(const SlotRef& other) noexcept;
     SlotRef(SlotRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
     SlotRef& operator=(SlotRef other) noexcept {
         std::swap(object_, other.object_);
         return *this;
     }
-    ~SlotRef();
+    inline ~SlotRef();
     ObjectBase* get() const noexcept { return object_; }
     friend bool operator==(const SlotRef& a, const SlotRef& b) noexcept { return a.object_ == b.object_; }
 
@@ -393,6 +393,17 @@ protected:
     IntfT() = default;
     ~IntfT() override = default;
 };
+
+// Inline: slot values are made and dropped by the thousand (a read, a copy).
+SlotRef::SlotRef(ObjectBase* object) noexcept : object_(object) {
+    if (object_ != nullptr) object_->slotIncRef();
+}
+SlotRef::SlotRef(const SlotRef& other) noexcept : object_(other.object_) {
+    if (object_ != nullptr) object_->slotIncRef();
+}
+SlotRef::~SlotRef() {
+    if (object_ != nullptr) object_->slotDecRef();
+}
 
 /// Makes a new object of class `cls` owned by `model` (null for none),
 /// holding no reference yet.
