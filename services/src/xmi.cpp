@@ -139,7 +139,7 @@ XmiFormatWrapper::XmiFormatWrapper()
     : ServiceClassInfo("XmiFormat", "Specifies the format used to serialize XMI input/output") {}
 
 void XmiFormatWrapper::initializeClass(vplx::PLXClass* cls, const vplx::PLXClient* /*client*/) {
-    // "Serialize using the OMG / MagicDraw / Rhapsody XMI format"
+    // One literal per dialect, each described by the dialect it writes.
     addEnumerationMembers<XmiFormat, XmiFormat::Standard, XmiFormat::MagicDraw, XmiFormat::Rhapsody>(cls);
 }
 

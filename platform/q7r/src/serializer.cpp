@@ -46,7 +46,7 @@ using internal::SlotRef;
 using internal::Value;
 namespace fs = std::filesystem;
 
-constexpr const char* kXmiNamespace = "http://www.omg.org/spec/XMI/20131001";
+constexpr const char* kXmiNamespace = "http://q7r/xmi";
 constexpr const char* kQ7rNamespace = "http://q7r/metamodel";
 constexpr const char* kRootName = "xmi:XMI";
 constexpr const char* kFormatAttribute = "q7r:format";

@@ -93,9 +93,9 @@ TEST_F(ClassifierSubclassesTest, ClassQueriesGetPropertyIsSpecializationOfAndIsA
         EXPECT_EQ(count, 0u);
     }
 
-    const vplx::host::MethodDesc spec = methodsNamed(describe("Q7R.Class"), "isSpecializationOf").at(0);
-    EXPECT_EQ(spec.inputs.at(1).name, "aSuperClass");
-    EXPECT_EQ(spec.inputs.at(1).type, "Q7R.ImmutableClass");
+    const vplx::host::MethodDesc specializes = methodsNamed(describe("Q7R.Class"), "isSpecializationOf").at(0);
+    EXPECT_EQ(specializes.inputs.at(1).name, "aSuperClass");
+    EXPECT_EQ(specializes.inputs.at(1).type, "Q7R.ImmutableClass");
     EXPECT_TRUE(truthOf(call(circleHost, "isSpecializationOf", {shapeHost.get()})));
     EXPECT_FALSE(truthOf(call(shapeHost, "isSpecializationOf", {circleHost.get()})));
     EXPECT_TRUE(truthOf(call(immutableCircle, "isSpecializationOf", {shapeHost.get()})));
