@@ -156,14 +156,23 @@ void BM_HostWrite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * f.elements);
 }
 
+/// The fixture's file parsed once by pugixml, saved to `out` on each call.
+struct RawDocument {
+    pugi::xml_document doc;
+    std::string out;
+    RawDocument(const Fixture& f, const char* outName) : out(directory() + outName) {
+        if (!doc.load_file(f.file.c_str())) std::abort();
+    }
+    void save(const pugi::xml_document& what) const {
+        if (!what.save_file(out.c_str(), "  ")) std::abort();
+    }
+    void save() const { save(doc); }
+};
+
 void BM_RawSave(benchmark::State& state) {
     const Fixture& f = fixture(state.range(0));
-    pugi::xml_document doc;
-    if (!doc.load_file(f.file.c_str())) std::abort();
-    const std::string out = directory() + "/raw_out.xmi";
-    for (auto _ : state) {
-        if (!doc.save_file(out.c_str(), "  ")) std::abort();
-    }
+    const RawDocument raw(f, "/raw_out.xmi");
+    for (auto _ : state) raw.save();
     state.SetItemsProcessed(state.iterations() * f.elements);
 }
 
@@ -184,13 +193,11 @@ void copyChildren(const pugi::xml_node& from, pugi::xml_node to) {
 
 void BM_RawBuildAndSave(benchmark::State& state) {
     const Fixture& f = fixture(state.range(0));
-    pugi::xml_document source;
-    if (!source.load_file(f.file.c_str())) std::abort();
-    const std::string out = directory() + "/raw_built.xmi";
+    const RawDocument source(f, "/raw_built.xmi");
     for (auto _ : state) {
         pugi::xml_document doc;
-        copyChildren(source, doc);
-        if (!doc.save_file(out.c_str(), "  ")) std::abort();
+        copyChildren(source.doc, doc);
+        source.save(doc);
     }
     state.SetItemsProcessed(state.iterations() * f.elements);
 }
@@ -250,12 +257,8 @@ void BM_MakeObjectsBesideParse(benchmark::State& state) {
 void BM_WriteBesideSave(benchmark::State& state) {
     const Fixture& f = fixture(state.range(0));
     const HostSide h;
-    pugi::xml_document doc;
-    if (!doc.load_file(f.file.c_str())) std::abort();
-    const std::string out = directory() + "/raw_out.xmi";
-    alternating(state, "write / raw save", [&] { hostWrite(h, f); }, [&] {
-        if (!doc.save_file(out.c_str(), "  ")) std::abort();
-    });
+    const RawDocument raw(f, "/raw_out.xmi");
+    alternating(state, "write / raw save", [&] { hostWrite(h, f); }, [&] { raw.save(); });
 }
 
 BENCHMARK(BM_HostRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
