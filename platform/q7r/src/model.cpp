@@ -114,6 +114,7 @@ ModelCore::~ModelCore() {
         o->clearOwnStates();
         o->setHeldByModel(false);
     }
+    arena_->release();
     if (!permanent_) gModels.dec();
 }
 

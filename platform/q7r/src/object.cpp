@@ -21,6 +21,22 @@
 #define Q7R_HAS_HOST 1
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define Q7R_ARENA_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q7R_ARENA_POISONS 1
+#endif
+#endif
+#ifdef Q7R_ARENA_POISONS
+#include <sanitizer/asan_interface.h>
+#define Q7R_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define Q7R_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define Q7R_POISON(p, n) ((void)(p), (void)(n))
+#define Q7R_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace Q7R {
 namespace internal {
 namespace {
@@ -100,7 +116,7 @@ private:
 using Factory = ObjectBase* (*)(ModelCore*, bool);
 template <MetaclassId X>
 ObjectBase* make(ModelCore* model, bool permanent) {
-    return new ObjectImpl<X>(model, permanent);
+    return new (model != nullptr ? model->arena() : nullptr) ObjectImpl<X>(model, permanent);
 }
 const Factory kFactories[] = {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) &make<MetaclassId::Name>,
@@ -232,6 +248,76 @@ void SlotTable::setMany(std::size_t n, const std::size_t* slots, std::vector<Val
 }
 
 static_assert(std::is_nothrow_move_constructible<Value>::value, "slot values move without failing");
+
+// ---------------------------------------------------------------------------
+// Object memory
+
+namespace {
+/// Before each object: the arena it lies in (null: the heap), padded so the
+/// object keeps the alignment of new.
+constexpr std::size_t kObjectHeader = 16;
+constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 16;  // below the C library's mmap threshold: chunks come back from its heap
+
+ObjectArena*& arenaBefore(void* object) noexcept {
+    return *reinterpret_cast<ObjectArena**>(static_cast<char*>(object) - kObjectHeader);
+}
+} // namespace
+
+void* ObjectArena::allocate(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - next_) < bytes) {
+        const std::size_t size = std::max(chunkBytes_, bytes);
+        chunks_.reserve(chunks_.size() + 1);
+        char* chunk = static_cast<char*>(::operator new(size));
+        chunks_.emplace_back(chunk, size);
+        next_ = chunk;
+        end_ = chunk + size;
+        Q7R_POISON(chunk, size);
+        chunkBytes_ = std::min(chunkBytes_ * 2, kMaxChunkBytes);
+    }
+    void* at = next_;
+    next_ += bytes;
+    Q7R_UNPOISON(at, bytes);
+    return at;
+}
+
+void ObjectArena::release() noexcept {
+    if (--holders_ == 0) delete this;
+}
+
+ObjectArena::~ObjectArena() {
+    for (const auto& [chunk, size] : chunks_) {
+        Q7R_UNPOISON(chunk, size);
+        ::operator delete(chunk);
+    }
+}
+
+void* ObjectBase::operator new(std::size_t size, ObjectArena* arena) {
+    const std::size_t bytes = (kObjectHeader + size + 15) / 16 * 16;
+    char* at = static_cast<char*>(arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes));
+    void* object = at + kObjectHeader;
+    arenaBefore(object) = arena;
+    if (arena != nullptr) arena->retain();
+    return object;
+}
+
+void ObjectBase::operator delete(void* object, std::size_t size) noexcept {
+    ObjectArena* arena = arenaBefore(object);
+    char* at = static_cast<char*>(object) - kObjectHeader;
+    if (arena == nullptr) {
+        ::operator delete(at);
+        return;
+    }
+    // What a dead object leaves stays unreadable until its arena goes.
+    Q7R_POISON(at, (kObjectHeader + size + 15) / 16 * 16);
+    arena->release();
+}
+
+void ObjectBase::operator delete(void* object, ObjectArena*) noexcept {
+    // A constructor failed: give the memory back as a dead object would.
+    ObjectArena* arena = arenaBefore(object);
+    if (arena == nullptr) ::operator delete(static_cast<char*>(object) - kObjectHeader);
+    else arena->release();
+}
 
 // ---------------------------------------------------------------------------
 // ObjectBase

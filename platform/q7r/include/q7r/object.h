@@ -35,6 +35,34 @@ namespace internal {
 class ObjectBase;
 class ModelCore;
 
+/// Where the objects of one model lie: side by side in large chunks, taken
+/// in the order the objects are made. A model holds each of its objects
+/// until it dies, so their memory is given back at once, when the model
+/// and every object that outlived it are gone; making and dropping a
+/// model's objects then costs no allocation of their own, and a walk over
+/// them reads memory in order.
+class ObjectArena {
+public:
+    ObjectArena() = default;
+    ObjectArena(const ObjectArena&) = delete;
+    ObjectArena& operator=(const ObjectArena&) = delete;
+
+    /// `bytes` (a multiple of 16) at a 16-byte boundary, held for the arena's life.
+    void* allocate(std::size_t bytes);
+    void retain() noexcept { ++holders_; }
+    /// Drops a holder (the model, or one live object); the last one frees it.
+    void release() noexcept;
+
+private:
+    ~ObjectArena();
+
+    std::vector<std::pair<void*, std::size_t>> chunks_;  ///< each chunk and its size
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t chunkBytes_ = 4096;
+    std::size_t holders_ = 1;
+};
+
 /// A counted reference to an object, held inside a slot value: copies take
 /// a reference, destruction releases one (so a slot keeps its target alive,
 /// whichever model the target belongs to).
@@ -183,6 +211,13 @@ class ObjectBase : public ReferenceCountingIntf {
 public:
     ObjectBase(const ObjectBase&) = delete;
     ObjectBase& operator=(const ObjectBase&) = delete;
+
+    /// Objects of a model are placed in its arena, others on the heap; each
+    /// remembers which, just before itself.
+    static void* operator new(std::size_t size) { return operator new(size, nullptr); }
+    static void* operator new(std::size_t size, ObjectArena* arena);
+    static void operator delete(void* object, std::size_t size) noexcept;
+    static void operator delete(void* object, ObjectArena* arena) noexcept;
 
     void incRef() const override { ++refCount_; }
     void decRef() const override {
