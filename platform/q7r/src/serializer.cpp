@@ -1201,10 +1201,17 @@ private:
         if (walker.tooDeep) refuseDepth(f);
     }
 
+    /// strcmp(a, b) == 0 for the short names of a file, without a call.
+    static bool same(const char* a, const char* b) noexcept {
+        for (; *a == *b; ++a, ++b)
+            if (*a == '\0') return true;
+        return false;
+    }
+
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
         // A file names few classes many times; each name is looked up once.
         // The keys view the documents' text, which lives as long as the loader.
-        if (lastType_ != nullptr && std::strcmp(lastType_, typeName) == 0) return *lastClass_;
+        if (lastType_ != nullptr && same(lastType_, typeName)) return *lastClass_;
         auto known = classByType_.find(typeName);
         const MetaclassInfo* cls = nullptr;
         if (known != classByType_.end()) {
@@ -1368,9 +1375,11 @@ private:
                 continue;
             }
             frame.next = c.next_sibling();
-            if (c.type() != pugi::node_element) continue;
-            if (frame.depth + 1 > XmiReader::kMaxDepth) refuseDepth(f);
+            // Within an element only elements have names (text has none;
+            // comments and processing instructions are not kept).
             const char* name = c.name();
+            if (*name == '\0') continue;
+            if (frame.depth + 1 > XmiReader::kMaxDepth) refuseDepth(f);
             const MetaclassInfo& cls = *frame.cls;
             const std::uint32_t index = frame.object;
             const int depth = frame.depth + 1;
@@ -1493,15 +1502,17 @@ private:
     }
 
     /// Counts a value of slot `slot` of the innermost open object, refusing
-    /// a second one of a single-valued property. Counted from the first
-    /// value on (most objects of a file have none).
+    /// a second one of a single-valued property. Only single-valued slots
+    /// are counted, from the first such value on (most objects of a file
+    /// have none).
     void count(const LoadedFile& f, Frame& frame, const PropertyInfo& p, int slot) {
+        if (p.isMultiValued()) return;
         if (frame.counts == kNotCounted) {
             frame.counts = counts_.size();
             counts_.resize(counts_.size() + frame.cls->slots.size(), 0);
         }
         std::size_t& n = counts_[frame.counts + static_cast<std::size_t>(slot)];
-        if (++n > 1 && !p.isMultiValued())
+        if (++n > 1)
             refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + frame.cls->name);
     }
 
