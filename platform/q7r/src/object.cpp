@@ -205,6 +205,8 @@ void SlotTable::release() noexcept {
     freeBlock(block);
 }
 
+void* SlotTable::newBlock(std::size_t values) const { return allocateBlock(valuesOffset(count_) + values * sizeof(Value)); }
+
 void SlotTable::set(std::size_t slot, std::vector<Value> values) { setMany(1, &slot, &values); }
 
 void SlotTable::setMany(std::size_t n, const std::size_t* slots, std::vector<Value>* lists) {

@@ -1014,6 +1014,25 @@ public:
             for (SlotItem* k = first + 1; k < last; ++k)
                 for (SlotItem* j = k; j != first && before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
         }
+        // A new object whose every slot passes the checks takes its values
+        // in one block, straight from the items.
+        if (f.fresh && o.state != nullptr && o.state->slots.block() == nullptr) {
+            bool storable = true;
+            for (SlotItem* group = first; group < last && storable;) {
+                SlotItem* end = group;
+                bool nested = true;
+                for (; end < last && end->slot == group->slot; ++end) nested = nested && end->kind == SlotItem::Nested;
+                storable = store(f, o, group->slot, group, end, nested);
+                group = end;
+            }
+            if (storable) {
+                o.state->slots.fillEmpty(
+                    static_cast<std::size_t>(last - first),
+                    [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
+                    [first](std::size_t k) -> Value&& { return std::move(first[k].value); });
+                return;
+            }
+        }
         std::size_t stored = 0;
         auto flush = [&] {
             if (stored != 0) o.state->slots.setMany(stored, storedSlots_.data(), lists_.data());
@@ -1027,11 +1046,12 @@ public:
             for (; end < last && end->slot == slot; ++end) allNested = allNested && end->kind == SlotItem::Nested;
             if (lists_.size() <= stored) lists_.resize(stored + 1);
             if (storedSlots_.size() <= stored) storedSlots_.resize(stored + 1);
+            const bool fast = f.fresh && store(f, o, slot, group, end, allNested);
             std::vector<Value>& list = lists_[stored];
             list.reserve(static_cast<std::size_t>(end - group));
             for (SlotItem* k = group; k < end; ++k) list.push_back(std::move(k->value));
             group = end;
-            if (f.fresh && store(f, o, slot, list, allNested)) {
+            if (fast) {
                 storedSlots_[stored++] = static_cast<std::size_t>(slot);
                 continue;
             }
@@ -1052,15 +1072,16 @@ private:
     /// Checks only: the caller writes the values. Objects nested in a slot
     /// were made by this file for it, class-checked against it and given
     /// their owner when they were made.
-    bool store(const LoadedFile& f, const MadeObject& made, int slot, const std::vector<Value>& list, bool nested) {
+    bool store(const LoadedFile& f, const MadeObject& made, int slot, const SlotItem* first, const SlotItem* last,
+               bool nested) {
         ObjectBase& o = *made.made;
         const PropertyInfo& p = o.slotProperty(slot);
         if (p.isComposite() && !nested) return false;
         if (made.state == nullptr) return false;
         if (nested) return o.model() == f.model.base().ownedCore();
         if (p.isReference()) {
-            for (const Value& v : list) {
-                const ObjectBase* target = std::get<SlotRef>(v).get();
+            for (const SlotItem* k = first; k < last; ++k) {
+                const ObjectBase* target = std::get<SlotRef>(k->value).get();
                 if (!target->metaclass().conformsTo(p.refType))
                     refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
                                   p.name + " of " + o.metaclass().name + ")");
@@ -1069,19 +1090,20 @@ private:
                     refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
             }
         }
-        if (p.isUnique() && list.size() > 1) {
+        const std::size_t count = static_cast<std::size_t>(last - first);
+        if (p.isUnique() && count > 1) {
             if (p.isReference()) {
                 std::vector<const ObjectBase*> targets;
-                targets.reserve(list.size());
-                for (const Value& v : list) targets.push_back(std::get<SlotRef>(v).get());
+                targets.reserve(count);
+                for (const SlotItem* k = first; k < last; ++k) targets.push_back(std::get<SlotRef>(k->value).get());
                 std::sort(targets.begin(), targets.end());
                 if (std::adjacent_find(targets.begin(), targets.end()) != targets.end())
                     refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
                                   " holds each value once");
             } else {
-                for (std::size_t i = 0; i < list.size(); ++i)
-                    for (std::size_t k = i + 1; k < list.size(); ++k)
-                        if (list[i] == list[k])
+                for (std::size_t i = 0; i < count; ++i)
+                    for (std::size_t k = i + 1; k < count; ++k)
+                        if (first[i].value == first[k].value)
                             refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
                                           " holds each value once");
             }

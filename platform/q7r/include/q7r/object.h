@@ -159,6 +159,25 @@ public:
     /// Replaces the values of `n` slots at once, `slots` ascending, slot
     /// slots[k] taking the values of lists[k] (which are moved from).
     void setMany(std::size_t n, const std::size_t* slots, std::vector<Value>* lists);
+    /// Fills a table whose slots are all empty with `n` values in slot
+    /// order: slotAt(k) is the slot of value k (ascending in k), takeAt(k)
+    /// gives value k (moved from where it lies).
+    template <class SlotAt, class TakeAt>
+    void fillEmpty(std::size_t n, SlotAt slotAt, TakeAt takeAt) {
+        if (n == 0) return;
+        void* block = newBlock(n);
+        std::uint32_t* ends = static_cast<std::uint32_t*>(block);
+        Value* to = const_cast<Value*>(valuesOf(block, count_));
+        std::size_t s = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t slot = slotAt(k);
+            while (s < slot) ends[s++] = static_cast<std::uint32_t>(k);
+            new (to + k) Value(takeAt(k));
+        }
+        while (s < count_) ends[s++] = static_cast<std::uint32_t>(n);
+        release();
+        block_ = block;
+    }
     /// Removes every value of slot `slot` that `drop` accepts; whether any went.
     template <class Pred>
     bool removeIf(std::size_t slot, Pred drop) {
@@ -187,6 +206,8 @@ private:
     }
     std::size_t total() const noexcept { return block_ == nullptr || count_ == 0 ? 0 : endsOf(block_)[count_ - 1]; }
     void release() noexcept;
+    /// A block for this table's slots and `values` values, none made yet.
+    void* newBlock(std::size_t values) const;
 
     void* block_ = nullptr;
     std::uint32_t count_ = 0;
