@@ -952,8 +952,6 @@ private:
 
 /// A reference value waiting for its target.
 struct PendingReference {
-    std::size_t object;         ///< index into the file's objects
-    int slot;
     std::string file;           ///< canonical path of the target's file (empty: this file)
     std::string id;
 };
@@ -1429,10 +1427,10 @@ private:
                 }
                 count(f, frame, p, slot);
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
-                    refer(f, frame, slot, {index, slot, std::string(), ref.value()});
+                    refer(f, frame, slot, {std::string(), ref.value()});
                 } else if (pugi::xml_attribute href = c.attribute("href")) {
                     if (p.isComposite()) refuse(f, std::string("the composite property ") + p.name + " cannot refer into another file");
-                    refer(f, frame, slot, hrefReference(f, index, slot, href.value()));
+                    refer(f, frame, slot, hrefReference(f, href.value()));
                 } else {
                     refuse(f, std::string("the reference <") + name + "> names no object");
                 }
@@ -1495,7 +1493,7 @@ private:
                     const char* b = c;
                     while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
                     count(f, frame, p, slot);
-                    refer(f, frame, slot, {index, slot, std::string(), std::string(b, c)});
+                    refer(f, frame, slot, {std::string(), std::string(b, c)});
                 }
             } else {
                 count(f, frame, p, slot);
@@ -1559,19 +1557,19 @@ private:
         return false;
     }
 
-    PendingReference hrefReference(const LoadedFile& f, std::size_t index, int slot, const std::string& href) const {
+    PendingReference hrefReference(const LoadedFile& f, const std::string& href) const {
         const auto hash = href.rfind('#');
         if (hash == std::string::npos || hash + 1 == href.size()) refuse(f, "a malformed href '" + href + "'");
         const std::string base = href.substr(0, hash), id = href.substr(hash + 1);
-        if (base.empty()) return {index, slot, std::string(), id};
+        if (base.empty()) return {std::string(), id};
         std::string path;
         if (!filePathOfUri(base, path)) {
-            if (base == kQ7rNamespace) return {index, slot, std::string(kMetaModelKey), id};
+            if (base == kQ7rNamespace) return {std::string(kMetaModelKey), id};
             refuse(f, "the href '" + href + "' names no file");
         }
         fs::path target(path);
         if (target.is_relative()) target = fs::path(f.canonical).parent_path() / target;
-        return {index, slot, absolutePath(target.string()).string(), id};
+        return {absolutePath(target.string()).string(), id};
     }
 
     int slotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
