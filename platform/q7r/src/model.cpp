@@ -185,7 +185,7 @@ ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) {
     o->setIndexInModel(static_cast<std::uint32_t>(objects_.size()));
     objects_.push_back(o);
     recordBefore(o, deviant);
-    o->putOwnState(deviant.getId(), o->makeEmptyState());
+    o->putFirstEmptyState(deviant.getId());
     return o;
 }
 

@@ -407,7 +407,7 @@ const std::string& ObjectBase::uuid() const {
 }
 
 ObjectBase::~ObjectBase() {
-    clearOwnStates();
+    if (firstKey_ != 0 || !others_.empty()) clearOwnStates();  // a model's objects are cleared by it
     const ReferenceCountingIntf* self = this;
 #ifdef Q7R_HAS_HOST
     vplx::factory::basic::BindingRegistry::retract(self);
@@ -438,10 +438,6 @@ void ObjectBase::releaseLast() const {
     maybeDelete();
 }
 
-void ObjectBase::slotDecRef() const {
-    if (slotRefs_ > 0) --slotRefs_;
-    maybeDelete();
-}
 
 void ObjectBase::setHeldByModel(bool held) const {
     heldByModel_ = held;
@@ -512,6 +508,15 @@ const ObjectState& ObjectBase::readState(Deviant deviant) const {
     const ObjectState* s = resolve(*this, deviant);
     if (s == nullptr) raise(std::string("This ") + metaclass().name + " does not exist in the given deviant");
     return *s;
+}
+
+ObjectState& ObjectBase::putFirstEmptyState(Deviant::Id id) {
+    if (firstKey_ != 0 || !others_.empty()) return putOwnState(id, makeEmptyState());
+    first_.alive = true;
+    first_.owner = nullptr;
+    first_.slots = SlotTable(metaclass().slots.size());
+    firstKey_ = id;
+    return first_;
 }
 
 ObjectState ObjectBase::makeEmptyState() const {

@@ -322,7 +322,11 @@ public:
     // no live model holds it. A model object's model dies when its last
     // reference goes, even while slots still name the model object.
     void slotIncRef() const noexcept { ++slotRefs_; }
-    void slotDecRef() const;
+    void slotDecRef() const {
+        if (slotRefs_ > 0) --slotRefs_;
+        // Most objects a slot names are held by their model as well.
+        if (slotRefs_ == 0 && refCount_ == 0 && !heldByModel_) maybeDelete();
+    }
     void setHeldByModel(bool held) const;
     /// The model whose Model object this is (destroyed with the last reference).
     void adoptCore(ModelCore* core) noexcept { ownedCore_ = core; }
@@ -348,6 +352,10 @@ public:
     void eraseOwnState(Deviant::Id id) noexcept;
     /// Drops every state of the object.
     void clearOwnStates() noexcept;
+    /// Gives an object that holds no state yet a fresh, alive state with
+    /// empty slots in deviant `id` (what makeEmptyState and putOwnState
+    /// would do, without making the state elsewhere first).
+    ObjectState& putFirstEmptyState(Deviant::Id id);
     void detachFromModel() noexcept { model_ = nullptr; }
     /// A fresh, alive state with empty slots of this object's class.
     ObjectState makeEmptyState() const;
