@@ -962,7 +962,7 @@ struct SlotItem {
     int slot;
     enum Kind : std::uint8_t { Parsed, Reference, Nested } kind;
     std::uint32_t item;  ///< Reference: into the file's references; Nested: the child's index
-    Value value;         ///< the value, the child, or (once found) the target
+    Value value;         ///< the value, or (once found) the target; a child is named by `item` alone
 };
 
 /// The values of an object that names objects by id, set once every file
@@ -1027,7 +1027,7 @@ public:
                 o.state->slots.fillEmpty(
                     static_cast<std::size_t>(last - first),
                     [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
-                    [first](std::size_t k) -> Value&& { return std::move(first[k].value); });
+                    [&](std::size_t k) { return take(f, first[k]); });
                 return;
             }
         }
@@ -1047,7 +1047,7 @@ public:
             const bool fast = f.fresh && store(f, o, slot, group, end, allNested);
             std::vector<Value>& list = lists_[stored];
             list.reserve(static_cast<std::size_t>(end - group));
-            for (SlotItem* k = group; k < end; ++k) list.push_back(std::move(k->value));
+            for (SlotItem* k = group; k < end; ++k) list.push_back(take(f, *k));
             group = end;
             if (fast) {
                 storedSlots_[stored++] = static_cast<std::size_t>(slot);
@@ -1067,6 +1067,11 @@ public:
     }
 
 private:
+    static Value take(const LoadedFile& f, SlotItem& item) {
+        if (item.kind == SlotItem::Nested) return Value(SlotRef(f.objects[item.item].made));
+        return std::move(item.value);
+    }
+
     /// Checks only: the caller writes the values. Objects nested in a slot
     /// were made by this file for it, class-checked against it and given
     /// their owner when they were made.
@@ -1267,8 +1272,11 @@ private:
     static Attributes scanAttributes(pugi::xml_node node) {
         Attributes found;
         found.scanned = true;
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        // A parsed attribute always has a name; the empty handle past the
+        // last one has none.
+        for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
             const char* name = a.name();
+            if (*name == '\0') break;
             if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
                 const char* local = name + 4;
                 if (found.type == nullptr && local[0] == 't' && local[1] == 'y' && local[2] == 'p' &&
@@ -1290,9 +1298,14 @@ private:
                                       const PropertyInfo* via) {
         if (type == nullptr) refuse(f, std::string("an element <") + node.name() + "> has no xmi:type");
         const MetaclassInfo& cls = classOf(f, type);
+        // Children of one kind come in runs: the last pair that passed
+        // passes again.
+        if (&cls == lastNestedClass_ && via == lastVia_) return cls;
         if (cls.conformsTo(MetaclassId::Model)) refuse(f, std::string("a ") + cls.name + " cannot be nested in a model");
         if (via != nullptr && !cls.conformsTo(via->refType))
             refuse(f, std::string("a ") + cls.name + " is not a " + via->typeName + " (property " + via->name + ")");
+        lastNestedClass_ = &cls;
+        lastVia_ = via;
         return cls;
     }
 
@@ -1390,15 +1403,19 @@ private:
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             const pugi::xml_node c = frame.next;
-            if (!c) {
-                close(f);
+            // Within an element only elements have names (text has none;
+            // comments and processing instructions are not kept, and the
+            // empty handle past the last child has none either).
+            const char* name = c.name();
+            if (*name == '\0') {
+                if (!c) {
+                    close(f);
+                    continue;
+                }
+                frame.next = c.next_sibling();
                 continue;
             }
             frame.next = c.next_sibling();
-            // Within an element only elements have names (text has none;
-            // comments and processing instructions are not kept).
-            const char* name = c.name();
-            if (*name == '\0') continue;
             if (frame.depth + 1 > XmiReader::kMaxDepth) refuseDepth(f);
             const MetaclassInfo& cls = *frame.cls;
             const std::uint32_t index = frame.object;
@@ -1420,7 +1437,7 @@ private:
                         count(f, frame, p, slot);
                         const MetaclassInfo& childClass = classOfChild(f, c, own.type, &p);
                         const std::uint32_t child = make(f, c, own, childClass, nullptr, f.objects[index].made);
-                        items_.push_back({slot, SlotItem::Nested, child, Value(SlotRef(f.objects[child].made))});
+                        items_.push_back({slot, SlotItem::Nested, child, Value()});
                         open(f, c, own, childClass, child, depth, false);
                         continue;
                     }
@@ -1611,6 +1628,8 @@ private:
     std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
     const char* lastType_ = nullptr;  ///< the type name last looked up (a document's text) and its class
     const MetaclassInfo* lastClass_ = nullptr;
+    const MetaclassInfo* lastNestedClass_ = nullptr;  ///< with lastVia_: the last nested class checked
+    const PropertyInfo* lastVia_ = nullptr;
     ModelCore* core_ = nullptr;        // of the file being walked
     Deviant deviant_;
     std::vector<Frame> frames_;        // the objects whose elements are open, innermost last
