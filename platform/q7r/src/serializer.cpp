@@ -1523,10 +1523,11 @@ private:
     /// The element of the innermost open object has ended: its values go
     /// in, or wait for the objects they name.
     void close(LoadedFile& f) {
-        const Frame frame = frames_.back();
-        frames_.pop_back();
+        const Frame& frame = frames_.back();
         const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.items);
-        if (frame.refers) {
+        if (frame.items == items_.size()) {
+            // Nothing to set (a leaf, most often).
+        } else if (frame.refers) {
             const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
             f.deferredItems.insert(f.deferredItems.end(), std::make_move_iterator(first),
                                    std::make_move_iterator(items_.end()));
@@ -1536,6 +1537,7 @@ private:
         }
         items_.erase(first, items_.end());
         if (frame.counts != kNotCounted) counts_.resize(frame.counts);
+        frames_.pop_back();
     }
 
     /// Counts a value of slot `slot` of the innermost open object, refusing
@@ -1595,6 +1597,16 @@ private:
         // asking the class each time (the names view the documents' text).
         // The key mixes the class and the name's first few characters; a
         // hit compares the name without measuring it first.
+        // Most often it is the name asked last, of the same class.
+        if (&cls == lastSlotClass_ && same(lastSlotName_, name)) return lastSlot_;
+        const int slot = cachedSlotOf(f, cls, name);
+        lastSlotClass_ = &cls;
+        lastSlotName_ = name;
+        lastSlot_ = slot;
+        return slot;
+    }
+
+    int cachedSlotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
         std::size_t key = static_cast<std::size_t>(cls.id) * 31u;
         for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
         RecentSlot& recent = recentSlots_[key % kRecentSlots];
@@ -1628,6 +1640,9 @@ private:
     std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
     const char* lastType_ = nullptr;  ///< the type name last looked up (a document's text) and its class
     const MetaclassInfo* lastClass_ = nullptr;
+    const MetaclassInfo* lastSlotClass_ = nullptr;  ///< the class and name (a document's text) of the last slot asked
+    const char* lastSlotName_ = nullptr;
+    int lastSlot_ = -1;
     const MetaclassInfo* lastNestedClass_ = nullptr;  ///< with lastVia_: the last nested class checked
     const PropertyInfo* lastVia_ = nullptr;
     ModelCore* core_ = nullptr;        // of the file being walked
