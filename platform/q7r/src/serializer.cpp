@@ -946,7 +946,7 @@ private:
         return true;
     }
 
-    std::vector<bool> byPlace_;
+    std::vector<unsigned char> byPlace_;  // bytes, not bits: one is added per object
     std::unordered_map<std::string_view, std::size_t> others_;
 };
 
@@ -1437,7 +1437,7 @@ private:
                         count(f, frame, p, slot);
                         const MetaclassInfo& childClass = classOfChild(f, c, own.type, &p);
                         const std::uint32_t child = make(f, c, own, childClass, nullptr, f.objects[index].made);
-                        items_.push_back({slot, SlotItem::Nested, child, Value()});
+                        addItem(slot, SlotItem::Nested, child);
                         open(f, c, own, childClass, child, depth, false);
                         continue;
                     }
@@ -1464,7 +1464,7 @@ private:
                     }
                 }
                 count(f, frame, p, slot);
-                items_.push_back({slot, SlotItem::Parsed, 0, parse(f, index, p, text_)});
+                addItem(slot, SlotItem::Parsed, 0).value = parse(f, index, p, text_);
             }
         }
     }
@@ -1492,9 +1492,18 @@ private:
     /// now, its children as the walk meets them.
     void open(LoadedFile& f, pugi::xml_node node, const Attributes& own, const MetaclassInfo& cls, std::uint32_t index,
               int depth, bool top) {
-        frames_.push_back({node.first_child(), index, &cls, depth, items_.size(), kNotCounted, top, false});
+        // Filled in place: a frame built aside and copied in would be
+        // written and read back in pieces of different sizes.
+        Frame& frame = frames_.emplace_back();
+        frame.next = node.first_child();
+        frame.object = index;
+        frame.cls = &cls;
+        frame.depth = depth;
+        frame.items = items_.size();
+        frame.counts = kNotCounted;
+        frame.top = top;
+        frame.refers = false;
         if (!own.values) return;
-        Frame& frame = frames_.back();
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
             if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) continue;
@@ -1515,7 +1524,7 @@ private:
             } else {
                 count(f, frame, p, slot);
                 text_ = a.value();
-                items_.push_back({slot, SlotItem::Parsed, 0, parse(f, index, p, text_)});
+                addItem(slot, SlotItem::Parsed, 0).value = parse(f, index, p, text_);
             }
         }
     }
@@ -1555,8 +1564,16 @@ private:
             refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + frame.cls->name);
     }
 
+    SlotItem& addItem(int slot, SlotItem::Kind kind, std::uint32_t item) {
+        SlotItem& added = items_.emplace_back();
+        added.slot = slot;
+        added.kind = kind;
+        added.item = item;
+        return added;
+    }
+
     void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
-        items_.push_back({slot, SlotItem::Reference, static_cast<std::uint32_t>(f.references.size()), Value()});
+        addItem(slot, SlotItem::Reference, static_cast<std::uint32_t>(f.references.size()));
         f.references.push_back(std::move(r));
         frame.refers = true;
     }
