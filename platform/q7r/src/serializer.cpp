@@ -908,7 +908,7 @@ public:
 
     /// Adds the id of the next object (`index` counts them); false when
     /// another object has it.
-    bool add(std::string_view id, std::size_t index) {
+    bool add(const char* id, std::size_t index) {
         std::size_t k = 0;
         const bool placed = placeOf(id, k);
         if (placed && k == index) {
@@ -935,6 +935,17 @@ public:
 private:
     /// Whether `id` is the one a writer gives the object at k: "id", then
     /// the decimal k+1 without leading zeros.
+    /// The same for a text: measured only as far as it reads as such an id.
+    static bool placeOf(const char* id, std::size_t& k) {
+        if (id[0] != 'i' || id[1] != 'd' || id[2] == '0' || id[2] == '\0') return false;
+        std::size_t n = 0;
+        for (std::size_t i = 2; id[i] != '\0'; ++i) {
+            if (i >= 20 || id[i] < '0' || id[i] > '9') return false;
+            n = n * 10 + static_cast<std::size_t>(id[i] - '0');  // 18 digits at most: no overflow
+        }
+        k = n - 1;
+        return true;
+    }
     static bool placeOf(std::string_view id, std::size_t& k) {
         if (id.size() < 3 || id.size() > 20 || id[0] != 'i' || id[1] != 'd' || id[2] == '0') return false;
         std::size_t n = 0;
@@ -1492,10 +1503,14 @@ private:
     /// now, its children as the walk meets them.
     void open(LoadedFile& f, pugi::xml_node node, const Attributes& own, const MetaclassInfo& cls, std::uint32_t index,
               int depth, bool top) {
+        const pugi::xml_node first = node.first_child();
+        // An empty element without values (most of a file's objects) has
+        // nothing more to read.
+        if (!own.values && !first) return;
         // Filled in place: a frame built aside and copied in would be
         // written and read back in pieces of different sizes.
         Frame& frame = frames_.emplace_back();
-        frame.next = node.first_child();
+        frame.next = first;
         frame.object = index;
         frame.cls = &cls;
         frame.depth = depth;
