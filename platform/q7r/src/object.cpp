@@ -172,8 +172,46 @@ void checkStorableReference(const ModelCore* model, Deviant deviant, const Metac
 // SlotTable
 
 namespace {
+// Slot blocks are small and made and dropped by the thousand (a model read
+// or dropped, a transaction undone): each thread keeps a few of every small
+// size it gave back for the next ones asked. Not where the address
+// sanitizer watches, so that a block used after its release is caught.
+#ifndef Q7R_ARENA_POISONS
+constexpr std::size_t kBlockGrain = 16;
+constexpr std::size_t kKeptSizes = 32;          // blocks up to 512 bytes
+constexpr std::uint16_t kKeptPerSize = 512;
+struct KeptBlocks {
+    void* first[kKeptSizes];                   // each kept block holds the next
+    std::uint16_t count[kKeptSizes];
+};
+thread_local KeptBlocks tKept;  // trivially destructible: what a thread keeps at its end stays
+
+std::size_t sizeClass(std::size_t bytes) noexcept { return (bytes + kBlockGrain - 1) / kBlockGrain; }
+
+void* allocateBlock(std::size_t bytes) {
+    const std::size_t c = sizeClass(bytes);
+    if (c < kKeptSizes && tKept.count[c] != 0) {
+        void* block = tKept.first[c];
+        tKept.first[c] = *static_cast<void**>(block);
+        --tKept.count[c];
+        return block;
+    }
+    return ::operator new(c < kKeptSizes ? c * kBlockGrain : bytes);
+}
+void freeBlock(void* block, std::size_t bytes) noexcept {
+    const std::size_t c = sizeClass(bytes);
+    if (c < kKeptSizes && tKept.count[c] < kKeptPerSize) {
+        *static_cast<void**>(block) = tKept.first[c];
+        tKept.first[c] = block;
+        ++tKept.count[c];
+        return;
+    }
+    ::operator delete(block);
+}
+#else
 void* allocateBlock(std::size_t bytes) { return ::operator new(bytes); }
-void freeBlock(void* block) noexcept { ::operator delete(block); }
+void freeBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
+#endif
 } // namespace
 
 SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
@@ -189,7 +227,7 @@ SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
         for (; made < n; ++made) new (to + made) Value(from[made]);
     } catch (...) {
         while (made > 0) to[--made].~Value();
-        freeBlock(block);
+        freeBlock(block, offset + n * sizeof(Value));
         throw;
     }
     block_ = block;
@@ -202,7 +240,7 @@ void SlotTable::release() noexcept {
     block_ = nullptr;
     Value* values = const_cast<Value*>(valuesOf(block, count_));
     for (std::size_t i = 0; i < n; ++i) values[i].~Value();
-    freeBlock(block);
+    freeBlock(block, valuesOffset(count_) + n * sizeof(Value));
 }
 
 void* SlotTable::newBlock(std::size_t values) const { return allocateBlock(valuesOffset(count_) + values * sizeof(Value)); }
