@@ -22,13 +22,13 @@
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
-#define Q7R_ARENA_POISONS 1
+#define Q7R_MEMORY_POISONING 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define Q7R_ARENA_POISONS 1
+#define Q7R_MEMORY_POISONING 1
 #endif
 #endif
-#ifdef Q7R_ARENA_POISONS
+#ifdef Q7R_MEMORY_POISONING
 #include <sanitizer/asan_interface.h>
 #define Q7R_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define Q7R_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
@@ -174,9 +174,8 @@ void checkStorableReference(const ModelCore* model, Deviant deviant, const Metac
 namespace {
 // Slot blocks are small and made and dropped by the thousand (a model read
 // or dropped, a transaction undone): each thread keeps a few of every small
-// size it gave back for the next ones asked. Not where the address
-// sanitizer watches, so that a block used after its release is caught.
-#ifndef Q7R_ARENA_POISONS
+// size it gave back for the next ones asked. A kept block is unreadable
+// (where the address sanitizer watches) until it is handed out again.
 constexpr std::size_t kBlockGrain = 16;
 constexpr std::size_t kKeptSizes = 32;          // blocks up to 512 bytes
 constexpr std::uint16_t kKeptPerSize = 512;
@@ -190,28 +189,35 @@ std::size_t sizeClass(std::size_t bytes) noexcept { return (bytes + kBlockGrain 
 
 void* allocateBlock(std::size_t bytes) {
     const std::size_t c = sizeClass(bytes);
-    if (c < kKeptSizes && tKept.count[c] != 0) {
-        void* block = tKept.first[c];
-        tKept.first[c] = *static_cast<void**>(block);
-        --tKept.count[c];
-        return block;
-    }
-    return ::operator new(c < kKeptSizes ? c * kBlockGrain : bytes);
+    if (c >= kKeptSizes) return ::operator new(bytes);
+    if (tKept.count[c] == 0) return ::operator new(c * kBlockGrain);
+    void* block = tKept.first[c];
+    Q7R_UNPOISON(block, c * kBlockGrain);
+    tKept.first[c] = *static_cast<void**>(block);
+    --tKept.count[c];
+    return block;
 }
+
 void freeBlock(void* block, std::size_t bytes) noexcept {
     const std::size_t c = sizeClass(bytes);
-    if (c < kKeptSizes && tKept.count[c] < kKeptPerSize) {
-        *static_cast<void**>(block) = tKept.first[c];
-        tKept.first[c] = block;
-        ++tKept.count[c];
+    if (c >= kKeptSizes || tKept.count[c] == kKeptPerSize) {
+        ::operator delete(block);
         return;
     }
-    ::operator delete(block);
+    *static_cast<void**>(block) = tKept.first[c];
+    tKept.first[c] = block;
+    ++tKept.count[c];
+    Q7R_POISON(block, c * kBlockGrain);
 }
-#else
-void* allocateBlock(std::size_t bytes) { return ::operator new(bytes); }
-void freeBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
-#endif
+
+/// At the end of the program the blocks the main thread keeps go back, so
+/// that a leak checker run at exit sees only real leaks.
+struct ReturnKeptBlocksAtExit {
+    ~ReturnKeptBlocksAtExit() {
+        for (std::size_t c = 0; c < kKeptSizes; ++c)
+            while (tKept.count[c] != 0) ::operator delete(allocateBlock(c * kBlockGrain));
+    }
+} gReturnKeptBlocksAtExit;
 } // namespace
 
 SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
