@@ -178,7 +178,7 @@ std::string ModelCore::deviantName(Deviant deviant) const {
 }
 
 ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) {
-    checkDeviant(deviant);
+    if (deviant != root_) checkDeviant(deviant);  // the root lives as long as the model
     if (frozen_) raise("The meta model cannot be changed");
     ObjectBase* o = createObjectOfClass(cls, this, permanent_);
     o->setHeldByModel(true);
