@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -436,6 +437,34 @@ TEST_F(XmiTest, ARefusedUpdateLeavesTheModelAsItWas) {
     EXPECT_NE(r.error.find("unknown property 'Colour' of Class"), std::string::npos) << r.error;
     EXPECT_TRUE(truth(function("compare", {target.get(), untouched.get()})));
     for (Value* v : {&reader, &untouched, &target}) vplx::host::deleteObject(v->get());
+}
+
+// A file read through a link finds the files it refers to beside the file
+// the link leads to; what is not a file (a pipe) is refused at once.
+TEST_F(XmiTest, ReferredFilesAreFoundBesideTheLinkedFile) {
+    fs::create_directories(path("real"));
+    fs::create_directories(path("elsewhere"));
+    const TwoModels models = twoModels(path("real/first.xmi"), path("real/second.xmi"));
+    Value first = host(models.first), second = host(models.second);
+    Value writer = ok(construct("Q7R.XmiWriter"));
+    Value f1 = text(path("real/first.xmi")), f2 = text(path("real/second.xmi"));
+    EXPECT_TRUE(truth(call(writer, "write", {f2.get(), second.get()})));
+    EXPECT_TRUE(truth(call(writer, "write", {f1.get(), first.get()})));
+    fs::create_symlink(path("real/first.xmi"), path("elsewhere/link.xmi"));
+    Value reader = ok(construct("Q7R.XmiReader"));
+    Value link = text(path("elsewhere/link.xmi"));
+    Value copy = ok(call(reader, "read", {link.get()}));
+    EXPECT_TRUE(truth(function("compare", {first.get(), copy.get()})));
+    Value one = Value::int32(1);
+    Value referred = ok(vplx::host::invoke("Q7R.XmiReader", "getReferredModel", {reader.get(), one.get()}));
+    EXPECT_TRUE(truth(function("compare", {second.get(), referred.get()})));
+
+    ASSERT_EQ(::mkfifo(path("pipe.xmi").c_str(), 0600), 0);
+    Value pipe = text(path("pipe.xmi"));
+    CallResult r = call(reader, "read", {pipe.get()});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("no such file"), std::string::npos) << r.error;
+    for (Value* v : {&referred, &copy, &reader, &writer, &first, &second}) vplx::host::deleteObject(v->get());
 }
 
 TEST_F(XmiTest, ReferredModelIndexIsCountedFromOne) {

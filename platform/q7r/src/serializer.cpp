@@ -987,7 +987,8 @@ struct DeferredObject {
 struct LoadedFile {
     std::string path;           ///< as the model's Uri will show it
     std::string referredBy;     ///< the file whose href brought it in (empty for the first)
-    std::string canonical;
+    std::string canonical;      ///< absolute; with links resolved once `resolved`
+    bool resolved = false;
     pugi::xml_document doc;
     std::vector<MadeObject> objects;
     IdIndex ids;  ///< xmi:id -> index into objects
@@ -1145,7 +1146,7 @@ public:
             const std::string referrer = files_[i]->path;
             for (const std::string& w : wanted) {
                 if (byPath_.count(w) != 0) continue;
-                loadOne(w, fs::path(w), referrer, nullptr);
+                loadOne(w, fs::path(w), referrer, nullptr).resolved = true;
             }
         }
         return f;
@@ -1175,17 +1176,31 @@ private:
     }
 
     void parse(LoadedFile& f) {
-        std::error_code ec;
-        const fs::path path(f.canonical);
-        if (!fs::is_regular_file(path, ec)) refuse(f, "no such file");
-        const auto size = fs::file_size(path, ec);
-        if (ec) refuse(f, "its size cannot be read");
-        if (size > XmiReader::kMaxFileBytes)
+        // Opened first and asked what it is through the descriptor: one
+        // look-up of the path. Not blocking, so that opening a pipe does not
+        // wait for a writer before it is refused.
+        const int fd = ::open(f.canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            std::error_code ec;
+            if (!fs::is_regular_file(fs::path(f.canonical), ec)) refuse(f, "no such file");
+            refuse(f, "it cannot be opened");
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            refuse(f, "its size cannot be read");
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            refuse(f, "no such file");
+        }
+        const auto size = static_cast<std::uintmax_t>(st.st_size);
+        if (size > XmiReader::kMaxFileBytes) {
+            ::close(fd);
             refuse(f, "larger than " + std::to_string(XmiReader::kMaxFileBytes) + " bytes");
+        }
         // Read straight into a buffer of pugixml's own that the document
         // then parses in place and keeps (no copy of a large file).
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) refuse(f, "it cannot be opened");
         const std::size_t capacity = static_cast<std::size_t>(size);
         char* buffer = capacity == 0 ? nullptr : static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
         if (capacity != 0 && buffer == nullptr) {
@@ -1608,7 +1623,24 @@ private:
         return false;
     }
 
-    PendingReference hrefReference(const LoadedFile& f, const std::string& href) const {
+    /// The file's path with its links resolved, worked out when first
+    /// asked: only a file that refers to another needs it (to find files
+    /// relative to it, and to know a file met twice), and resolving costs a
+    /// look-up per directory of the path.
+    const std::string& resolvedPath(LoadedFile& f) {
+        if (f.resolved) return f.canonical;
+        std::string resolved = absolutePath(f.canonical).string();
+        if (resolved != f.canonical) {
+            const std::size_t index = byPath_.at(f.canonical);
+            byPath_.erase(f.canonical);
+            byPath_[resolved] = index;
+            f.canonical = std::move(resolved);
+        }
+        f.resolved = true;
+        return f.canonical;
+    }
+
+    PendingReference hrefReference(LoadedFile& f, const std::string& href) {
         const auto hash = href.rfind('#');
         if (hash == std::string::npos || hash + 1 == href.size()) refuse(f, "a malformed href '" + href + "'");
         const std::string base = href.substr(0, hash), id = href.substr(hash + 1);
@@ -1619,7 +1651,7 @@ private:
             refuse(f, "the href '" + href + "' names no file");
         }
         fs::path target(path);
-        if (target.is_relative()) target = fs::path(f.canonical).parent_path() / target;
+        if (target.is_relative()) target = fs::path(resolvedPath(f)).parent_path() / target;
         return {absolutePath(target.string()).string(), id};
     }
 
@@ -1772,7 +1804,7 @@ Object readInto(const XmiReaderSettings& settings, const std::string& fileName, 
     (void)settings;
     FileLoader loader;
     try {
-        loader.load(fileName, absolutePath(fileName), into);
+        loader.load(fileName, fs::absolute(fs::path(fileName)).lexically_normal(), into);
         ReferenceResolver(loader).resolve();
     } catch (...) {
         // The new models go with their last reference; objects an update
