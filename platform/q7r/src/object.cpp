@@ -302,7 +302,9 @@ namespace {
 /// Before each object: the arena it lies in (null: the heap), padded so the
 /// object keeps the alignment of new.
 constexpr std::size_t kObjectHeader = 16;
-constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 16;  // below the C library's mmap threshold: chunks come back from its heap
+// Chunks stay below the C library's mmap threshold, so they come from (and
+// go back to) its heap rather than fresh pages of the system each time.
+constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 16;
 
 ObjectArena*& arenaBefore(void* object) noexcept {
     return *reinterpret_cast<ObjectArena**>(static_cast<char*>(object) - kObjectHeader);
