@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -371,6 +372,99 @@ TEST_F(XmiTest, UpdateReadsIntoTheGivenModel) {
     CallResult nullModel = call(reader, "update", {file.get(), empty.get()});
     EXPECT_FALSE(nullModel.ok);
     for (Value* v : {&updated, &reader, &target, &writer, &src}) vplx::host::deleteObject(v->get());
+}
+
+// A file may give a composite slot both objects nested in it and objects
+// named by id, and name by id objects that come later in the file: each
+// slot keeps the file's order and each child its container.
+TEST_F(XmiTest, MixedCompositeValuesKeepTheirOrderAndOwners) {
+    const std::string file = path("mixed.xmi");
+    put(file,
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\"><q7r:Model xmi:id=\"m\">"
+        "<Unparented xmi:type=\"q7r:Package\" xmi:id=\"p\"><Name>p</Name>"
+        "<PackagedElement xmi:type=\"q7r:Class\" xmi:id=\"a\" Name=\"A\"/>"
+        "<PackagedElement xmi:idref=\"b\"/>"
+        "<PackagedElement xmi:type=\"q7r:Class\" xmi:id=\"c\" General=\"b\"><Name>C</Name></PackagedElement>"
+        "</Unparented>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"b\" Name=\"B\"/>"
+        "</q7r:Model></xmi:XMI>");
+    Value reader = ok(construct("Q7R.XmiReader"));
+    Value name = text(file);
+    Value read = ok(call(reader, "read", {name.get()}));
+    const Q7R::Model model = Q7R::testing::modelFromHost(read.get());
+    const Q7R::Deviant d = model.getDeviant();
+    using Q7R::internal::ObjectBase;
+    auto nameOf = [&](const ObjectBase* o) { return std::get<std::string>(o->firstValue(d, o->slotForName("Name"))); };
+    auto targets = [&](const ObjectBase* o, const char* property) {
+        std::vector<ObjectBase*> found;
+        for (const Q7R::internal::Value& v : o->values(d, o->slotForName(property)))
+            found.push_back(std::get<Q7R::internal::SlotRef>(v).get());
+        return found;
+    };
+    const ObjectBase* package = nullptr;
+    for (const ObjectBase* o : Q7R::internal::coreOfModel(model.base()).objects())
+        if (o->metaclass().name == std::string("Package")) package = o;
+    ASSERT_NE(package, nullptr);
+    const std::vector<ObjectBase*> elements = targets(package, "PackagedElement");
+    ASSERT_EQ(elements.size(), 3u);
+    std::vector<std::string> names;
+    for (const ObjectBase* e : elements) {
+        names.push_back(nameOf(e));
+        EXPECT_EQ(e->container(d), package) << nameOf(e);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(targets(elements[2], "General"), std::vector<ObjectBase*>{elements[1]});
+    for (Value* v : {&read, &reader}) vplx::host::deleteObject(v->get());
+}
+
+// A refused update leaves the given model showing nothing the file made,
+// even when the refusal comes after some of its objects were made.
+TEST_F(XmiTest, ARefusedUpdateLeavesTheModelAsItWas) {
+    const std::string file = path("half.xmi");
+    put(file,
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\"><q7r:Model xmi:id=\"id1\">"
+        "<Unparented xmi:type=\"q7r:Package\" xmi:id=\"id2\"><Name>kept</Name>"
+        "<PackagedElement xmi:type=\"q7r:Class\" xmi:id=\"id3\"><Name>inner</Name></PackagedElement>"
+        "</Unparented>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\"><Colour>red</Colour></Unparented>"
+        "</q7r:Model></xmi:XMI>");
+    Value target = host(Q7R::testing::makeModel("urn:target"));
+    Value untouched = host(Q7R::testing::makeModel("urn:untouched"));
+    Value reader = ok(construct("Q7R.XmiReader"));
+    Value name = text(file);
+    CallResult r = call(reader, "update", {name.get(), target.get()});
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("unknown property 'Colour' of Class"), std::string::npos) << r.error;
+    EXPECT_TRUE(truth(function("compare", {target.get(), untouched.get()})));
+    for (Value* v : {&reader, &untouched, &target}) vplx::host::deleteObject(v->get());
+}
+
+// A file read through a link finds the files it refers to beside the file
+// the link leads to; what is not a file (a pipe) is refused at once.
+TEST_F(XmiTest, ReferredFilesAreFoundBesideTheLinkedFile) {
+    fs::create_directories(path("real"));
+    fs::create_directories(path("elsewhere"));
+    const TwoModels models = twoModels(path("real/first.xmi"), path("real/second.xmi"));
+    Value first = host(models.first), second = host(models.second);
+    Value writer = ok(construct("Q7R.XmiWriter"));
+    Value f1 = text(path("real/first.xmi")), f2 = text(path("real/second.xmi"));
+    EXPECT_TRUE(truth(call(writer, "write", {f2.get(), second.get()})));
+    EXPECT_TRUE(truth(call(writer, "write", {f1.get(), first.get()})));
+    fs::create_symlink(path("real/first.xmi"), path("elsewhere/link.xmi"));
+    Value reader = ok(construct("Q7R.XmiReader"));
+    Value link = text(path("elsewhere/link.xmi"));
+    Value copy = ok(call(reader, "read", {link.get()}));
+    EXPECT_TRUE(truth(function("compare", {first.get(), copy.get()})));
+    Value one = Value::int32(1);
+    Value referred = ok(vplx::host::invoke("Q7R.XmiReader", "getReferredModel", {reader.get(), one.get()}));
+    EXPECT_TRUE(truth(function("compare", {second.get(), referred.get()})));
+
+    ASSERT_EQ(::mkfifo(path("pipe.xmi").c_str(), 0600), 0);
+    Value pipe = text(path("pipe.xmi"));
+    CallResult r = call(reader, "read", {pipe.get()});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("no such file"), std::string::npos) << r.error;
+    for (Value* v : {&referred, &copy, &reader, &writer, &first, &second}) vplx::host::deleteObject(v->get());
 }
 
 TEST_F(XmiTest, ReferredModelIndexIsCountedFromOne) {

@@ -84,8 +84,12 @@ bool DeviantRegistry::isImmutableHandle(const void* handle) {
 void DeviantRegistry::retract(const ReferenceCountingIntf* object) {
     if (object == nullptr) return;
     Registry& r = registry();
+    HandleRecord* own = const_cast<ReferenceCountingIntf*>(object)->embeddedHandleRecords();
+    // An object the host never saw holds no record: nothing to retract,
+    // and no remembered handle can be one of its records.
+    if (r.byTriple.empty() && (own == nullptr || (own[0].object == nullptr && own[1].object == nullptr))) return;
     r.lastLive[0] = r.lastLive[1] = nullptr;
-    if (HandleRecord* own = const_cast<ReferenceCountingIntf*>(object)->embeddedHandleRecords())
+    if (own != nullptr)
         for (int i = 0; i < 2; ++i)
             if (own[i].object != nullptr) {
                 r.live.erase(&own[i]);

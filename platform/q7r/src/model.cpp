@@ -114,6 +114,7 @@ ModelCore::~ModelCore() {
         o->clearOwnStates();
         o->setHeldByModel(false);
     }
+    arena_->release();
     if (!permanent_) gModels.dec();
 }
 
@@ -177,14 +178,14 @@ std::string ModelCore::deviantName(Deviant deviant) const {
 }
 
 ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) {
-    checkDeviant(deviant);
+    if (deviant != root_) checkDeviant(deviant);  // the root lives as long as the model
     if (frozen_) raise("The meta model cannot be changed");
     ObjectBase* o = createObjectOfClass(cls, this, permanent_);
     o->setHeldByModel(true);
     o->setIndexInModel(static_cast<std::uint32_t>(objects_.size()));
     objects_.push_back(o);
     recordBefore(o, deviant);
-    o->putOwnState(deviant.getId(), o->makeEmptyState());
+    o->putFirstEmptyState(deviant.getId());
     return o;
 }
 

@@ -21,6 +21,22 @@
 #define Q7R_HAS_HOST 1
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define Q7R_MEMORY_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q7R_MEMORY_POISONING 1
+#endif
+#endif
+#ifdef Q7R_MEMORY_POISONING
+#include <sanitizer/asan_interface.h>
+#define Q7R_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define Q7R_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define Q7R_POISON(p, n) ((void)(p), (void)(n))
+#define Q7R_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace Q7R {
 namespace internal {
 namespace {
@@ -100,7 +116,7 @@ private:
 using Factory = ObjectBase* (*)(ModelCore*, bool);
 template <MetaclassId X>
 ObjectBase* make(ModelCore* model, bool permanent) {
-    return new ObjectImpl<X>(model, permanent);
+    return new (model != nullptr ? model->arena() : nullptr) ObjectImpl<X>(model, permanent);
 }
 const Factory kFactories[] = {
 #define Q7R_METACLASS(Name, IsAbstract, Supers) &make<MetaclassId::Name>,
@@ -156,8 +172,52 @@ void checkStorableReference(const ModelCore* model, Deviant deviant, const Metac
 // SlotTable
 
 namespace {
-void* allocateBlock(std::size_t bytes) { return ::operator new(bytes); }
-void freeBlock(void* block) noexcept { ::operator delete(block); }
+// Slot blocks are small and made and dropped by the thousand (a model read
+// or dropped, a transaction undone): each thread keeps a few of every small
+// size it gave back for the next ones asked. A kept block is unreadable
+// (where the address sanitizer watches) until it is handed out again.
+constexpr std::size_t kBlockGrain = 16;
+constexpr std::size_t kKeptSizes = 32;          // blocks up to 512 bytes
+constexpr std::uint16_t kKeptPerSize = 512;
+struct KeptBlocks {
+    void* first[kKeptSizes];                   // each kept block holds the next
+    std::uint16_t count[kKeptSizes];
+};
+thread_local KeptBlocks tKept;  // trivially destructible: what a thread keeps at its end stays
+
+std::size_t sizeClass(std::size_t bytes) noexcept { return (bytes + kBlockGrain - 1) / kBlockGrain; }
+
+void* allocateBlock(std::size_t bytes) {
+    const std::size_t c = sizeClass(bytes);
+    if (c >= kKeptSizes) return ::operator new(bytes);
+    if (tKept.count[c] == 0) return ::operator new(c * kBlockGrain);
+    void* block = tKept.first[c];
+    Q7R_UNPOISON(block, c * kBlockGrain);
+    tKept.first[c] = *static_cast<void**>(block);
+    --tKept.count[c];
+    return block;
+}
+
+void freeBlock(void* block, std::size_t bytes) noexcept {
+    const std::size_t c = sizeClass(bytes);
+    if (c >= kKeptSizes || tKept.count[c] == kKeptPerSize) {
+        ::operator delete(block);
+        return;
+    }
+    *static_cast<void**>(block) = tKept.first[c];
+    tKept.first[c] = block;
+    ++tKept.count[c];
+    Q7R_POISON(block, c * kBlockGrain);
+}
+
+/// At the end of the program the blocks the main thread keeps go back, so
+/// that a leak checker run at exit sees only real leaks.
+struct ReturnKeptBlocksAtExit {
+    ~ReturnKeptBlocksAtExit() {
+        for (std::size_t c = 0; c < kKeptSizes; ++c)
+            while (tKept.count[c] != 0) ::operator delete(allocateBlock(c * kBlockGrain));
+    }
+} gReturnKeptBlocksAtExit;
 } // namespace
 
 SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
@@ -173,7 +233,7 @@ SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
         for (; made < n; ++made) new (to + made) Value(from[made]);
     } catch (...) {
         while (made > 0) to[--made].~Value();
-        freeBlock(block);
+        freeBlock(block, offset + n * sizeof(Value));
         throw;
     }
     block_ = block;
@@ -186,8 +246,10 @@ void SlotTable::release() noexcept {
     block_ = nullptr;
     Value* values = const_cast<Value*>(valuesOf(block, count_));
     for (std::size_t i = 0; i < n; ++i) values[i].~Value();
-    freeBlock(block);
+    freeBlock(block, valuesOffset(count_) + n * sizeof(Value));
 }
+
+void* SlotTable::newBlock(std::size_t values) const { return allocateBlock(valuesOffset(count_) + values * sizeof(Value)); }
 
 void SlotTable::set(std::size_t slot, std::vector<Value> values) { setMany(1, &slot, &values); }
 
@@ -232,6 +294,78 @@ void SlotTable::setMany(std::size_t n, const std::size_t* slots, std::vector<Val
 }
 
 static_assert(std::is_nothrow_move_constructible<Value>::value, "slot values move without failing");
+
+// ---------------------------------------------------------------------------
+// Object memory
+
+namespace {
+/// Before each object: the arena it lies in (null: the heap), padded so the
+/// object keeps the alignment of new.
+constexpr std::size_t kObjectHeader = 16;
+// Chunks stay below the C library's mmap threshold, so they come from (and
+// go back to) its heap rather than fresh pages of the system each time.
+constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 16;
+
+ObjectArena*& arenaBefore(void* object) noexcept {
+    return *reinterpret_cast<ObjectArena**>(static_cast<char*>(object) - kObjectHeader);
+}
+} // namespace
+
+void* ObjectArena::allocate(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - next_) < bytes) {
+        const std::size_t size = std::max(chunkBytes_, bytes);
+        chunks_.reserve(chunks_.size() + 1);
+        char* chunk = static_cast<char*>(::operator new(size));
+        chunks_.emplace_back(chunk, size);
+        next_ = chunk;
+        end_ = chunk + size;
+        Q7R_POISON(chunk, size);
+        chunkBytes_ = std::min(chunkBytes_ * 2, kMaxChunkBytes);
+    }
+    void* at = next_;
+    next_ += bytes;
+    Q7R_UNPOISON(at, bytes);
+    return at;
+}
+
+void ObjectArena::release() noexcept {
+    if (--holders_ == 0) delete this;
+}
+
+ObjectArena::~ObjectArena() {
+    for (const auto& [chunk, size] : chunks_) {
+        Q7R_UNPOISON(chunk, size);
+        ::operator delete(chunk);
+    }
+}
+
+void* ObjectBase::operator new(std::size_t size, ObjectArena* arena) {
+    const std::size_t bytes = (kObjectHeader + size + 15) / 16 * 16;
+    char* at = static_cast<char*>(arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes));
+    void* object = at + kObjectHeader;
+    arenaBefore(object) = arena;
+    if (arena != nullptr) arena->retain();
+    return object;
+}
+
+void ObjectBase::operator delete(void* object, std::size_t size) noexcept {
+    ObjectArena* arena = arenaBefore(object);
+    char* at = static_cast<char*>(object) - kObjectHeader;
+    if (arena == nullptr) {
+        ::operator delete(at);
+        return;
+    }
+    // What a dead object leaves stays unreadable until its arena goes.
+    Q7R_POISON(at, (kObjectHeader + size + 15) / 16 * 16);
+    arena->release();
+}
+
+void ObjectBase::operator delete(void* object, ObjectArena*) noexcept {
+    // A constructor failed: give the memory back as a dead object would.
+    ObjectArena* arena = arenaBefore(object);
+    if (arena == nullptr) ::operator delete(static_cast<char*>(object) - kObjectHeader);
+    else arena->release();
+}
 
 // ---------------------------------------------------------------------------
 // ObjectBase
@@ -319,7 +453,7 @@ const std::string& ObjectBase::uuid() const {
 }
 
 ObjectBase::~ObjectBase() {
-    clearOwnStates();
+    if (firstKey_ != 0 || !others_.empty()) clearOwnStates();  // a model's objects are cleared by it
     const ReferenceCountingIntf* self = this;
 #ifdef Q7R_HAS_HOST
     vplx::factory::basic::BindingRegistry::retract(self);
@@ -350,10 +484,6 @@ void ObjectBase::releaseLast() const {
     maybeDelete();
 }
 
-void ObjectBase::slotDecRef() const {
-    if (slotRefs_ > 0) --slotRefs_;
-    maybeDelete();
-}
 
 void ObjectBase::setHeldByModel(bool held) const {
     heldByModel_ = held;
@@ -424,6 +554,15 @@ const ObjectState& ObjectBase::readState(Deviant deviant) const {
     const ObjectState* s = resolve(*this, deviant);
     if (s == nullptr) raise(std::string("This ") + metaclass().name + " does not exist in the given deviant");
     return *s;
+}
+
+ObjectState& ObjectBase::putFirstEmptyState(Deviant::Id id) {
+    if (firstKey_ != 0 || !others_.empty()) return putOwnState(id, makeEmptyState());
+    first_.alive = true;
+    first_.owner = nullptr;
+    first_.slots = SlotTable(metaclass().slots.size());
+    firstKey_ = id;
+    return first_;
 }
 
 ObjectState ObjectBase::makeEmptyState() const {

@@ -886,17 +886,17 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
 
 // ---------------------------------------------------------------------------
 // Reading
+//
+// One walk over a file's elements in document order makes each object when
+// its element is met and sets its values when the element ends, so the
+// document is read once and each new object's memory is still at hand when
+// its values go in. What names an object by id waits until every file is
+// read.
 
-/// One object element of a file, checked and waiting to be made.
-struct PendingObject {
-    MetaclassId cls;
-    pugi::xml_node node;
-    int parent;                 ///< index of the containing object, -1 for none
-    const PropertyInfo* via;    ///< the parent's composite property (null: unparented or top)
-    std::size_t position = 0;   ///< order among the values of that property
-    ObjectBase* made = nullptr;
-    internal::ObjectState* state = nullptr;  ///< made's state in the file's deviant
-    const char* uuid = nullptr;              ///< the uuid the file gives it (its text)
+/// One object a file made, by its place in the file.
+struct MadeObject {
+    ObjectBase* made;
+    internal::ObjectState* state;  ///< made's state in the file's deviant
 };
 
 /// The xmi:ids of a file -> the index of their object. A written file names
@@ -908,7 +908,7 @@ public:
 
     /// Adds the id of the next object (`index` counts them); false when
     /// another object has it.
-    bool add(std::string_view id, std::size_t index) {
+    bool add(const char* id, std::size_t index) {
         std::size_t k = 0;
         const bool placed = placeOf(id, k);
         if (placed && k == index) {
@@ -935,6 +935,17 @@ public:
 private:
     /// Whether `id` is the one a writer gives the object at k: "id", then
     /// the decimal k+1 without leading zeros.
+    /// The same for a text: measured only as far as it reads as such an id.
+    static bool placeOf(const char* id, std::size_t& k) {
+        if (id[0] != 'i' || id[1] != 'd' || id[2] == '0' || id[2] == '\0') return false;
+        std::size_t n = 0;
+        for (std::size_t i = 2; id[i] != '\0'; ++i) {
+            if (i >= 20 || id[i] < '0' || id[i] > '9') return false;
+            n = n * 10 + static_cast<std::size_t>(id[i] - '0');  // 18 digits at most: no overflow
+        }
+        k = n - 1;
+        return true;
+    }
     static bool placeOf(std::string_view id, std::size_t& k) {
         if (id.size() < 3 || id.size() > 20 || id[0] != 'i' || id[1] != 'd' || id[2] == '0') return false;
         std::size_t n = 0;
@@ -946,39 +957,50 @@ private:
         return true;
     }
 
-    std::vector<bool> byPlace_;
+    std::vector<unsigned char> byPlace_;  // bytes, not bits: one is added per object
     std::unordered_map<std::string_view, std::size_t> others_;
 };
 
-struct LoadedFile;
-
 /// A reference value waiting for its target.
 struct PendingReference {
-    std::size_t object;         ///< index into the file's objects
-    int slot;
-    std::size_t position;       ///< order among the slot's values
     std::string file;           ///< canonical path of the target's file (empty: this file)
     std::string id;
 };
 
-struct PendingValue {
-    std::size_t object;
+/// One value of an object waiting for its slot, in the order the file gives
+/// it: a parsed value, a reference or a nested object.
+struct SlotItem {
     int slot;
-    std::size_t position;
-    std::string text;
+    enum Kind : std::uint8_t { Parsed, Reference, Nested } kind;
+    std::uint32_t item;  ///< Reference: into the file's references; Nested: the child's index
+    Value value;         ///< the value, or (once found) the target; a child is named by `item` alone
+};
+
+/// The values of an object that names objects by id, set once every file
+/// has been read: items[begin, end) of the file's deferred items.
+struct DeferredObject {
+    std::uint32_t object;
+    std::uint32_t begin;
+    std::uint32_t end;
 };
 
 struct LoadedFile {
     std::string path;           ///< as the model's Uri will show it
     std::string referredBy;     ///< the file whose href brought it in (empty for the first)
-    std::string canonical;
+    std::string canonical;      ///< absolute; with links resolved once `resolved`
+    bool resolved = false;
     pugi::xml_document doc;
-    std::vector<PendingObject> objects;
+    std::vector<MadeObject> objects;
     IdIndex ids;  ///< xmi:id -> index into objects
     std::size_t fileBytes = 0;
     std::vector<PendingReference> references;
-    std::vector<PendingValue> values;
+    std::vector<SlotItem> deferredItems;
+    std::vector<DeferredObject> deferred;
     Model model;
+    /// The model is new: what the file gives an object is the object's
+    /// whole content, written straight into its state where nothing else
+    /// needs checking. An update sets each slot through the object.
+    bool fresh = true;
 };
 
 [[noreturn]] void refuse(const LoadedFile& f, const std::string& why) {
@@ -987,12 +1009,158 @@ struct LoadedFile {
     fail("Cannot read the XMI file '" + f.path + "': " + why);
 }
 
+/// Sets the values a file gives one object, slot by slot.
+class SlotWriter {
+public:
+    /// items[first, last) are the object's values in file order; they are
+    /// moved from.
+    void commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
+        if (first == last) return;
+        // Grouped by slot, stably: a slot's values keep the file's order.
+        auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
+        if (last - first > 16) {
+            std::stable_sort(first, last, before);
+        } else {
+            for (SlotItem* k = first + 1; k < last; ++k)
+                for (SlotItem* j = k; j != first && before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+        }
+        // A new object whose every slot passes the checks takes its values
+        // in one block, straight from the items.
+        if (f.fresh && o.state != nullptr && o.state->slots.block() == nullptr) {
+            bool storable = true;
+            for (SlotItem* group = first; group < last && storable;) {
+                SlotItem* end = group;
+                bool nested = true;
+                for (; end < last && end->slot == group->slot; ++end) nested = nested && end->kind == SlotItem::Nested;
+                storable = store(f, o, group->slot, group, end, nested);
+                group = end;
+            }
+            if (storable) {
+                o.state->slots.fillEmpty(
+                    static_cast<std::size_t>(last - first),
+                    [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
+                    [&](std::size_t k) { return take(f, first[k]); });
+                return;
+            }
+        }
+        std::size_t stored = 0;
+        auto flush = [&] {
+            if (stored != 0) o.state->slots.setMany(stored, storedSlots_.data(), lists_.data());
+            for (std::size_t k = 0; k < stored; ++k) lists_[k].clear();
+            stored = 0;
+        };
+        for (SlotItem* group = first; group < last;) {
+            const int slot = group->slot;
+            SlotItem* end = group;
+            bool allNested = true;
+            for (; end < last && end->slot == slot; ++end) allNested = allNested && end->kind == SlotItem::Nested;
+            if (lists_.size() <= stored) lists_.resize(stored + 1);
+            if (storedSlots_.size() <= stored) storedSlots_.resize(stored + 1);
+            const bool fast = f.fresh && store(f, o, slot, group, end, allNested);
+            std::vector<Value>& list = lists_[stored];
+            list.reserve(static_cast<std::size_t>(end - group));
+            for (SlotItem* k = group; k < end; ++k) list.push_back(take(f, *k));
+            group = end;
+            if (fast) {
+                storedSlots_[stored++] = static_cast<std::size_t>(slot);
+                continue;
+            }
+            // setValues reads what this object holds so far.
+            std::vector<Value> own = std::move(list);
+            list.clear();
+            flush();
+            try {
+                o.made->setValues(f.model.getDeviant(), slot, std::move(own), true);
+            } catch (const Exception& e) {
+                refuse(f, e.what());
+            }
+        }
+        flush();
+    }
+
+private:
+    static Value take(const LoadedFile& f, SlotItem& item) {
+        if (item.kind == SlotItem::Nested) return Value(SlotRef(f.objects[item.item].made));
+        return std::move(item.value);
+    }
+
+    /// Checks only: the caller writes the values. Objects nested in a slot
+    /// were made by this file for it, class-checked against it and given
+    /// their owner when they were made.
+    bool store(const LoadedFile& f, const MadeObject& made, int slot, const SlotItem* first, const SlotItem* last,
+               bool nested) {
+        ObjectBase& o = *made.made;
+        const PropertyInfo& p = o.slotProperty(slot);
+        if (p.isComposite() && !nested) return false;
+        if (made.state == nullptr) return false;
+        if (nested) return o.model() == f.model.base().ownedCore();
+        if (p.isReference()) {
+            for (const SlotItem* k = first; k < last; ++k) {
+                const ObjectBase* target = std::get<SlotRef>(k->value).get();
+                if (!target->metaclass().conformsTo(p.refType))
+                    refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
+                                  p.name + " of " + o.metaclass().name + ")");
+                if (target->model() != o.model() &&
+                    (target->model() == nullptr || !target->existsIn(target->model()->root())))
+                    refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
+            }
+        }
+        const std::size_t count = static_cast<std::size_t>(last - first);
+        if (p.isUnique() && count > 1) {
+            if (p.isReference()) {
+                std::vector<const ObjectBase*> targets;
+                targets.reserve(count);
+                for (const SlotItem* k = first; k < last; ++k) targets.push_back(std::get<SlotRef>(k->value).get());
+                std::sort(targets.begin(), targets.end());
+                if (std::adjacent_find(targets.begin(), targets.end()) != targets.end())
+                    refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
+                                  " holds each value once");
+            } else {
+                for (std::size_t i = 0; i < count; ++i)
+                    for (std::size_t k = i + 1; k < count; ++k)
+                        if (first[i].value == first[k].value)
+                            refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
+                                          " holds each value once");
+            }
+        }
+        return true;
+    }
+
+    std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
+    std::vector<std::size_t> storedSlots_;
+};
+
 class FileLoader {
 public:
     FileLoader() = default;
 
-    /// Parses and checks `fileName` and every file it refers to.
-    LoadedFile& load(const std::string& fileName, const fs::path& canonical, const std::string& referredBy = "") {
+    /// Parses `fileName`, checks it and makes its objects with their values
+    /// (into `into` when given, else into a new model); then every file it
+    /// refers to, breadth first, each into a new model.
+    LoadedFile& load(const std::string& fileName, const fs::path& canonical, Model* into) {
+        LoadedFile& f = loadOne(fileName, canonical, "", into);
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            std::vector<std::string> wanted;  // canonical paths
+            for (const PendingReference& r : files_[i]->references)
+                if (!r.file.empty() && r.file != kMetaModelKey && byPath_.count(r.file) == 0) wanted.push_back(r.file);
+            const std::string referrer = files_[i]->path;
+            for (const std::string& w : wanted) {
+                if (byPath_.count(w) != 0) continue;
+                loadOne(w, fs::path(w), referrer, nullptr).resolved = true;
+            }
+        }
+        return f;
+    }
+
+    std::vector<std::unique_ptr<LoadedFile>>& files() noexcept { return files_; }
+
+    LoadedFile& byCanonical(const std::string& canonical) { return *files_[byPath_.at(canonical)]; }
+
+    SlotWriter& writer() noexcept { return writer_; }
+
+private:
+    LoadedFile& loadOne(const std::string& fileName, const fs::path& canonical, const std::string& referredBy,
+                        Model* into) {
         if (files_.size() >= static_cast<std::size_t>(XmiReader::kMaxFiles))
             fail("Cannot read the XMI file '" + fileName + "': it refers to more than " +
                  std::to_string(XmiReader::kMaxFiles) + " files");
@@ -1003,42 +1171,36 @@ public:
         f.canonical = canonical.string();
         byPath_[f.canonical] = files_.size() - 1;
         parse(f);
-        collect(f);
+        collect(f, into);
         return f;
     }
 
-    std::vector<std::unique_ptr<LoadedFile>>& files() noexcept { return files_; }
-
-    /// Loads every referred file not yet loaded (breadth first).
-    void loadReferred() {
-        for (std::size_t i = 0; i < files_.size(); ++i) {
-            std::vector<std::string> wanted;  // canonical paths
-            for (const PendingReference& r : files_[i]->references)
-                if (!r.file.empty() && r.file != kMetaModelKey && byPath_.count(r.file) == 0) wanted.push_back(r.file);
-            const std::string referrer = files_[i]->path;
-            for (const std::string& w : wanted) {
-                if (byPath_.count(w) != 0) continue;
-                load(w, fs::path(w), referrer);
-            }
-        }
-    }
-
-    LoadedFile& byCanonical(const std::string& canonical) { return *files_[byPath_.at(canonical)]; }
-
-private:
-
     void parse(LoadedFile& f) {
-        std::error_code ec;
-        const fs::path path(f.canonical);
-        if (!fs::is_regular_file(path, ec)) refuse(f, "no such file");
-        const auto size = fs::file_size(path, ec);
-        if (ec) refuse(f, "its size cannot be read");
-        if (size > XmiReader::kMaxFileBytes)
+        // Opened first and asked what it is through the descriptor: one
+        // look-up of the path. Not blocking, so that opening a pipe does not
+        // wait for a writer before it is refused.
+        const int fd = ::open(f.canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            std::error_code ec;
+            if (!fs::is_regular_file(fs::path(f.canonical), ec)) refuse(f, "no such file");
+            refuse(f, "it cannot be opened");
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            refuse(f, "its size cannot be read");
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            refuse(f, "no such file");
+        }
+        const auto size = static_cast<std::uintmax_t>(st.st_size);
+        if (size > XmiReader::kMaxFileBytes) {
+            ::close(fd);
             refuse(f, "larger than " + std::to_string(XmiReader::kMaxFileBytes) + " bytes");
+        }
         // Read straight into a buffer of pugixml's own that the document
         // then parses in place and keeps (no copy of a large file).
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) refuse(f, "it cannot be opened");
         const std::size_t capacity = static_cast<std::size_t>(size);
         char* buffer = capacity == 0 ? nullptr : static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
         if (capacity != 0 && buffer == nullptr) {
@@ -1090,10 +1252,17 @@ private:
         if (walker.tooDeep) refuseDepth(f);
     }
 
+    /// strcmp(a, b) == 0 for the short names of a file, without a call.
+    static bool same(const char* a, const char* b) noexcept {
+        for (; *a == *b; ++a, ++b)
+            if (*a == '\0') return true;
+        return false;
+    }
+
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
         // A file names few classes many times; each name is looked up once.
         // The keys view the documents' text, which lives as long as the loader.
-        if (lastType_ != nullptr && std::strcmp(lastType_, typeName) == 0) return *lastClass_;
+        if (lastType_ != nullptr && same(lastType_, typeName)) return *lastClass_;
         auto known = classByType_.find(typeName);
         const MetaclassInfo* cls = nullptr;
         if (known != classByType_.end()) {
@@ -1116,75 +1285,6 @@ private:
         return *cls;
     }
 
-    /// Collects every object of the file. The nesting bound is checked as
-    /// the walk goes (it knows the depth of every element it meets), but it
-    /// is refused before anything else a file does wrong: any other refusal
-    /// first has the whole document checked. What the walk does not enter
-    /// (the content of a reference element or of a hex value, which a
-    /// written file leaves empty) is checked on its own when it holds an
-    /// element.
-    void collect(LoadedFile& f) {
-        unseenElements_ = false;
-        try {
-            collectObjects(f);
-        } catch (...) {
-            checkDepth(f);
-            throw;
-        }
-        if (unseenElements_) checkDepth(f);
-    }
-
-    [[noreturn]] static void refuseDepth(const LoadedFile& f) {
-        refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
-    }
-
-    void collectObjects(LoadedFile& f) {
-        pugi::xml_node root = f.doc.document_element();
-        if (std::strcmp(root.name(), kRootName) != 0) refuse(f, std::string("no XMI root (found <") + root.name() + ">)");
-        if (!root.attribute("xmi:version")) refuse(f, "the XMI root has no xmi:version");
-        pugi::xml_attribute marker = root.attribute(kFormatAttribute);
-        if (marker) {
-            bool known = false;
-            for (const char* name : XmiFormat::FormatStrings) known = known || std::strcmp(name, marker.value()) == 0;
-            if (!known) refuse(f, std::string("unknown XMI format '") + marker.value() + "'");
-        }
-        pugi::xml_node top;
-        for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
-            if (c.type() != pugi::node_element) continue;
-            if (top) refuse(f, "more than one top element");
-            top = c;
-        }
-        if (!top) refuse(f, "the XMI root holds no object");
-        const MetaclassInfo& topClass = classOf(f, top.name());
-        // About one object per 200 bytes of a written file.
-        f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
-        f.objects.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
-        // Pre-order, each object's own values read as it is met: an object
-        // nested in its parent's composite slot has its place among that
-        // slot's values from the parent.
-        std::vector<Nested>& stack = stack_;
-        stack.clear();
-        stack.push_back({top, -1, nullptr, 0, 2});
-        while (!stack.empty()) {
-            const Nested n = stack.back();
-            stack.pop_back();
-            const std::size_t index = f.objects.size();
-            const Attributes own = n.attributes.scanned ? n.attributes : scanAttributes(n.node);
-            const char* type = own.type;
-            const char* id = own.id;
-            const char* uuid = own.uuid;
-            const bool values = own.values;
-            const MetaclassInfo& cls = n.parent < 0 ? topClass : classOfChild(f, n.node, type, n.via);
-            f.objects.push_back({cls.id, n.node, n.parent, n.via, n.position});
-            if (id == nullptr || *id == '\0') refuse(f, std::string("an element <") + n.node.name() + "> has no xmi:id");
-            if (!f.ids.add(id, index)) refuse(f, std::string("duplicate xmi:id '") + id + "'");
-            f.objects[index].uuid = uuid;
-            const std::size_t before = stack.size();
-            collectValues(f, index, n.depth, cls, values, stack);
-            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(before), stack.end());
-        }
-    }
-
     /// What an object's element says of itself in its attributes: its
     /// class, id and uuid, and whether any value follows among them.
     struct Attributes {
@@ -1198,8 +1298,11 @@ private:
     static Attributes scanAttributes(pugi::xml_node node) {
         Attributes found;
         found.scanned = true;
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        // A parsed attribute always has a name; the empty handle past the
+        // last one has none.
+        for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
             const char* name = a.name();
+            if (*name == '\0') break;
             if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
                 const char* local = name + 4;
                 if (found.type == nullptr && local[0] == 't' && local[1] == 'y' && local[2] == 'p' &&
@@ -1221,9 +1324,14 @@ private:
                                       const PropertyInfo* via) {
         if (type == nullptr) refuse(f, std::string("an element <") + node.name() + "> has no xmi:type");
         const MetaclassInfo& cls = classOf(f, type);
+        // Children of one kind come in runs: the last pair that passed
+        // passes again.
+        if (&cls == lastNestedClass_ && via == lastVia_) return cls;
         if (cls.conformsTo(MetaclassId::Model)) refuse(f, std::string("a ") + cls.name + " cannot be nested in a model");
         if (via != nullptr && !cls.conformsTo(via->refType))
             refuse(f, std::string("a ") + cls.name + " is not a " + via->typeName + " (property " + via->name + ")");
+        lastNestedClass_ = &cls;
+        lastVia_ = via;
         return cls;
     }
 
@@ -1235,126 +1343,316 @@ private:
         return p;
     }
 
-    /// An element of an object nested in its parent's composite slot, or
-    /// of one nothing contains, waiting for its turn.
-    struct Nested {
-        pugi::xml_node node;
-        int parent;
-        const PropertyInfo* via;  ///< null for the top and for unparented objects
-        std::size_t position;     ///< among the values of `via`
-        int depth;                ///< of the element (the XMI root's is 1)
-        Attributes attributes{};  ///< when already scanned
-    };
-
-    /// The values and references of the object at `index`, its attributes
-    /// first, then its elements in document order; its nested objects go
-    /// onto `nested`, in document order.
-    void collectValues(LoadedFile& f, std::size_t index, int depth, const MetaclassInfo& cls, bool attributeValues,
-                       std::vector<Nested>& nested) {
-        const PendingObject o = f.objects[index];
-        // Values per slot, counted from the first value on (most objects
-        // of a file have none).
-        std::vector<std::size_t>& counts = counts_;
-        bool counting = false;
-        auto addCount = [&](const PropertyInfo& p, int slot) {
-            if (!counting) {
-                counts.assign(cls.slots.size(), 0);
-                counting = true;
-            }
-            std::size_t& n = counts[static_cast<std::size_t>(slot)];
-            ++n;
-            if (!p.isMultiValued() && n > 1)
-                refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + cls.name);
-            return n - 1;
-        };
-        if (attributeValues) {
-            for (pugi::xml_attribute a = o.node.first_attribute(); a; a = a.next_attribute()) {
-                const char* name = a.name();
-                if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) continue;
-                if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) continue;
-                const int slot = slotOf(f, cls, name);
-                const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
-                if (p.isReference()) {
-                    // The ids are separated by white space.
-                    const char* c = a.value();
-                    while (true) {
-                        while (*c != '\0' && std::isspace(static_cast<unsigned char>(*c))) ++c;
-                        if (*c == '\0') break;
-                        const char* b = c;
-                        while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
-                        f.references.push_back({index, slot, addCount(p, slot), std::string(), std::string(b, c)});
-                    }
-                } else {
-                    f.values.push_back({index, slot, addCount(p, slot), a.value()});
-                }
-            }
+    /// Reads every object of the file. The nesting bound is checked as the
+    /// walk goes (it knows the depth of every element it meets), but it is
+    /// refused before anything else a file does wrong: any other refusal
+    /// first has the whole document checked. What the walk does not enter
+    /// (the content of a reference element or of a hex value, which a
+    /// written file leaves empty) is checked on its own when it holds an
+    /// element.
+    void collect(LoadedFile& f, Model* into) {
+        unseenElements_ = false;
+        try {
+            walk(f, into);
+        } catch (...) {
+            frames_.clear();
+            items_.clear();
+            counts_.clear();
+            checkDepth(f);
+            throw;
         }
-        // An element that holds an element the walk does not enter.
-        auto holdsElement = [](pugi::xml_node c) {
-            for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling())
-                if (t.type() == pugi::node_element) return true;
-            return false;
-        };
-        for (pugi::xml_node c = o.node.first_child(); c; c = c.next_sibling()) {
+        if (unseenElements_) checkDepth(f);
+    }
+
+    [[noreturn]] static void refuseDepth(const LoadedFile& f) {
+        refuse(f, "elements nested deeper than " + std::to_string(XmiReader::kMaxDepth) + " levels");
+    }
+
+    /// An object whose element is being read: its children are met in
+    /// document order, its values gather on items_ until its element ends.
+    struct Frame {
+        pugi::xml_node next;     ///< the next child of its element to look at
+        std::uint32_t object;    ///< its index in the file
+        const MetaclassInfo* cls;
+        int depth;               ///< of its element (the XMI root's is 1)
+        std::size_t items;       ///< where its values begin on items_
+        std::size_t counts;      ///< where its values per slot are counted on counts_ (kNotCounted: none yet)
+        bool top;
+        bool refers;             ///< a value names an object by id
+    };
+    static constexpr std::size_t kNotCounted = ~std::size_t{0};
+
+    void walk(LoadedFile& f, Model* into) {
+        pugi::xml_node root = f.doc.document_element();
+        if (std::strcmp(root.name(), kRootName) != 0) refuse(f, std::string("no XMI root (found <") + root.name() + ">)");
+        if (!root.attribute("xmi:version")) refuse(f, "the XMI root has no xmi:version");
+        pugi::xml_attribute marker = root.attribute(kFormatAttribute);
+        if (marker) {
+            bool known = false;
+            for (const char* name : XmiFormat::FormatStrings) known = known || std::strcmp(name, marker.value()) == 0;
+            if (!known) refuse(f, std::string("unknown XMI format '") + marker.value() + "'");
+        }
+        pugi::xml_node top;
+        for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
-            if (depth + 1 > XmiReader::kMaxDepth) refuseDepth(f);
+            if (top) refuse(f, "more than one top element");
+            top = c;
+        }
+        if (!top) refuse(f, "the XMI root holds no object");
+        const MetaclassInfo& topClass = classOf(f, top.name());
+        const bool topIsModel = topClass.conformsTo(MetaclassId::Model);
+        if (into != nullptr) {
+            if (topIsModel && !into->base().metaclass().conformsTo(topClass.id))
+                refuse(f, std::string("a ") + topClass.name + " cannot update a " + into->base().metaclass().name);
+            f.model = *into;
+            f.fresh = false;
+        } else {
+            f.model = internal::createModelOf(topIsModel ? topClass.id : MetaclassId::Model, String());
+            f.model.setUri(String(f.path));
+        }
+        core_ = f.model.base().ownedCore();
+        deviant_ = f.model.getDeviant();
+        // About one object per 200 bytes of a written file.
+        f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
+        f.objects.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
+        frames_.clear();
+        items_.clear();
+        counts_.clear();
+        {
+            const Attributes own = scanAttributes(top);
+            // An update's model may be of a subclass of the file's: its own
+            // class places the slots.
+            ObjectBase* made = topIsModel ? &f.model.base() : nullptr;
+            const std::uint32_t index = make(f, top, own, topClass, made, nullptr);
+            open(f, top, own, made != nullptr ? made->metaclass() : topClass, index, 2, true);
+        }
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            const pugi::xml_node c = frame.next;
+            // Within an element only elements have names (text has none;
+            // comments and processing instructions are not kept, and the
+            // empty handle past the last child has none either).
             const char* name = c.name();
-            if (o.parent < 0 && std::strcmp(name, kUnparented) == 0 && cls.conformsTo(MetaclassId::Model)) {
-                nested.push_back({c, static_cast<int>(index), nullptr, 0, depth + 1});
+            if (*name == '\0') {
+                if (!c) {
+                    close(f);
+                    continue;
+                }
+                frame.next = c.next_sibling();
+                continue;
+            }
+            frame.next = c.next_sibling();
+            if (frame.depth + 1 > XmiReader::kMaxDepth) refuseDepth(f);
+            const MetaclassInfo& cls = *frame.cls;
+            const std::uint32_t index = frame.object;
+            const int depth = frame.depth + 1;
+            if (frame.top && std::strcmp(name, kUnparented) == 0 && cls.conformsTo(MetaclassId::Model)) {
+                const Attributes own = scanAttributes(c);
+                const MetaclassInfo& childClass = classOfChild(f, c, own.type, nullptr);
+                const std::uint32_t child = make(f, c, own, childClass, nullptr, nullptr);
+                open(f, c, own, childClass, child, depth, false);
                 continue;
             }
             const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {
                 if (p.isComposite()) {
-                    // Its attributes are read here, while the element is at
-                    // hand, and kept for its turn.
-                    const Attributes attributes = scanAttributes(c);
-                    if (attributes.type != nullptr) {
+                    const Attributes own = scanAttributes(c);
+                    if (own.type != nullptr) {
                         // Nested: the child is this slot's value at this place.
-                        nested.push_back({c, static_cast<int>(index), &p, addCount(p, slot), depth + 1, attributes});
+                        count(f, frame, p, slot);
+                        const MetaclassInfo& childClass = classOfChild(f, c, own.type, &p);
+                        const std::uint32_t child = make(f, c, own, childClass, nullptr, f.objects[index].made);
+                        addItem(slot, SlotItem::Nested, child);
+                        open(f, c, own, childClass, child, depth, false);
                         continue;
                     }
                 }
+                count(f, frame, p, slot);
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
-                    f.references.push_back({index, slot, addCount(p, slot), std::string(), ref.value()});
+                    refer(f, frame, slot, {std::string(), ref.value()});
                 } else if (pugi::xml_attribute href = c.attribute("href")) {
                     if (p.isComposite()) refuse(f, std::string("the composite property ") + p.name + " cannot refer into another file");
-                    f.references.push_back(hrefReference(f, index, slot, addCount(p, slot), href.value()));
+                    refer(f, frame, slot, hrefReference(f, href.value()));
                 } else {
                     refuse(f, std::string("the reference <") + name + "> names no object");
                 }
                 unseenElements_ = unseenElements_ || holdsElement(c);
             } else {
-                std::string text;
+                text_.clear();
                 if (pugi::xml_attribute hex = c.attribute("q7r:hex")) {
-                    if (!fromHex(hex.value(), text)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
+                    if (!fromHex(hex.value(), text_)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
                     unseenElements_ = unseenElements_ || holdsElement(c);
                 } else {
                     for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling()) {
                         if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + name + "> holds an element");
-                        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text += t.value();
+                        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text_ += t.value();
                     }
                 }
-                f.values.push_back({index, slot, addCount(p, slot), std::move(text)});
+                count(f, frame, p, slot);
+                addItem(slot, SlotItem::Parsed, 0).value = parse(f, index, p, text_);
             }
         }
     }
 
-    PendingReference hrefReference(const LoadedFile& f, std::size_t index, int slot, std::size_t position,
-                                   const std::string& href) const {
+    /// Makes the object of an element (or takes `made`, the model's own),
+    /// with the file's id and uuid; nested in `owner`'s composite slot when
+    /// given. Its index in the file.
+    std::uint32_t make(LoadedFile& f, pugi::xml_node node, const Attributes& own, const MetaclassInfo& cls,
+                       ObjectBase* made, ObjectBase* owner) {
+        const std::size_t index = f.objects.size();
+        if (own.id == nullptr || *own.id == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
+        if (!f.ids.add(own.id, index)) refuse(f, std::string("duplicate xmi:id '") + own.id + "'");
+        if (made == nullptr) made = core_->createObject(cls.id, deviant_);
+        if (own.uuid != nullptr) made->setUuid(own.uuid);
+        internal::ObjectState* state = made->ownState(deviant_.getId());
+        // A new model's object nested in a composite slot is that slot's
+        // value and nothing else's: its owner is known now. An update sets
+        // owners through the object, with every check.
+        if (owner != nullptr && f.fresh && state != nullptr) state->owner = owner;
+        f.objects.push_back({made, state});
+        return static_cast<std::uint32_t>(index);
+    }
+
+    /// Starts reading the element of object `index`: its attribute values
+    /// now, its children as the walk meets them.
+    void open(LoadedFile& f, pugi::xml_node node, const Attributes& own, const MetaclassInfo& cls, std::uint32_t index,
+              int depth, bool top) {
+        const pugi::xml_node first = node.first_child();
+        // An empty element without values (most of a file's objects) has
+        // nothing more to read.
+        if (!own.values && !first) return;
+        // Filled in place: a frame built aside and copied in would be
+        // written and read back in pieces of different sizes.
+        Frame& frame = frames_.emplace_back();
+        frame.next = first;
+        frame.object = index;
+        frame.cls = &cls;
+        frame.depth = depth;
+        frame.items = items_.size();
+        frame.counts = kNotCounted;
+        frame.top = top;
+        frame.refers = false;
+        if (!own.values) return;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) continue;
+            if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) continue;
+            const int slot = slotOf(f, cls, name);
+            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            if (p.isReference()) {
+                // The ids are separated by white space.
+                const char* c = a.value();
+                while (true) {
+                    while (*c != '\0' && std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    if (*c == '\0') break;
+                    const char* b = c;
+                    while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    count(f, frame, p, slot);
+                    refer(f, frame, slot, {std::string(), std::string(b, c)});
+                }
+            } else {
+                count(f, frame, p, slot);
+                text_ = a.value();
+                addItem(slot, SlotItem::Parsed, 0).value = parse(f, index, p, text_);
+            }
+        }
+    }
+
+    /// The element of the innermost open object has ended: its values go
+    /// in, or wait for the objects they name.
+    void close(LoadedFile& f) {
+        const Frame& frame = frames_.back();
+        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.items);
+        if (frame.items == items_.size()) {
+            // Nothing to set (a leaf, most often).
+        } else if (frame.refers) {
+            const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
+            f.deferredItems.insert(f.deferredItems.end(), std::make_move_iterator(first),
+                                   std::make_move_iterator(items_.end()));
+            f.deferred.push_back({frame.object, begin, static_cast<std::uint32_t>(f.deferredItems.size())});
+        } else {
+            writer_.commit(f, f.objects[frame.object], items_.data() + frame.items, items_.data() + items_.size());
+        }
+        items_.erase(first, items_.end());
+        if (frame.counts != kNotCounted) counts_.resize(frame.counts);
+        frames_.pop_back();
+    }
+
+    /// Counts a value of slot `slot` of the innermost open object, refusing
+    /// a second one of a single-valued property. Only single-valued slots
+    /// are counted, from the first such value on (most objects of a file
+    /// have none).
+    void count(const LoadedFile& f, Frame& frame, const PropertyInfo& p, int slot) {
+        if (p.isMultiValued()) return;
+        if (frame.counts == kNotCounted) {
+            frame.counts = counts_.size();
+            counts_.resize(counts_.size() + frame.cls->slots.size(), 0);
+        }
+        std::size_t& n = counts_[frame.counts + static_cast<std::size_t>(slot)];
+        if (++n > 1)
+            refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + frame.cls->name);
+    }
+
+    SlotItem& addItem(int slot, SlotItem::Kind kind, std::uint32_t item) {
+        SlotItem& added = items_.emplace_back();
+        added.slot = slot;
+        added.kind = kind;
+        added.item = item;
+        return added;
+    }
+
+    void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
+        addItem(slot, SlotItem::Reference, static_cast<std::uint32_t>(f.references.size()));
+        f.references.push_back(std::move(r));
+        frame.refers = true;
+    }
+
+    Value parse(const LoadedFile& f, std::uint32_t object, const PropertyInfo& p, const std::string& text) const {
+        try {
+            return internal::parseValue(*f.objects[object].made, p, text);
+        } catch (const Exception& e) {
+            refuse(f, e.what());
+        }
+    }
+
+    /// Whether an element holds an element the walk does not enter.
+    static bool holdsElement(pugi::xml_node c) {
+        for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling())
+            if (t.type() == pugi::node_element) return true;
+        return false;
+    }
+
+    /// The file's path with its links resolved, worked out when first
+    /// asked: only a file that refers to another needs it (to find files
+    /// relative to it, and to know a file met twice), and resolving costs a
+    /// look-up per directory of the path.
+    const std::string& resolvedPath(LoadedFile& f) {
+        if (f.resolved) return f.canonical;
+        std::string resolved = absolutePath(f.canonical).string();
+        if (resolved != f.canonical) {
+            const std::size_t index = byPath_.at(f.canonical);
+            byPath_.erase(f.canonical);
+            byPath_[resolved] = index;
+            f.canonical = std::move(resolved);
+        }
+        f.resolved = true;
+        return f.canonical;
+    }
+
+    PendingReference hrefReference(LoadedFile& f, const std::string& href) {
         const auto hash = href.rfind('#');
         if (hash == std::string::npos || hash + 1 == href.size()) refuse(f, "a malformed href '" + href + "'");
         const std::string base = href.substr(0, hash), id = href.substr(hash + 1);
-        if (base.empty()) return {index, slot, position, std::string(), id};
+        if (base.empty()) return {std::string(), id};
         std::string path;
         if (!filePathOfUri(base, path)) {
-            if (base == kQ7rNamespace) return {index, slot, position, std::string(kMetaModelKey), id};
+            if (base == kQ7rNamespace) return {std::string(kMetaModelKey), id};
             refuse(f, "the href '" + href + "' names no file");
         }
         fs::path target(path);
-        if (target.is_relative()) target = fs::path(f.canonical).parent_path() / target;
-        return {index, slot, position, absolutePath(target.string()).string(), id};
+        if (target.is_relative()) target = fs::path(resolvedPath(f)).parent_path() / target;
+        return {absolutePath(target.string()).string(), id};
     }
 
     int slotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
@@ -1363,6 +1661,16 @@ private:
         // asking the class each time (the names view the documents' text).
         // The key mixes the class and the name's first few characters; a
         // hit compares the name without measuring it first.
+        // Most often it is the name asked last, of the same class.
+        if (&cls == lastSlotClass_ && same(lastSlotName_, name)) return lastSlot_;
+        const int slot = cachedSlotOf(f, cls, name);
+        lastSlotClass_ = &cls;
+        lastSlotName_ = name;
+        lastSlot_ = slot;
+        return slot;
+    }
+
+    int cachedSlotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
         std::size_t key = static_cast<std::size_t>(cls.id) * 31u;
         for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
         RecentSlot& recent = recentSlots_[key % kRecentSlots];
@@ -1396,52 +1704,46 @@ private:
     std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
     const char* lastType_ = nullptr;  ///< the type name last looked up (a document's text) and its class
     const MetaclassInfo* lastClass_ = nullptr;
-    std::vector<std::size_t> counts_;  // values per slot of the object being collected
-    std::vector<Nested> stack_;        // elements of objects still to collect
+    const MetaclassInfo* lastSlotClass_ = nullptr;  ///< the class and name (a document's text) of the last slot asked
+    const char* lastSlotName_ = nullptr;
+    int lastSlot_ = -1;
+    const MetaclassInfo* lastNestedClass_ = nullptr;  ///< with lastVia_: the last nested class checked
+    const PropertyInfo* lastVia_ = nullptr;
+    ModelCore* core_ = nullptr;        // of the file being walked
+    Deviant deviant_;
+    std::vector<Frame> frames_;        // the objects whose elements are open, innermost last
+    std::vector<SlotItem> items_;      // their values, each one's after its container's
+    std::vector<std::size_t> counts_;  // their values per slot, where counted
+    std::string text_;                 // the text of the value being read
+    SlotWriter writer_;
     bool unseenElements_ = false;      // the walk passed over elements it did not enter
 };
 
-/// Makes the objects of every loaded file, then sets their values and
-/// references. The first file goes into `into` when given (update), else
-/// into a new model; every other file into a new model whose Uri is its path.
-class ModelBuilder {
+/// Once every file is read: finds the objects the files name by id and
+/// sets the values that were waiting for them.
+class ReferenceResolver {
 public:
-    explicit ModelBuilder(FileLoader& loader) : loader_(loader) {}
+    explicit ReferenceResolver(FileLoader& loader) : loader_(loader) {}
 
-    void build(Model* into) {
-        auto& files = loader_.files();
-        for (std::size_t i = 0; i < files.size(); ++i) makeObjects(*files[i], i == 0 ? into : nullptr);
-        for (std::size_t i = 0; i < files.size(); ++i) setValues(*files[i], i != 0 || into == nullptr);
+    void resolve() {
+        for (const std::unique_ptr<LoadedFile>& file : loader_.files()) {
+            LoadedFile& f = *file;
+            // Every reference resolved first: a refusal names the first bad
+            // one in file order.
+            std::vector<ObjectBase*> targets(f.references.size());
+            for (std::size_t k = 0; k < f.references.size(); ++k) targets[k] = target(f, f.references[k]);
+            for (const DeferredObject& d : f.deferred) {
+                SlotItem* first = f.deferredItems.data() + d.begin;
+                SlotItem* last = f.deferredItems.data() + d.end;
+                for (SlotItem* k = first; k < last; ++k)
+                    if (k->kind == SlotItem::Reference) k->value = Value(SlotRef(targets[k->item]));
+                loader_.writer().commit(f, f.objects[d.object], first, last);
+            }
+            f.deferredItems.clear();
+        }
     }
 
 private:
-    void makeObjects(LoadedFile& f, Model* into) {
-        const PendingObject& top = f.objects.front();
-        const bool topIsModel = metaclassInfo(top.cls).conformsTo(MetaclassId::Model);
-        if (into != nullptr) {
-            if (topIsModel && !into->base().metaclass().conformsTo(top.cls))
-                refuse(f, std::string("a ") + metaclassInfo(top.cls).name + " cannot update a " +
-                              into->base().metaclass().name);
-            f.model = *into;
-        } else {
-            f.model = internal::createModelOf(topIsModel ? top.cls : MetaclassId::Model, String());
-            f.model.setUri(String(f.path));
-        }
-        ObjectBase& modelObject = f.model.base();
-        ModelCore& core = *modelObject.ownedCore();
-        const Deviant d = f.model.getDeviant();
-        for (std::size_t i = 0; i < f.objects.size(); ++i) {
-            PendingObject& o = f.objects[i];
-            if (i == 0 && topIsModel)
-                o.made = &modelObject;
-            else
-                o.made = core.createObject(o.cls, d);
-            if (o.uuid != nullptr) o.made->setUuid(o.uuid);
-            o.state = o.made->ownState(d.getId());
-        }
-        (void)core;
-    }
-
     ObjectBase* target(LoadedFile& f, const PendingReference& r) {
         if (r.file == FileLoader::kMetaModelKey) return metaObject(f, r.id);
         LoadedFile& in = r.file.empty() ? f : loader_.byCanonical(r.file);
@@ -1466,229 +1768,8 @@ private:
         return it->second;
     }
 
-    /// One value of an object waiting for its slot: a parsed value, a
-    /// reference or a nested object (by its index in the file).
-    struct SlotValue {
-        int slot;
-        std::size_t position;
-        enum Kind : std::uint8_t { Parsed, Reference, Nested } kind;
-        std::size_t item;  ///< into the parsed values, the references or the objects
-    };
-
-    /// Where the items of each object are: items[first[i]..first[i+1]) are
-    /// the indices (in order) of the `count` items whose object is i.
-    struct ByObject {
-        std::vector<std::uint32_t> first;
-        std::vector<std::uint32_t> items;
-        /// [begin, end) of the items of object i (none when nothing has any).
-        std::pair<std::uint32_t, std::uint32_t> of(std::size_t i) const {
-            if (first.size() == 1) return {0, 0};
-            return {first[i], first[i + 1]};
-        }
-    };
-    template <class ObjectOf>
-    static ByObject byObject(std::size_t objects, std::size_t count, ObjectOf objectOf) {
-        ByObject b;
-        b.first.assign(count == 0 ? 1 : objects + 1, 0);
-        if (count == 0) return b;  // first[0] == 0: see items()
-        for (std::size_t k = 0; k < count; ++k)
-            if (const std::size_t o = objectOf(k); o < objects) ++b.first[o + 1];
-        for (std::size_t i = 1; i <= objects; ++i) b.first[i] += b.first[i - 1];
-        b.items.resize(b.first[objects]);
-        std::vector<std::uint32_t> at(b.first.begin(), b.first.end() - 1);
-        for (std::size_t k = 0; k < count; ++k)
-            if (const std::size_t o = objectOf(k); o < objects) b.items[at[o]++] = static_cast<std::uint32_t>(k);
-        return b;
-    }
-
-    void setValues(LoadedFile& f, bool fresh) {
-        const Deviant d = f.model.getDeviant();
-        const std::size_t n = f.objects.size();
-        // Every value parsed and every reference resolved first (a refusal
-        // names the first bad one in file order), then each object's
-        // values, references and nested objects ordered by (slot, position),
-        // stably: values of equal position keep the order they came in.
-        std::vector<Value> parsed(f.values.size());
-        for (std::size_t k = 0; k < f.values.size(); ++k) {
-            const PendingValue& v = f.values[k];
-            ObjectBase& o = *f.objects[v.object].made;
-            const PropertyInfo& p = o.slotProperty(v.slot);
-            try {
-                parsed[k] = internal::parseValue(o, p, v.text);
-            } catch (const Exception& e) {
-                refuse(f, e.what());
-            }
-        }
-        std::vector<Value> targets(f.references.size());
-        for (std::size_t k = 0; k < f.references.size(); ++k) targets[k] = Value(SlotRef(target(f, f.references[k])));
-        const ByObject values = byObject(n, f.values.size(), [&](std::size_t k) { return f.values[k].object; });
-        const ByObject references = byObject(n, f.references.size(), [&](std::size_t k) { return f.references[k].object; });
-        // Nested objects are the values of their parent's composite slot.
-        const ByObject children = byObject(n, n, [&](std::size_t k) {
-            const PendingObject& o = f.objects[k];
-            return o.via == nullptr ? n : static_cast<std::size_t>(o.parent);
-        });
-
-        std::vector<SlotValue>& items = items_;
-        std::vector<const PendingObject*> nested;
-        // The slots store() takes of one object, written to its state at
-        // once (one slot table made per object).
-        std::vector<std::size_t> storedSlots;
-        std::vector<std::vector<Value>>& lists = lists_;
-        std::size_t stored = 0;
-        auto flush = [&](const PendingObject& made) {
-            if (stored != 0) made.state->slots.setMany(stored, storedSlots.data(), lists.data());
-            for (std::size_t k = 0; k < stored; ++k) lists[k].clear();
-            stored = 0;
-        };
-        auto before = [](const SlotValue& a, const SlotValue& b) {
-            return a.slot != b.slot ? a.slot < b.slot : a.position < b.position;
-        };
-        // The objects a nested value names are far apart in memory: those
-        // of a few objects ahead are fetched while this one is set.
-        constexpr std::size_t kAhead = 4;
-        auto prefetchChildren = [&](std::size_t object) {
-            for (auto [k, end] = children.of(object); k < end; ++k)
-                __builtin_prefetch(f.objects[children.items[k]].made, 1);
-        };
-        for (std::size_t object = 0; object < kAhead && object < n; ++object) prefetchChildren(object);
-        for (std::size_t object = 0; object < n; ++object) {
-            if (object + kAhead < n) prefetchChildren(object + kAhead);
-            const auto ownValues = values.of(object), ownReferences = references.of(object),
-                       ownChildren = children.of(object);
-            const std::size_t count = (ownValues.second - ownValues.first) +
-                                      (ownReferences.second - ownReferences.first) +
-                                      (ownChildren.second - ownChildren.first);
-            if (count == 0) continue;
-            items.resize(count);
-            std::size_t at = 0;
-            for (auto [k, end] = ownValues; k < end; ++k) {
-                const PendingValue& v = f.values[values.items[k]];
-                items[at++] = {v.slot, v.position, SlotValue::Parsed, values.items[k]};
-            }
-            for (auto [k, end] = ownReferences; k < end; ++k) {
-                const PendingReference& r = f.references[references.items[k]];
-                items[at++] = {r.slot, r.position, SlotValue::Reference, references.items[k]};
-            }
-            if (auto [k, end] = ownChildren; k != end) {
-                // Every object but the first (an update's model may be of a
-                // subclass) is of the class the file gives it.
-                const MetaclassInfo& cls =
-                    object == 0 ? f.objects[0].made->metaclass() : metaclassInfo(f.objects[object].cls);
-                for (; k < end; ++k) {
-                    const PendingObject& c = f.objects[children.items[k]];
-                    items[at++] = {cls.slotOfGlobal[c.via->globalId], c.position, SlotValue::Nested, children.items[k]};
-                }
-            }
-            if (items.size() > 16) {
-                std::stable_sort(items.begin(), items.end(), before);
-            } else {
-                // An object's few values: insertion sort, stable as well.
-                for (auto k = items.begin() + 1; k < items.end(); ++k)
-                    for (auto j = k; j != items.begin() && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
-            }
-            const PendingObject& made = f.objects[object];
-            for (std::size_t first = 0; first < items.size();) {
-                const int slot = items[first].slot;
-                std::size_t end = first;
-                while (end < items.size() && items[end].slot == slot) ++end;
-                if (lists.size() <= stored) lists.resize(stored + 1);
-                if (storedSlots.size() <= stored) storedSlots.resize(stored + 1);
-                std::vector<Value>& list = lists[stored];
-                bool allNested = true;
-                list.reserve(end - first);
-                nested.clear();
-                for (std::size_t k = first; k < end; ++k) {
-                    const SlotValue& item = items[k];
-                    switch (item.kind) {
-                    case SlotValue::Parsed: list.push_back(std::move(parsed[item.item])); break;
-                    case SlotValue::Reference: list.push_back(std::move(targets[item.item])); break;
-                    case SlotValue::Nested: list.emplace_back(SlotRef(f.objects[item.item].made)); break;
-                    }
-                    allNested = allNested && item.kind == SlotValue::Nested;
-                    nested.push_back(item.kind == SlotValue::Nested ? &f.objects[item.item] : nullptr);
-                }
-                first = end;
-                if (fresh && store(f, made, slot, list, allNested ? &nested : nullptr)) {
-                    storedSlots[stored++] = static_cast<std::size_t>(slot);
-                    continue;
-                }
-                // setValues reads what this object holds so far.
-                std::vector<Value> own = std::move(list);
-                list.clear();
-                flush(made);
-                try {
-                    made.made->setValues(d, slot, std::move(own), true);
-                } catch (const Exception& e) {
-                    refuse(f, e.what());
-                }
-            }
-            flush(made);
-        }
-    }
-
-    /// Checks only: the caller writes the values (the owners of nested
-    /// objects are set here).
-    bool store(const LoadedFile& f, const PendingObject& made, int slot, const std::vector<Value>& list,
-               const std::vector<const PendingObject*>* nested) {
-        ObjectBase& o = *made.made;
-        const PropertyInfo& p = o.slotProperty(slot);
-        if (p.isComposite() && nested == nullptr) return false;
-        if (made.state == nullptr) return false;
-        if (nested != nullptr) {
-            // Objects this file made, in the model's own core, nested once
-            // each: their class and state are known without them.
-            // A child nested by this very property had its class checked
-            // against it when it was collected.
-            const bool ownCore = o.model() == f.model.base().ownedCore();
-            for (const PendingObject* child : *nested) {
-                if (child->via != &p) {
-                    const MetaclassInfo& cls = metaclassInfo(child->cls);
-                    if (!cls.conformsTo(p.refType))
-                        refuse(f, std::string("A ") + cls.name + " is not a " + p.typeName + " (property " + p.name +
-                                      " of " + o.metaclass().name + ")");
-                }
-                if (child->state == nullptr || !ownCore) return false;
-            }
-        } else if (p.isReference()) {
-            for (const Value& v : list) {
-                const ObjectBase* target = std::get<SlotRef>(v).get();
-                if (!target->metaclass().conformsTo(p.refType))
-                    refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
-                                  p.name + " of " + o.metaclass().name + ")");
-                if (target->model() != o.model()) {
-                    if (p.isComposite()) return false;
-                    if (target->model() == nullptr || !target->existsIn(target->model()->root()))
-                        refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
-                }
-            }
-        }
-        if (p.isUnique() && list.size() > 1 && nested == nullptr) {
-            if (p.isReference()) {
-                std::vector<const ObjectBase*> targets;
-                targets.reserve(list.size());
-                for (const Value& v : list) targets.push_back(std::get<SlotRef>(v).get());
-                std::sort(targets.begin(), targets.end());
-                if (std::adjacent_find(targets.begin(), targets.end()) != targets.end())
-                    refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
-                                  " holds each value once");
-            } else {
-                for (std::size_t i = 0; i < list.size(); ++i)
-                    for (std::size_t k = i + 1; k < list.size(); ++k)
-                        if (list[i] == list[k])
-                            refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
-                                          " holds each value once");
-            }
-        }
-        if (p.isComposite())
-            for (const PendingObject* child : *nested) child->state->owner = &o;
-        return true;
-    }
-
     FileLoader& loader_;
     std::unordered_map<std::string, ObjectBase*> metaIds_;
-    std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
-    std::vector<SlotValue> items_;           // one object's values at a time
 };
 
 Object asObject(ObjectBase* o, Deviant d) {
@@ -1722,18 +1803,16 @@ Object readInto(const XmiReaderSettings& settings, const std::string& fileName, 
     // nothing the file's own marker does not.
     (void)settings;
     FileLoader loader;
-    loader.load(fileName, absolutePath(fileName));
-    loader.loadReferred();
-    ModelBuilder builder(loader);
     try {
-        builder.build(into);
+        loader.load(fileName, fs::absolute(fs::path(fileName)).lexically_normal(), into);
+        ReferenceResolver(loader).resolve();
     } catch (...) {
         // The new models go with their last reference; objects an update
         // made leave the model it was given.
         auto& files = loader.files();
         if (into != nullptr && !files.empty() && !files.front()->model.isNull()) {
             const Deviant d = files.front()->model.getDeviant();
-            for (PendingObject& o : files.front()->objects)
+            for (MadeObject& o : files.front()->objects)
                 if (o.made != nullptr && o.made->ownedCore() == nullptr && o.made->existsIn(d)) o.made->destroyIn(d);
         }
         throw;
@@ -1743,7 +1822,7 @@ Object readInto(const XmiReaderSettings& settings, const std::string& fileName, 
     for (std::size_t i = 1; i < files.size(); ++i) models.push_back(files[i]->model);
     referred = std::move(models);
     LoadedFile& first = *files.front();
-    const PendingObject& top = first.objects.front();
+    const MadeObject& top = first.objects.front();
     objectModel = top.made->ownedCore() == nullptr && into == nullptr ? first.model : Model();
     return asObject(top.made, first.model.getDeviant());
 }

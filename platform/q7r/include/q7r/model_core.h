@@ -38,6 +38,8 @@ public:
     ObjectBase* modelObject() const noexcept { return modelObject_; }
     void setModelObject(ObjectBase* object) noexcept { modelObject_ = object; }
     bool isPermanent() const noexcept { return permanent_; }
+    /// Where this model's objects are placed.
+    ObjectArena* arena() const noexcept { return arena_; }
     void freeze() noexcept { frozen_ = true; }
     bool isFrozen() const noexcept { return frozen_; }
 
@@ -142,6 +144,7 @@ private:
     void trimUndo();
 
     bool permanent_;
+    ObjectArena* arena_ = new ObjectArena;  // released with the model: its objects may outlive it
     bool frozen_ = false;
     bool restoring_ = false;
     int notifying_ = 0;  // depth of listener notifications under way

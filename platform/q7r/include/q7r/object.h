@@ -35,6 +35,34 @@ namespace internal {
 class ObjectBase;
 class ModelCore;
 
+/// Where the objects of one model lie: side by side in large chunks, taken
+/// in the order the objects are made. A model holds each of its objects
+/// until it dies, so their memory is given back at once, when the model
+/// and every object that outlived it are gone; making and dropping a
+/// model's objects then costs no allocation of their own, and a walk over
+/// them reads memory in order.
+class ObjectArena {
+public:
+    ObjectArena() = default;
+    ObjectArena(const ObjectArena&) = delete;
+    ObjectArena& operator=(const ObjectArena&) = delete;
+
+    /// `bytes` (a multiple of 16) at a 16-byte boundary, held for the arena's life.
+    void* allocate(std::size_t bytes);
+    void retain() noexcept { ++holders_; }
+    /// Drops a holder (the model, or one live object); the last one frees it.
+    void release() noexcept;
+
+private:
+    ~ObjectArena();
+
+    std::vector<std::pair<void*, std::size_t>> chunks_;  ///< each chunk and its size
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t chunkBytes_ = 4096;
+    std::size_t holders_ = 1;
+};
+
 /// A counted reference to an object, held inside a slot value: copies take
 /// a reference, destruction releases one (so a slot keeps its target alive,
 /// whichever model the target belongs to).
@@ -131,6 +159,25 @@ public:
     /// Replaces the values of `n` slots at once, `slots` ascending, slot
     /// slots[k] taking the values of lists[k] (which are moved from).
     void setMany(std::size_t n, const std::size_t* slots, std::vector<Value>* lists);
+    /// Fills a table whose slots are all empty with `n` values in slot
+    /// order: slotAt(k) is the slot of value k (ascending in k), takeAt(k)
+    /// gives value k (moved from where it lies).
+    template <class SlotAt, class TakeAt>
+    void fillEmpty(std::size_t n, SlotAt slotAt, TakeAt takeAt) {
+        if (n == 0) return;
+        void* block = newBlock(n);
+        std::uint32_t* ends = static_cast<std::uint32_t*>(block);
+        Value* to = const_cast<Value*>(valuesOf(block, count_));
+        std::size_t s = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t slot = slotAt(k);
+            while (s < slot) ends[s++] = static_cast<std::uint32_t>(k);
+            new (to + k) Value(takeAt(k));
+        }
+        while (s < count_) ends[s++] = static_cast<std::uint32_t>(n);
+        release();
+        block_ = block;
+    }
     /// Removes every value of slot `slot` that `drop` accepts; whether any went.
     template <class Pred>
     bool removeIf(std::size_t slot, Pred drop) {
@@ -159,6 +206,8 @@ private:
     }
     std::size_t total() const noexcept { return block_ == nullptr || count_ == 0 ? 0 : endsOf(block_)[count_ - 1]; }
     void release() noexcept;
+    /// A block for this table's slots and `values` values, none made yet.
+    void* newBlock(std::size_t values) const;
 
     void* block_ = nullptr;
     std::uint32_t count_ = 0;
@@ -183,6 +232,13 @@ class ObjectBase : public ReferenceCountingIntf {
 public:
     ObjectBase(const ObjectBase&) = delete;
     ObjectBase& operator=(const ObjectBase&) = delete;
+
+    /// Objects of a model are placed in its arena, others on the heap; each
+    /// remembers which, just before itself.
+    static void* operator new(std::size_t size) { return operator new(size, nullptr); }
+    static void* operator new(std::size_t size, ObjectArena* arena);
+    static void operator delete(void* object, std::size_t size) noexcept;
+    static void operator delete(void* object, ObjectArena* arena) noexcept;
 
     void incRef() const override { ++refCount_; }
     void decRef() const override {
@@ -266,7 +322,11 @@ public:
     // no live model holds it. A model object's model dies when its last
     // reference goes, even while slots still name the model object.
     void slotIncRef() const noexcept { ++slotRefs_; }
-    void slotDecRef() const;
+    void slotDecRef() const {
+        if (slotRefs_ > 0) --slotRefs_;
+        // Most objects a slot names are held by their model as well.
+        if (slotRefs_ == 0 && refCount_ == 0 && !heldByModel_) maybeDelete();
+    }
     void setHeldByModel(bool held) const;
     /// The model whose Model object this is (destroyed with the last reference).
     void adoptCore(ModelCore* core) noexcept { ownedCore_ = core; }
@@ -292,6 +352,10 @@ public:
     void eraseOwnState(Deviant::Id id) noexcept;
     /// Drops every state of the object.
     void clearOwnStates() noexcept;
+    /// Gives an object that holds no state yet a fresh, alive state with
+    /// empty slots in deviant `id` (what makeEmptyState and putOwnState
+    /// would do, without making the state elsewhere first).
+    ObjectState& putFirstEmptyState(Deviant::Id id);
     void detachFromModel() noexcept { model_ = nullptr; }
     /// A fresh, alive state with empty slots of this object's class.
     ObjectState makeEmptyState() const;
