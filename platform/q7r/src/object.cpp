@@ -207,7 +207,8 @@ void freeBlock(void* block, std::size_t bytes) noexcept {
     *static_cast<void**>(block) = tKept.first[c];
     tKept.first[c] = block;
     ++tKept.count[c];
-    Q7R_POISON(block, c * kBlockGrain);
+    // All but the link to the next kept block, which a leak checker follows.
+    Q7R_POISON(static_cast<char*>(block) + sizeof(void*), c * kBlockGrain - sizeof(void*));
 }
 
 /// At the end of the program the blocks the main thread keeps go back, so
