@@ -43,7 +43,7 @@ constexpr long long kMaxFieldSize = 4096;
 constexpr std::size_t kMaxResultSize = std::size_t(1) << 20;
 
 // A width or precision as written: absent, digits, or "*" (from the next input).
-struct FieldSpec {
+struct FieldSize {
     enum Kind { Absent, Digits, Star } kind = Absent;
     long long value = 0;
 };
@@ -51,9 +51,9 @@ struct FieldSpec {
 // One conversion as parsed from the format, before any input is read.
 struct Conversion {
     std::string flags;  // each of "-+ #0" at most once, in that order
-    FieldSpec width;
+    FieldSize width;
     bool hasPrecision = false;
-    FieldSpec precision;
+    FieldSize precision;
     char letter = '\0';
 };
 
@@ -65,16 +65,16 @@ void checkFieldLimit(long long value, const char* what) {
 
 // Reads digits or "*" at format[j]. Reading digits saturates past the limit,
 // so a long digit run never overflows before it is refused.
-FieldSpec parseField(const std::string& format, std::size_t& j, const char* what) {
-    FieldSpec f;
+FieldSize parseField(const std::string& format, std::size_t& j, const char* what) {
+    FieldSize f;
     if (j < format.size() && format[j] == '*') {
         ++j;
-        f.kind = FieldSpec::Star;
+        f.kind = FieldSize::Star;
         return f;
     }
     const std::size_t start = j;
     while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) {
-        f.kind = FieldSpec::Digits;
+        f.kind = FieldSize::Digits;
         if (f.value <= kMaxFieldSize) f.value = f.value * 10 + (format[j] - '0');
         ++j;
     }
@@ -245,7 +245,7 @@ void builtinSprintf(int outputCount, qvArray* outputs[], int inputCount, qvArray
             // Inputs in C's order: the width's "*", the precision's "*", the value.
             long long width = c.width.value, precision = c.precision.value;
             bool leftAlignFromStar = false;
-            if (c.width.kind == FieldSpec::Star) {
+            if (c.width.kind == FieldSize::Star) {
                 width = starValue(inputs, inputCount, next, "width");
                 if (width < 0) {  // a negative width from an input left-aligns
                     leftAlignFromStar = true;
@@ -254,7 +254,7 @@ void builtinSprintf(int outputCount, qvArray* outputs[], int inputCount, qvArray
             }
             checkFieldLimit(width, "width");
             bool precisionGiven = c.hasPrecision;  // "%.f" is precision 0
-            if (c.hasPrecision && c.precision.kind == FieldSpec::Star) {
+            if (c.hasPrecision && c.precision.kind == FieldSize::Star) {
                 precision = starValue(inputs, inputCount, next, "precision");
                 if (precision < 0) precisionGiven = false;  // a negative precision counts as none
             }
@@ -263,7 +263,7 @@ void builtinSprintf(int outputCount, qvArray* outputs[], int inputCount, qvArray
             if (leftAlignFromStar && effective.flags.find('-') == std::string::npos)
                 effective.flags.insert(effective.flags.begin(), '-');
             qvArray* arg = nextInput(inputs, inputCount, next);
-            out += formatConversion(effective, width, c.width.kind != FieldSpec::Absent, precision, precisionGiven,
+            out += formatConversion(effective, width, c.width.kind != FieldSize::Absent, precision, precisionGiven,
                                     arg);
             i = j;
         }

@@ -227,11 +227,11 @@ TEST_F(BehaviourTest, ValueQueriesReadTheFirstBodyOnBothSides) {
         {{}, false, nullptr, nullptr, nullptr, false},
     };
     for (const QueryCase& c : cases) {
-        const Q7R::Object spec = opaque(model, c.bodies);
+        const Q7R::Object expression = opaque(model, c.bodies);
         const std::string first = c.bodies.empty() ? "<none>" : c.bodies.front();
         for (bool immutable : {true, false}) {
             const std::string where = first + (immutable ? " immutable" : " mutable");
-            Value self = hostAs(spec, immutable, immutable ? "Q7R.ImmutableValueSpecification" : "Q7R.ValueSpecification");
+            Value self = hostAs(expression, immutable, immutable ? "Q7R.ImmutableValueSpecification" : "Q7R.ValueSpecification");
             EXPECT_EQ(truthOf(call(self, "isComputable")), c.computable) << where;
             EXPECT_EQ(truthOf(call(self, "isNull")), c.isNull) << where;
             CallResult text = call(self, "stringValue");
@@ -278,9 +278,9 @@ TEST_F(BehaviourTest, AnExpressionOfOneOperandStandsForItsValue) {
 }
 
 TEST_F(BehaviourTest, TypeIsTheTypedElementsPropertyOnValueSpecifications) {
-    const Q7R::Object spec = opaque(model, {"1"});
+    const Q7R::Object expression = opaque(model, {"1"});
     const Q7R::Object type = make("PrimitiveType");
-    Value self = hostAs(spec, false, "Q7R.ValueSpecification");
+    Value self = hostAs(expression, false, "Q7R.ValueSpecification");
     ASSERT_TRUE(call(self, "setType", {host(type).get()})) << vplx::host::lastError();
     EXPECT_EQ(boundTo(result(vplx::host::getProperty(self.get(), "type"))).first, type.getImpl());
     Value clone = result(call(self, "clone", {modelHost.get()}));

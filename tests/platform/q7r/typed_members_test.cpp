@@ -165,22 +165,22 @@ TEST_F(TypedMembersTest, OpaqueExpressionBodiesAreLiveSequences) {
 TEST_F(TypedMembersTest, ValueQueriesReadAnExpressionsFirstBodyAsALiteral) {
     Q7R::Model model = Q7R::createModel();
     Q7R::OpaqueExpression e = model.create<Q7R::OpaqueExpression>();
-    const Q7R::ImmutableValueSpecification spec = e;
-    EXPECT_FALSE(spec.isComputable().value());
-    EXPECT_FALSE(spec.isNull().value());
-    EXPECT_THROW(spec.stringValue(), Q7R::Exception);
+    const Q7R::ImmutableValueSpecification asValue = e;
+    EXPECT_FALSE(asValue.isComputable().value());
+    EXPECT_FALSE(asValue.isNull().value());
+    EXPECT_THROW(asValue.stringValue(), Q7R::Exception);
     e.getBodies().push_back(Q7R::String("-12"));
     e.getBodies().push_back(Q7R::String("true"));  // only the first body counts
-    EXPECT_TRUE(spec.isComputable().value());
-    EXPECT_EQ(-12, spec.integerValue().value());
-    EXPECT_EQ("-12", spec.stringValue());
-    EXPECT_THROW(spec.booleanValue(), Q7R::Exception);
-    EXPECT_THROW(spec.unlimitedValue(), Q7R::Exception);  // no sign in a natural
+    EXPECT_TRUE(asValue.isComputable().value());
+    EXPECT_EQ(-12, asValue.integerValue().value());
+    EXPECT_EQ("-12", asValue.stringValue());
+    EXPECT_THROW(asValue.booleanValue(), Q7R::Exception);
+    EXPECT_THROW(asValue.unlimitedValue(), Q7R::Exception);  // no sign in a natural
     e.getBodies().clear();
     e.getBodies().push_back(Q7R::String("*"));
-    EXPECT_TRUE(spec.unlimitedValue().isUnlimited());
+    EXPECT_TRUE(asValue.unlimitedValue().isUnlimited());
     try {
-        spec.integerValue();
+        asValue.integerValue();
         ADD_FAILURE() << "'*' read as an Integer";
     } catch (const Q7R::Exception& error) {
         EXPECT_STREQ("Cannot compute the value '*' as Integer", error.what());
