@@ -273,14 +273,7 @@ void ratioCase(benchmark::State& state, const std::string& name, Prepare&& prepa
         prepare();
         state.ResumeTiming();
         RoundResult a, b;
-        if (opFirst) {
-            a = round(calls);
-            b = round(noops);
-        } else {
-            b = round(noops);
-            a = round(calls);
-        }
-        opFirst = !opFirst;
+        inAlternatingOrder(opFirst, [&] { a = round(calls); }, [&] { b = round(noops); });
         ratios.push_back(static_cast<double>(a.time.count()) / static_cast<double>(b.time.count()));
         opNs += nsPerOp(a.time, kCallsPerRound);
         noopNs += nsPerOp(b.time, kCallsPerRound);

@@ -217,14 +217,7 @@ void alternating(benchmark::State& state, const std::string& what, Host&& host, 
     bool hostFirst = true;
     for (auto _ : state) {
         Clock::duration h{}, r{};
-        if (hostFirst) {
-            h = timed(host);
-            r = timed(raw);
-        } else {
-            r = timed(raw);
-            h = timed(host);
-        }
-        hostFirst = !hostFirst;
+        inAlternatingOrder(hostFirst, [&] { h = timed(host); }, [&] { r = timed(raw); });
         ratios.push_back(static_cast<double>(h.count()) / static_cast<double>(r.count()));
     }
     const double ratio = median(ratios);

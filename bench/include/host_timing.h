@@ -47,6 +47,21 @@ inline void timeResolvedCall(benchmark::State& state, std::string_view className
     }
 }
 
+/// Runs `a` and `b` once each, `a` first when `aFirst`, and flips `aFirst`:
+/// the two sides of a ratio measured in alternating order, so that neither
+/// always runs on what the other left in the caches.
+template <class A, class B>
+void inAlternatingOrder(bool& aFirst, A&& a, B&& b) {
+    if (aFirst) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
+    aFirst = !aFirst;
+}
+
 /// The wall-clock time of one run of f.
 template <class F>
 Clock::duration timed(F&& f) {

@@ -190,14 +190,24 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
 // takes them, the body, the result stored), with the conversions of this
 // family inlined instead of reached through the kind.
 
+/// The steps every iterator invoker shares: the call boundary over
+/// `expected` inputs, then body(the method's class, the iterator of input 0).
+template <class Body>
+void onIterator(const vplx::factory::impl::MethodImpl& method, std::uint32_t expected, std::uint32_t inputCount,
+                vplx::Slot* inputs, Body&& body) {
+    hostCallOf(method, expected, inputCount, [&] {
+        const SequenceClass& cls = sequenceClassOf(method);
+        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+        body(cls, self);
+    });
+}
+
 /// "eq" (Equal) and "ne".
 template <bool Equal>
 void iteratorCompareInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
                             std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
                             vplx::Slot* inputs) {
-    hostCallOf(method, 2, inputCount, [&] {
-        const SequenceClass& cls = sequenceClassOf(method);
-        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+    onIterator(method, 2, inputCount, inputs, [&](const SequenceClass& cls, const HeldIterator& self) {
         const HeldIterator other = iteratorFromHost(cls, inputs[1], IteratorUse::Other);
         const bool same = iteratorEq(self.getImpl(), other.getImpl());
         ResultTraits<bool>::toHost(Equal ? same : !same, outputs[0]);
@@ -210,11 +220,8 @@ template <bool Forward>
 void iteratorStepInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
                          std::uint32_t* /*outputCount*/, vplx::Slot* /*outputs*/, std::uint32_t inputCount,
                          vplx::Slot* inputs) {
-    hostCallOf(method, 1, inputCount, [&] {
-        const SequenceClass& cls = sequenceClassOf(method);
-        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
-        checkedStep(self, Forward);
-    });
+    onIterator(method, 1, inputCount, inputs,
+               [&](const SequenceClass&, const HeldIterator& self) { checkedStep(self, Forward); });
 }
 
 /// "item".
@@ -222,9 +229,7 @@ template <class T>
 void iteratorItemInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXClient* /*client*/,
                          std::uint32_t* outputCount, vplx::Slot* outputs, std::uint32_t inputCount,
                          vplx::Slot* inputs) {
-    hostCallOf(method, 1, inputCount, [&] {
-        const SequenceClass& cls = sequenceClassOf(method);
-        const HeldIterator self = iteratorFromHost(cls, inputs[0], IteratorUse::Self);
+    onIterator(method, 1, inputCount, inputs, [&](const SequenceClass&, const HeldIterator& self) {
         const Deviant deviant = self.getDeviant();
         const Generic::Ref element = self.impl().generic_item(deviant);
         elementPointerToHost<T>(element.value(), deviant, outputs[0]);

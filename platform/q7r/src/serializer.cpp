@@ -920,9 +920,9 @@ public:
         return others_.emplace(id, index).second;
     }
 
-    bool find(std::string_view id, std::size_t& index) const {
+    bool find(const std::string& id, std::size_t& index) const {
         std::size_t k = 0;
-        if (placeOf(id, k) && k < byPlace_.size() && byPlace_[k]) {
+        if (placeOf(id.c_str(), k) && k < byPlace_.size() && byPlace_[k]) {
             index = k;
             return true;
         }
@@ -934,23 +934,13 @@ public:
 
 private:
     /// Whether `id` is the one a writer gives the object at k: "id", then
-    /// the decimal k+1 without leading zeros.
-    /// The same for a text: measured only as far as it reads as such an id.
+    /// the decimal k+1 without leading zeros (read only as far as it is
+    /// such an id: most are, and need no measuring).
     static bool placeOf(const char* id, std::size_t& k) {
         if (id[0] != 'i' || id[1] != 'd' || id[2] == '0' || id[2] == '\0') return false;
         std::size_t n = 0;
         for (std::size_t i = 2; id[i] != '\0'; ++i) {
             if (i >= 20 || id[i] < '0' || id[i] > '9') return false;
-            n = n * 10 + static_cast<std::size_t>(id[i] - '0');  // 18 digits at most: no overflow
-        }
-        k = n - 1;
-        return true;
-    }
-    static bool placeOf(std::string_view id, std::size_t& k) {
-        if (id.size() < 3 || id.size() > 20 || id[0] != 'i' || id[1] != 'd' || id[2] == '0') return false;
-        std::size_t n = 0;
-        for (std::size_t i = 2; i < id.size(); ++i) {
-            if (id[i] < '0' || id[i] > '9') return false;
             n = n * 10 + static_cast<std::size_t>(id[i] - '0');  // 18 digits at most: no overflow
         }
         k = n - 1;
@@ -1137,8 +1127,8 @@ public:
     /// Parses `fileName`, checks it and makes its objects with their values
     /// (into `into` when given, else into a new model); then every file it
     /// refers to, breadth first, each into a new model.
-    LoadedFile& load(const std::string& fileName, const fs::path& canonical, Model* into) {
-        LoadedFile& f = loadOne(fileName, canonical, "", into);
+    void load(const std::string& fileName, const fs::path& canonical, Model* into) {
+        loadOne(fileName, canonical, "", into);
         for (std::size_t i = 0; i < files_.size(); ++i) {
             std::vector<std::string> wanted;  // canonical paths
             for (const PendingReference& r : files_[i]->references)
@@ -1149,7 +1139,6 @@ public:
                 loadOne(w, fs::path(w), referrer, nullptr).resolved = true;
             }
         }
-        return f;
     }
 
     std::vector<std::unique_ptr<LoadedFile>>& files() noexcept { return files_; }
@@ -1292,12 +1281,10 @@ private:
         const char* id = nullptr;
         const char* uuid = nullptr;
         bool values = false;
-        bool scanned = false;
     };
 
     static Attributes scanAttributes(pugi::xml_node node) {
         Attributes found;
-        found.scanned = true;
         // A parsed attribute always has a name; the empty handle past the
         // last one has none.
         for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
