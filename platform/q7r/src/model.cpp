@@ -249,8 +249,7 @@ void ModelCore::beginTransaction(Deviant deviant, const std::string& name) {
     open_.push_back(Frame{name, deviant, {}, {}, {}, {}});
 }
 
-void ModelCore::recordBefore(ObjectBase* object, Deviant deviant) {
-    if (restoring_ || open_.empty()) return;
+void ModelCore::recordInTransaction(ObjectBase* object, Deviant deviant) {
     Frame& f = open_.back();
     if (!f.touchedKeys.emplace(object, deviant.getId()).second) return;
     if (f.shownKeys.insert(object).second) f.shown.emplace_back(object, shownState(object, f.deviant));

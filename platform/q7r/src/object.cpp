@@ -455,11 +455,16 @@ const std::string& ObjectBase::uuid() const {
 
 ObjectBase::~ObjectBase() {
     if (firstKey_ != 0 || !others_.empty()) clearOwnStates();  // a model's objects are cleared by it
-    const ReferenceCountingIntf* self = this;
+    // The host binds an object only through a handle of the registry, and a
+    // handle's record lives until this point: an object without one (most
+    // objects of a model the host walked past) has nothing to retract.
+    if (handles_[0].object != nullptr || handles_[1].object != nullptr || DeviantRegistry::anyRecordApart()) {
+        const ReferenceCountingIntf* self = this;
 #ifdef Q7R_HAS_HOST
-    vplx::factory::basic::BindingRegistry::retract(self);
+        vplx::factory::basic::BindingRegistry::retract(self);
 #endif
-    DeviantRegistry::retract(self);
+        DeviantRegistry::retract(self);
+    }
     if (permanent_) return;
     gObjects.dec();
     if (livePrev_ != nullptr) livePrev_->liveNext_ = liveNext_; else liveHead_ = liveNext_;

@@ -73,8 +73,11 @@ public:
     void commitTransaction(Deviant deviant);
     void cancelTransaction(Deviant deviant);
     bool inTransaction() const noexcept { return !open_.empty(); }
-    /// Called before every change of an object's own state in a deviant.
-    void recordBefore(ObjectBase* object, Deviant deviant);
+    /// Called before every change of an object's own state in a deviant
+    /// (outside a transaction, as most changes are, it records nothing).
+    void recordBefore(ObjectBase* object, Deviant deviant) {
+        if (!restoring_ && !open_.empty()) recordInTransaction(object, deviant);
+    }
     /// Replaces (or, for null, erases) an object's own state, recorded.
     void putState(ObjectBase* object, Deviant deviant, std::optional<ObjectState> state);
 
@@ -142,6 +145,7 @@ private:
     DeviantSlot* slotOf(Deviant deviant);
     const DeviantSlot* slotOf(Deviant deviant) const;
     void trimUndo();
+    void recordInTransaction(ObjectBase* object, Deviant deviant);
 
     bool permanent_;
     ObjectArena* arena_ = new ObjectArena;  // released with the model: its objects may outlive it
