@@ -147,6 +147,9 @@ public:
 
     /// Number of slots.
     std::size_t size() const noexcept { return count_; }
+    /// Asks for the reference counts of the objects the slots hold, ahead
+    /// of releasing them (a hint: nothing is read but the table).
+    void prefetchTargets() const noexcept;
     /// Values of slot `slot` (< size()).
     SlotValues operator[](std::size_t slot) const noexcept {
         if (block_ == nullptr) return SlotValues();
@@ -357,6 +360,12 @@ public:
     /// would do, without making the state elsewhere first).
     ObjectState& putFirstEmptyState(Deviant::Id id);
     void detachFromModel() noexcept { model_ = nullptr; }
+    /// Hints for a walk that releases many objects in turn: where the
+    /// values of the first state lie, and the counts of the objects they
+    /// hold (once those values are at hand).
+    const void* firstSlotsBlock() const noexcept { return first_.slots.block(); }
+    void prefetchFirstSlotTargets() const noexcept { first_.slots.prefetchTargets(); }
+    void prefetchSlotCount() const noexcept { __builtin_prefetch(&slotRefs_, 1); }
     /// A fresh, alive state with empty slots of this object's class.
     ObjectState makeEmptyState() const;
 
