@@ -187,15 +187,17 @@ std::string ModelCore::deviantName(Deviant deviant) const {
     return s != nullptr ? s->name : std::string();
 }
 
-ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) {
+ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) { return createObject(metaclassInfo(cls), deviant); }
+
+ObjectBase* ModelCore::createObject(const MetaclassInfo& cls, Deviant deviant) {
     if (deviant != root_) checkDeviant(deviant);  // the root lives as long as the model
     if (frozen_) raise("The meta model cannot be changed");
-    ObjectBase* o = createObjectOfClass(cls, this, permanent_);
+    ObjectBase* o = createObjectOfClass(cls.id, this, permanent_);
     o->setHeldByModel(true);
     o->setIndexInModel(static_cast<std::uint32_t>(objects_.size()));
     objects_.push_back(o);
     recordBefore(o, deviant);
-    o->putFirstEmptyState(deviant.getId());
+    o->putFirstEmptyState(deviant.getId(), cls.slots.size());
     return o;
 }
 

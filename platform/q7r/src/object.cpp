@@ -571,11 +571,11 @@ const ObjectState& ObjectBase::readState(Deviant deviant) const {
     return *s;
 }
 
-ObjectState& ObjectBase::putFirstEmptyState(Deviant::Id id) {
+ObjectState& ObjectBase::putFirstEmptyState(Deviant::Id id, std::size_t slotCount) {
     if (firstKey_ != 0 || !others_.empty()) return putOwnState(id, makeEmptyState());
     first_.alive = true;
     first_.owner = nullptr;
-    first_.slots = SlotTable(metaclass().slots.size());
+    first_.slots = SlotTable(slotCount);
     firstKey_ = id;
     return first_;
 }

@@ -1289,9 +1289,14 @@ private:
     }
 
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
+        // Most often the class of the element before.
+        if (lastType_ != nullptr && sameText(typeName, lastType_, lastTypeLength_)) return *lastClass_;
+        return lookUpClass(f, typeName);
+    }
+
+    [[gnu::noinline]] const MetaclassInfo& lookUpClass(const LoadedFile& f, const char* typeName) {
         // A file names few classes many times; each name is looked up once.
         // The keys view the documents' text, which lives as long as the loader.
-        if (lastType_ != nullptr && sameText(typeName, lastType_, lastTypeLength_)) return *lastClass_;
         auto known = classByType_.find(typeName);
         const MetaclassInfo* cls = nullptr;
         if (known != classByType_.end()) {
@@ -1440,6 +1445,7 @@ private:
         }
         core_ = f.model.base().ownedCore();
         deviant_ = f.model.getDeviant();
+        core_->reserveObjects(core_->objects().size() + std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
         // About one object per 200 bytes of a written file.
         f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
         f.objects.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
@@ -1452,7 +1458,7 @@ private:
             // class places the slots.
             ObjectBase* made = topIsModel ? &f.model.base() : nullptr;
             const std::uint32_t index = make(f, top, own, topClass, made, nullptr);
-            open(f, top, own, made != nullptr ? made->metaclass() : topClass, index, 2, true);
+            open(f, top, top.first_child(), own, made != nullptr ? made->metaclass() : topClass, index, 2, true);
         }
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
@@ -1478,7 +1484,7 @@ private:
                 const Attributes own = scanAttributes(c);
                 const MetaclassInfo& childClass = classOfChild(f, c, own.type, nullptr);
                 const std::uint32_t child = make(f, c, own, childClass, nullptr, nullptr);
-                open(f, c, own, childClass, child, depth, false);
+                open(f, c, c.first_child(), own, childClass, child, depth, false);
                 continue;
             }
             const int slot = slotOf(f, cls, name);
@@ -1492,7 +1498,10 @@ private:
                         const MetaclassInfo& childClass = classOfChild(f, c, own.type, &p);
                         const std::uint32_t child = make(f, c, own, childClass, nullptr, f.objects[index].made);
                         addItem(slot, SlotItem::Nested, child);
-                        open(f, c, own, childClass, child, depth, false);
+                        // An empty element without values (most of a
+                        // file's objects) has nothing more to read.
+                        const pugi::xml_node first = c.first_child();
+                        if (own.values || first) open(f, c, first, own, childClass, child, depth, false);
                         continue;
                     }
                 }
@@ -1531,7 +1540,7 @@ private:
         const std::size_t index = f.objects.size();
         if (own.id == nullptr || *own.id == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
         if (!f.ids.add(own.id, index)) refuse(f, std::string("duplicate xmi:id '") + own.id + "'");
-        if (made == nullptr) made = core_->createObject(cls.id, deviant_);
+        if (made == nullptr) made = core_->createObject(cls, deviant_);
         if (own.uuid != nullptr) made->setUuid(own.uuid);
         internal::ObjectState* state = made->ownState(deviant_.getId());
         // A new model's object nested in a composite slot is that slot's
@@ -1542,13 +1551,10 @@ private:
         return static_cast<std::uint32_t>(index);
     }
 
-    /// Starts reading the element of object `index`: its attribute values
-    /// now, its children as the walk meets them.
-    void open(LoadedFile& f, pugi::xml_node node, const Attributes& own, const MetaclassInfo& cls, std::uint32_t index,
-              int depth, bool top) {
-        const pugi::xml_node first = node.first_child();
-        // An empty element without values (most of a file's objects) has
-        // nothing more to read.
+    /// Starts reading the element of object `index`, whose first child is
+    /// `first`: its attribute values now, its children as the walk meets them.
+    void open(LoadedFile& f, pugi::xml_node node, pugi::xml_node first, const Attributes& own, const MetaclassInfo& cls,
+              std::uint32_t index, int depth, bool top) {
         if (!own.values && !first) return;
         // Filled in place: a frame built aside and copied in would be
         // written and read back in pieces of different sizes.

@@ -58,6 +58,10 @@ public:
     // ---- objects ----
     /// A new object existing in `deviant` only; the core holds one reference.
     ObjectBase* createObject(MetaclassId cls, Deviant deviant);
+    /// The same, of the class `cls` describes.
+    ObjectBase* createObject(const MetaclassInfo& cls, Deviant deviant);
+    /// Room for `count` objects in all, for one who is about to make many.
+    void reserveObjects(std::size_t count) { objects_.reserve(count); }
     const std::vector<ObjectBase*>& objects() const noexcept { return objects_; }
     void setObjectIndex(ObjectBase* object, int index);
     /// Objects holding a state of their own in `deviant`.

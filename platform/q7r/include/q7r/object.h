@@ -357,8 +357,9 @@ public:
     void clearOwnStates() noexcept;
     /// Gives an object that holds no state yet a fresh, alive state with
     /// empty slots in deviant `id` (what makeEmptyState and putOwnState
-    /// would do, without making the state elsewhere first).
-    ObjectState& putFirstEmptyState(Deviant::Id id);
+    /// would do, without making the state elsewhere first); `slotCount` is
+    /// its class's.
+    ObjectState& putFirstEmptyState(Deviant::Id id, std::size_t slotCount);
     void detachFromModel() noexcept { model_ = nullptr; }
     /// Hints for a walk that releases many objects in turn: where the
     /// values of the first state lie, and the counts of the objects they
