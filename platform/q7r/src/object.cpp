@@ -244,9 +244,15 @@ void SlotTable::release() noexcept {
     if (block_ == nullptr) return;
     void* block = block_;
     const std::size_t n = total();
+    const bool inArena = inArena_;
     block_ = nullptr;
+    inArena_ = false;
     Value* values = const_cast<Value*>(valuesOf(block, count_));
     for (std::size_t i = 0; i < n; ++i) values[i].~Value();
+    if (inArena) {
+        Q7R_POISON(block, roundedBlockBytes(n));  // its arena gives it back
+        return;
+    }
     freeBlock(block, valuesOffset(count_) + n * sizeof(Value));
 }
 
@@ -316,6 +322,47 @@ constexpr std::size_t kObjectHeader = 16;
 // go back to) its heap rather than fresh pages of the system each time.
 constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 16;
 
+// A large model's arena has hundreds of full-size chunks, all given back
+// when the model goes; handed to the C library together, they would be
+// trimmed off its heap at once and the next model would fault in fresh pages
+// again. Each thread keeps given-back full-size chunks, up to a cap, for
+// the next arenas. A kept chunk is unreadable (where the address sanitizer
+// watches) but for its link to the next.
+constexpr std::size_t kKeptChunkBytes = std::size_t{32} << 20;
+struct KeptChunks {
+    void* first;
+    std::size_t bytes;
+};
+thread_local KeptChunks tChunks;  // trivially destructible, like tKept
+
+void* takeChunk(std::size_t size) {
+    if (size != kMaxChunkBytes || tChunks.first == nullptr) return ::operator new(size);
+    void* chunk = tChunks.first;
+    Q7R_UNPOISON(chunk, size);
+    tChunks.first = *static_cast<void**>(chunk);
+    tChunks.bytes -= size;
+    return chunk;
+}
+
+void giveChunk(void* chunk, std::size_t size) noexcept {
+    if (size != kMaxChunkBytes || tChunks.bytes + size > kKeptChunkBytes) {
+        ::operator delete(chunk);
+        return;
+    }
+    *static_cast<void**>(chunk) = tChunks.first;
+    tChunks.first = chunk;
+    tChunks.bytes += size;
+    Q7R_POISON(static_cast<char*>(chunk) + sizeof(void*), size - sizeof(void*));
+}
+
+/// The main thread's kept chunks go back at the end of the program, so that
+/// a leak checker run at exit sees only real leaks.
+struct ReturnKeptChunksAtExit {
+    ~ReturnKeptChunksAtExit() {
+        while (tChunks.first != nullptr) ::operator delete(takeChunk(kMaxChunkBytes));
+    }
+} gReturnKeptChunksAtExit;
+
 ObjectArena*& arenaBefore(void* object) noexcept {
     return *reinterpret_cast<ObjectArena**>(static_cast<char*>(object) - kObjectHeader);
 }
@@ -325,7 +372,7 @@ void* ObjectArena::allocate(std::size_t bytes) {
     if (static_cast<std::size_t>(end_ - next_) < bytes) {
         const std::size_t size = std::max(chunkBytes_, bytes);
         chunks_.reserve(chunks_.size() + 1);
-        char* chunk = static_cast<char*>(::operator new(size));
+        char* chunk = static_cast<char*>(takeChunk(size));
         chunks_.emplace_back(chunk, size);
         next_ = chunk;
         end_ = chunk + size;
@@ -345,7 +392,7 @@ void ObjectArena::release() noexcept {
 ObjectArena::~ObjectArena() {
     for (const auto& [chunk, size] : chunks_) {
         Q7R_UNPOISON(chunk, size);
-        ::operator delete(chunk);
+        giveChunk(chunk, size);
     }
 }
 

@@ -1070,10 +1070,14 @@ public:
                 group = end;
             }
             if (storable) {
+                // Every object of a new model but the model's own lies in
+                // the model's arena: its values go beside it.
+                internal::ObjectArena* arena =
+                    o.made == &f.model.base() ? nullptr : f.model.base().ownedCore()->arena();
                 o.state->slots.fillEmpty(
                     static_cast<std::size_t>(last - first),
                     [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
-                    [&](std::size_t k) { return take(f, first[k]); });
+                    [&](std::size_t k) { return take(f, first[k]); }, arena);
                 return;
             }
         }

@@ -126,7 +126,10 @@ public:
     /// `count` empty slots.
     explicit SlotTable(std::size_t count) noexcept : count_(static_cast<std::uint32_t>(count)) {}
     SlotTable(const SlotTable& other);
-    SlotTable(SlotTable&& other) noexcept : block_(other.block_), count_(other.count_) { other.block_ = nullptr; }
+    SlotTable(SlotTable&& other) noexcept : block_(other.block_), count_(other.count_), inArena_(other.inArena_) {
+        other.block_ = nullptr;
+        other.inArena_ = false;
+    }
     SlotTable& operator=(const SlotTable& other) {
         SlotTable copy(other);
         swap(copy);
@@ -143,6 +146,7 @@ public:
     void swap(SlotTable& other) noexcept {
         std::swap(block_, other.block_);
         std::swap(count_, other.count_);
+        std::swap(inArena_, other.inArena_);
     }
 
     /// Number of slots.
@@ -164,11 +168,13 @@ public:
     void setMany(std::size_t n, const std::size_t* slots, std::vector<Value>* lists);
     /// Fills a table whose slots are all empty with `n` values in slot
     /// order: slotAt(k) is the slot of value k (ascending in k), takeAt(k)
-    /// gives value k (moved from where it lies).
+    /// gives value k (moved from where it lies). With `arena` (that of the
+    /// table's object, which outlives the table), the block is placed there
+    /// beside the object and given back with the arena.
     template <class SlotAt, class TakeAt>
-    void fillEmpty(std::size_t n, SlotAt slotAt, TakeAt takeAt) {
+    void fillEmpty(std::size_t n, SlotAt slotAt, TakeAt takeAt, ObjectArena* arena = nullptr) {
         if (n == 0) return;
-        void* block = newBlock(n);
+        void* block = arena != nullptr ? arena->allocate(roundedBlockBytes(n)) : newBlock(n);
         std::uint32_t* ends = static_cast<std::uint32_t*>(block);
         Value* to = const_cast<Value*>(valuesOf(block, count_));
         std::size_t s = 0;
@@ -180,6 +186,7 @@ public:
         while (s < count_) ends[s++] = static_cast<std::uint32_t>(n);
         release();
         block_ = block;
+        inArena_ = arena != nullptr;
     }
     /// Removes every value of slot `slot` that `drop` accepts; whether any went.
     template <class Pred>
@@ -211,9 +218,14 @@ private:
     void release() noexcept;
     /// A block for this table's slots and `values` values, none made yet.
     void* newBlock(std::size_t values) const;
+    /// Its size, rounded up to the arena's 16 bytes.
+    std::size_t roundedBlockBytes(std::size_t values) const noexcept {
+        return (valuesOffset(count_) + values * sizeof(Value) + 15) / 16 * 16;
+    }
 
     void* block_ = nullptr;
     std::uint32_t count_ = 0;
+    bool inArena_ = false;  ///< block_ lies in an object arena, not on the heap
 };
 
 /// The state of one object in one deviant: whether it exists there, and its
