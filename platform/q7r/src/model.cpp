@@ -105,19 +105,12 @@ ModelCore::~ModelCore() {
     undo_.clear();
     redo_.clear();
     for (const DeviantSlot& s : deviants_) forgetDeviant(s.deviant);
-    // The objects lie about as they were made, their slot values elsewhere
-    // and the objects those hold anywhere: each is asked for some steps
-    // before it is released, then its values, then their objects' counts.
-    constexpr std::size_t kStep = 4;
+    // The objects lie about as they were made: each is asked for some
+    // steps before it is released.
+    constexpr std::size_t kAhead = 12;
     const std::size_t n = objects.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 3 * kStep < n) __builtin_prefetch(objects[i + 3 * kStep], 1);
-        if (i + 2 * kStep < n)
-            if (const void* block = objects[i + 2 * kStep]->firstSlotsBlock()) {
-                __builtin_prefetch(block, 1);
-                __builtin_prefetch(static_cast<const char*>(block) + 64, 1);
-            }
-        if (i + kStep < n) objects[i + kStep]->prefetchFirstSlotTargets();
+        if (i + kAhead < n) __builtin_prefetch(objects[i + kAhead], 1);
         ObjectBase* o = objects[i];
         o->setIndexInModel(ObjectBase::kNoIndex);
         o->detachFromModel();

@@ -256,15 +256,6 @@ void SlotTable::release() noexcept {
     freeBlock(block, valuesOffset(count_) + n * sizeof(Value));
 }
 
-void SlotTable::prefetchTargets() const noexcept {
-    if (block_ == nullptr) return;
-    const std::size_t n = total();
-    const Value* values = valuesOf(block_, count_);
-    for (std::size_t i = 0; i < n; ++i)
-        if (const SlotRef* ref = std::get_if<SlotRef>(&values[i]))
-            if (const ObjectBase* target = ref->get()) target->prefetchSlotCount();
-}
-
 void* SlotTable::newBlock(std::size_t values) const { return allocateBlock(valuesOffset(count_) + values * sizeof(Value)); }
 
 void SlotTable::set(std::size_t slot, std::vector<Value> values) { setMany(1, &slot, &values); }

@@ -151,9 +151,6 @@ public:
 
     /// Number of slots.
     std::size_t size() const noexcept { return count_; }
-    /// Asks for the reference counts of the objects the slots hold, ahead
-    /// of releasing them (a hint: nothing is read but the table).
-    void prefetchTargets() const noexcept;
     /// Values of slot `slot` (< size()).
     SlotValues operator[](std::size_t slot) const noexcept {
         if (block_ == nullptr) return SlotValues();
@@ -373,12 +370,6 @@ public:
     /// its class's.
     ObjectState& putFirstEmptyState(Deviant::Id id, std::size_t slotCount);
     void detachFromModel() noexcept { model_ = nullptr; }
-    /// Hints for a walk that releases many objects in turn: where the
-    /// values of the first state lie, and the counts of the objects they
-    /// hold (once those values are at hand).
-    const void* firstSlotsBlock() const noexcept { return first_.slots.block(); }
-    void prefetchFirstSlotTargets() const noexcept { first_.slots.prefetchTargets(); }
-    void prefetchSlotCount() const noexcept { __builtin_prefetch(&slotRefs_, 1); }
     /// A fresh, alive state with empty slots of this object's class.
     ObjectState makeEmptyState() const;
 
