@@ -421,9 +421,11 @@ void ObjectBase::operator delete(void* object, ObjectArena*) noexcept {
 ObjectBase::ObjectBase() = default;
 
 ObjectState* ObjectBase::findOther(Deviant::Id id) noexcept {
-    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+    if (extras_ == nullptr) return nullptr;
+    auto& others = extras_->others;
+    auto it = std::lower_bound(others.begin(), others.end(), id,
                                [](const auto& entry, Deviant::Id key) { return entry.first < key; });
-    return it != others_.end() && it->first == id ? it->second.get() : nullptr;
+    return it != others.end() && it->first == id ? it->second.get() : nullptr;
 }
 
 ObjectState& ObjectBase::putOwnState(Deviant::Id id, ObjectState state) {
@@ -436,9 +438,10 @@ ObjectState& ObjectBase::putOwnState(Deviant::Id id, ObjectState state) {
         firstKey_ = id;
         return first_;
     }
-    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+    auto& others = extras().others;
+    auto it = std::lower_bound(others.begin(), others.end(), id,
                                [](const auto& entry, Deviant::Id key) { return entry.first < key; });
-    it = others_.emplace(it, id, std::make_unique<ObjectState>(std::move(state)));
+    it = others.emplace(it, id, std::make_unique<ObjectState>(std::move(state)));
     return *it->second;
 }
 
@@ -450,19 +453,22 @@ void ObjectBase::eraseOwnState(Deviant::Id id) noexcept {
         firstKey_ = 0;
         return;
     }
-    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+    if (extras_ == nullptr) return;
+    auto& others = extras_->others;
+    auto it = std::lower_bound(others.begin(), others.end(), id,
                                [](const auto& entry, Deviant::Id key) { return entry.first < key; });
-    if (it == others_.end() || it->first != id) return;
+    if (it == others.end() || it->first != id) return;
     std::unique_ptr<ObjectState> other = std::move(it->second);
-    others_.erase(it);
+    others.erase(it);
 }
 
 void ObjectBase::clearOwnStates() noexcept {
     ObjectState dropped;
     std::swap(dropped, first_);
     firstKey_ = 0;
-    auto others = std::move(others_);
-    others_.clear();
+    if (extras_ == nullptr) return;
+    auto others = std::move(extras_->others);
+    extras_->others.clear();
 }
 
 
@@ -486,7 +492,8 @@ void ObjectBase::bind(MetaclassId cls, ModelCore* model, bool permanent) {
 }
 
 const std::string& ObjectBase::uuid() const {
-    if (uuid_ == nullptr || uuid_->empty()) {
+    std::unique_ptr<std::string>& uuid = extras().uuid;
+    if (uuid == nullptr || uuid->empty()) {
         // Version 4 layout from a generator seeded once per process.
         static std::mt19937_64 rng{std::random_device{}()};
         const std::uint64_t hi = rng(), lo = rng();
@@ -495,13 +502,13 @@ const std::string& ObjectBase::uuid() const {
                       static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xfff),
                       static_cast<unsigned>(0x8000 | ((lo >> 48) & 0x3fff)),
                       static_cast<unsigned long long>(lo & 0xffffffffffffull));
-        uuid_ = std::make_unique<std::string>(text);
+        uuid = std::make_unique<std::string>(text);
     }
-    return *uuid_;
+    return *uuid;
 }
 
 ObjectBase::~ObjectBase() {
-    if (firstKey_ != 0 || !others_.empty()) clearOwnStates();  // a model's objects are cleared by it
+    if (firstKey_ != 0 || holdsOtherStates()) clearOwnStates();  // a model's objects are cleared by it
     // The host binds an object only through a handle of the registry, and a
     // handle's record lives until this point: an object without one (most
     // objects of a model the host walked past) has nothing to retract.
@@ -521,13 +528,13 @@ ObjectBase::~ObjectBase() {
 void ObjectBase::releaseLast() const {
     if (refCount_ <= 0) return;  // unbalanced release: ignore rather than corrupt
     if (--refCount_ > 0) return;
-    if (ownedCore_ != nullptr && !dying_) {
+    if (ownedCore() != nullptr && !dying_) {
         // The last reference of a Model object: its model goes now. Hold the
         // object meanwhile, since dropping the model's slots may release it.
         dying_ = true;
         ++refCount_;
-        ModelCore* core = ownedCore_;
-        const_cast<ObjectBase*>(this)->ownedCore_ = nullptr;
+        ModelCore* core = extras_->ownedCore;
+        extras_->ownedCore = nullptr;
         delete core;
         const_cast<ObjectBase*>(this)->model_ = nullptr;
         const_cast<ObjectBase*>(this)->clearOwnStates();
@@ -610,7 +617,7 @@ const ObjectState& ObjectBase::readState(Deviant deviant) const {
 }
 
 ObjectState& ObjectBase::putFirstEmptyState(Deviant::Id id, std::size_t slotCount) {
-    if (firstKey_ != 0 || !others_.empty()) return putOwnState(id, makeEmptyState());
+    if (firstKey_ != 0 || holdsOtherStates()) return putOwnState(id, makeEmptyState());
     first_.alive = true;
     first_.owner = nullptr;
     first_.slots = SlotTable(slotCount);

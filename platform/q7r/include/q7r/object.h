@@ -236,6 +236,17 @@ struct ObjectState {
     SlotTable slots;
 };
 
+/// What few objects hold beyond their first state, apart so that the many
+/// others stay small: the states of further deviants (by deviant), the
+/// stereotype a stereotype object instantiates, the model a Model object
+/// owns, and a UUID given or asked for.
+struct ObjectExtras {
+    std::vector<std::pair<Deviant::Id, std::unique_ptr<ObjectState>>> others;
+    SlotRef metaStereotype;
+    ModelCore* ownedCore = nullptr;
+    std::unique_ptr<std::string> uuid;
+};
+
 /// The core of every metamodel object: class, owning model, per-deviant
 /// states and the reference count. The model holds one reference of each of
 /// its objects; the object holds none of its model (it forgets the model when
@@ -341,8 +352,8 @@ public:
     }
     void setHeldByModel(bool held) const;
     /// The model whose Model object this is (destroyed with the last reference).
-    void adoptCore(ModelCore* core) noexcept { ownedCore_ = core; }
-    ModelCore* ownedCore() const noexcept { return ownedCore_; }
+    void adoptCore(ModelCore* core) { extras().ownedCore = core; }
+    ModelCore* ownedCore() const noexcept { return extras_ != nullptr ? extras_->ownedCore : nullptr; }
 
     // ---- used by the model ----
     // An object keeps the state of the first deviant it gets one in (as a
@@ -352,7 +363,7 @@ public:
     /// The state this object holds of its own in deviant `id`, or null.
     ObjectState* ownState(Deviant::Id id) noexcept {
         if (id == firstKey_ && id != 0) return &first_;
-        return others_.empty() ? nullptr : findOther(id);
+        return extras_ == nullptr || extras_->others.empty() ? nullptr : findOther(id);
     }
     const ObjectState* ownState(Deviant::Id id) const noexcept {
         return const_cast<ObjectBase*>(this)->ownState(id);
@@ -380,14 +391,14 @@ public:
     /// The stereotype a stereotype object instantiates (null for every other
     /// object); fixed when the stereotype is applied, held for the object's
     /// life.
-    ObjectBase* metaStereotype() const noexcept { return metaStereotype_.get(); }
-    void setMetaStereotype(ObjectBase* stereotype) noexcept { metaStereotype_ = SlotRef(stereotype); }
+    ObjectBase* metaStereotype() const noexcept { return extras_ != nullptr ? extras_->metaStereotype.get() : nullptr; }
+    void setMetaStereotype(ObjectBase* stereotype) { extras().metaStereotype = SlotRef(stereotype); }
 
     // ---- identity beyond the address ----
     /// The object's UUID ("xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx"), made on
     /// first use; a reader may give it the one a file recorded.
     const std::string& uuid() const;
-    void setUuid(std::string uuid) { uuid_ = std::make_unique<std::string>(std::move(uuid)); }
+    void setUuid(std::string uuid) { extras().uuid = std::make_unique<std::string>(std::move(uuid)); }
     /// Creation number of a non-permanent object (1, 2, ... per process; 0
     /// for permanent ones), and the live non-permanent objects, oldest
     /// first, for lifetime tracking.
@@ -406,6 +417,11 @@ protected:
 private:
     /// decRef of the last reference (or of an unbalanced one).
     void releaseLast() const;
+    ObjectExtras& extras() const {
+        if (extras_ == nullptr) extras_ = std::make_unique<ObjectExtras>();
+        return *extras_;
+    }
+    bool holdsOtherStates() const noexcept { return extras_ != nullptr && !extras_->others.empty(); }
     void maybeDelete() const;
     ObjectState* findOther(Deviant::Id id) noexcept;
 
@@ -421,11 +437,8 @@ private:
     ObjectState first_;
     mutable int refCount_ = 0;
     mutable int slotRefs_ = 0;
-    std::vector<std::pair<Deviant::Id, std::unique_ptr<ObjectState>>> others_;  ///< by deviant
     HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
-    SlotRef metaStereotype_;
-    ModelCore* ownedCore_ = nullptr;
-    mutable std::unique_ptr<std::string> uuid_;  ///< made on first use
+    mutable std::unique_ptr<ObjectExtras> extras_;  ///< made when first needed
     std::uint64_t serial_ = 0;
     mutable const ObjectBase* livePrev_ = nullptr;
     mutable const ObjectBase* liveNext_ = nullptr;
