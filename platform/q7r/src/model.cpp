@@ -106,11 +106,16 @@ ModelCore::~ModelCore() {
     redo_.clear();
     for (const DeviantSlot& s : deviants_) forgetDeviant(s.deviant);
     // The objects lie about as they were made: each is asked for some
-    // steps before it is released.
+    // steps before it is released, its slot values a few steps later.
     constexpr std::size_t kAhead = 12;
     const std::size_t n = objects.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(objects[i + kAhead], 1);
+        if (i + kAhead / 2 < n)
+            if (const void* block = objects[i + kAhead / 2]->firstSlotsBlock()) {
+                __builtin_prefetch(block, 1);
+                __builtin_prefetch(static_cast<const char*>(block) + 64, 1);
+            }
         ObjectBase* o = objects[i];
         o->setIndexInModel(ObjectBase::kNoIndex);
         o->detachFromModel();

@@ -381,6 +381,9 @@ public:
     /// its class's.
     ObjectState& putFirstEmptyState(Deviant::Id id, std::size_t slotCount);
     void detachFromModel() noexcept { model_ = nullptr; }
+    /// Where the values of the first state lie (null: none), for a walk
+    /// over many objects to ask for them ahead.
+    const void* firstSlotsBlock() const noexcept { return first_.slots.block(); }
     /// A fresh, alive state with empty slots of this object's class.
     ObjectState makeEmptyState() const;
 
