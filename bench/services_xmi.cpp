@@ -213,15 +213,21 @@ std::vector<std::pair<std::string, double>>& summary() {
 /// of the machine drifts between iterations more than within one.
 template <class Host, class Raw>
 void alternating(benchmark::State& state, const std::string& what, Host&& host, Raw&& raw) {
-    std::vector<double> ratios;
+    std::vector<double> ratios, hostTimes, rawTimes;
     bool hostFirst = true;
     for (auto _ : state) {
         Clock::duration h{}, r{};
         inAlternatingOrder(hostFirst, [&] { h = timed(host); }, [&] { r = timed(raw); });
         ratios.push_back(static_cast<double>(h.count()) / static_cast<double>(r.count()));
+        hostTimes.push_back(std::chrono::duration<double, std::micro>(h).count());
+        rawTimes.push_back(std::chrono::duration<double, std::micro>(r).count());
     }
     const double ratio = median(ratios);
     state.counters["ratio"] = ratio;
+    // The two sides' own medians, in microseconds: a ratio may also move
+    // because the other side does.
+    state.counters["host_us"] = median(hostTimes);
+    state.counters["raw_us"] = median(rawTimes);
     // The library runs a case more than once to choose its iterations; the
     // last run is the one reported.
     const std::string key = what + " at " + std::to_string(state.range(0)) + " elements";

@@ -374,6 +374,22 @@ TEST_F(XmiTest, UpdateReadsIntoTheGivenModel) {
     for (Value* v : {&updated, &reader, &target, &writer, &src}) vplx::host::deleteObject(v->get());
 }
 
+/// A file read by a reader of its own: the two host objects (for the caller
+/// to delete) and the model read.
+struct ReadBack {
+    Value reader;
+    Value read;
+    Q7R::Model model;
+};
+
+ReadBack readBack(const std::string& file) {
+    Value reader = ok(construct("Q7R.XmiReader"));
+    Value name = text(file);
+    Value read = ok(call(reader, "read", {name.get()}));
+    Q7R::Model model = Q7R::testing::modelFromHost(read.get());
+    return {std::move(reader), std::move(read), model};
+}
+
 // A file may give a composite slot both objects nested in it and objects
 // named by id, and name by id objects that come later in the file: each
 // slot keeps the file's order and each child its container.
@@ -388,11 +404,8 @@ TEST_F(XmiTest, MixedCompositeValuesKeepTheirOrderAndOwners) {
         "</Unparented>"
         "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"b\" Name=\"B\"/>"
         "</q7r:Model></xmi:XMI>");
-    Value reader = ok(construct("Q7R.XmiReader"));
-    Value name = text(file);
-    Value read = ok(call(reader, "read", {name.get()}));
-    const Q7R::Model model = Q7R::testing::modelFromHost(read.get());
-    const Q7R::Deviant d = model.getDeviant();
+    ReadBack r = readBack(file);
+    const Q7R::Deviant d = r.model.getDeviant();
     using Q7R::internal::ObjectBase;
     auto nameOf = [&](const ObjectBase* o) { return std::get<std::string>(o->firstValue(d, o->slotForName("Name"))); };
     auto targets = [&](const ObjectBase* o, const char* property) {
@@ -402,7 +415,7 @@ TEST_F(XmiTest, MixedCompositeValuesKeepTheirOrderAndOwners) {
         return found;
     };
     const ObjectBase* package = nullptr;
-    for (const ObjectBase* o : Q7R::internal::coreOfModel(model.base()).objects())
+    for (const ObjectBase* o : Q7R::internal::coreOfModel(r.model.base()).objects())
         if (o->metaclass().name == std::string("Package")) package = o;
     ASSERT_NE(package, nullptr);
     const std::vector<ObjectBase*> elements = targets(package, "PackagedElement");
@@ -414,7 +427,55 @@ TEST_F(XmiTest, MixedCompositeValuesKeepTheirOrderAndOwners) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(targets(elements[2], "General"), std::vector<ObjectBase*>{elements[1]});
-    for (Value* v : {&read, &reader}) vplx::host::deleteObject(v->get());
+    for (Value* v : {&r.read, &r.reader}) vplx::host::deleteObject(v->get());
+}
+
+// Names and ids that share a beginning, or run longer than the reader
+// compares at once, each find their own class and object.
+TEST_F(XmiTest, NamesAndIdsSharingABeginningAreToldApart) {
+    const std::string longId = "id4" + std::string(70, 'x');
+    const std::string file = path("prefixes.xmi");
+    put(file,
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\"><q7r:Model xmi:id=\"id1\">"
+        "<Unparented xmi:type=\"q7r:Package\" xmi:id=\"id2\" Name=\"P\"/>"
+        "<Unparented xmi:type=\"q7r:PackageImport\" xmi:id=\"id30\"/>"
+        "<Unparented xmi:type=\"q7r:PackageMerge\" xmi:id=\"id3\"/>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"" + longId + "\" Name=\"L\"/>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id5\" Name=\"C\" General=\"" + longId + "\"/>"
+        "<Unparented xmi:type=\"q7r:Package\" xmi:id=\"id10\" Name=\"Q\"/>"
+        "</q7r:Model></xmi:XMI>");
+    ReadBack r = readBack(file);
+    const Q7R::Deviant d = r.model.getDeviant();
+    using Q7R::internal::ObjectBase;
+    std::vector<std::string> classes;
+    std::vector<const ObjectBase*> objects;
+    for (const ObjectBase* o : Q7R::internal::coreOfModel(r.model.base()).objects()) {
+        if (o->ownedCore() != nullptr) continue;
+        classes.push_back(o->metaclass().name);
+        objects.push_back(o);
+    }
+    EXPECT_EQ(classes, (std::vector<std::string>{"Package", "PackageImport", "PackageMerge", "Class", "Class", "Package"}));
+    ASSERT_EQ(objects.size(), 6u);
+    const auto general = objects[4]->values(d, objects[4]->slotForName("General"));
+    ASSERT_EQ(general.size(), 1u);
+    EXPECT_EQ(std::get<Q7R::internal::SlotRef>(general[0]).get(), objects[3]);
+    for (Value* v : {&r.read, &r.reader}) vplx::host::deleteObject(v->get());
+
+    // The id a writer would give the next object, met again later, is
+    // still a duplicate.
+    const std::string again = path("again.xmi");
+    put(again,
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\"><q7r:Model xmi:id=\"id1\">"
+        "<Unparented xmi:type=\"q7r:Package\" xmi:id=\"id2\"/>"
+        "<Unparented xmi:type=\"q7r:Package\" xmi:id=\"id3\"/>"
+        "<Unparented xmi:type=\"q7r:Package\" xmi:id=\"id2\"/>"
+        "</q7r:Model></xmi:XMI>");
+    Value reader2 = ok(construct("Q7R.XmiReader"));
+    Value againName = text(again);
+    CallResult refused = call(reader2, "read", {againName.get()});
+    ASSERT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("duplicate xmi:id 'id2'"), std::string::npos) << refused.error;
+    vplx::host::deleteObject(reader2.get());
 }
 
 // A refused update leaves the given model showing nothing the file made,

@@ -48,6 +48,8 @@ const HandleRecord* liveRecord(const void* handle) {
 
 } // namespace
 
+std::size_t DeviantRegistry::sRecordsApart = 0;
+
 void* DeviantRegistry::getId(ReferenceCountingIntf* object, Deviant deviant, bool immutable) {
     if (object == nullptr) return nullptr;
     Registry& r = registry();
@@ -66,6 +68,7 @@ void* DeviantRegistry::getId(ReferenceCountingIntf* object, Deviant deviant, boo
     auto rec = std::make_unique<HandleRecord>(HandleRecord{object, deviant, immutable});
     HandleRecord* raw = rec.get();
     r.byTriple.emplace(key, std::move(rec));
+    sRecordsApart = r.byTriple.size();
     r.live.insert(raw);
     return raw;
 }
@@ -100,6 +103,7 @@ void DeviantRegistry::retract(const ReferenceCountingIntf* object) {
         r.live.erase(lo->second.get());
         lo = r.byTriple.erase(lo);
     }
+    sRecordsApart = r.byTriple.size();
 }
 
 void DeviantRegistry::checkBound(const void* handle) noexcept {

@@ -105,9 +105,17 @@ ModelCore::~ModelCore() {
     undo_.clear();
     redo_.clear();
     for (const DeviantSlot& s : deviants_) forgetDeviant(s.deviant);
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (i + kAhead < objects.size()) __builtin_prefetch(objects[i + kAhead], 1);
+    // The objects lie about as they were made: each is asked for some
+    // steps before it is released, its slot values a few steps later.
+    constexpr std::size_t kAhead = 12;
+    const std::size_t n = objects.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(objects[i + kAhead], 1);
+        if (i + kAhead / 2 < n)
+            if (const void* block = objects[i + kAhead / 2]->firstSlotsBlock()) {
+                __builtin_prefetch(block, 1);
+                __builtin_prefetch(static_cast<const char*>(block) + 64, 1);
+            }
         ObjectBase* o = objects[i];
         o->setIndexInModel(ObjectBase::kNoIndex);
         o->detachFromModel();
@@ -177,15 +185,17 @@ std::string ModelCore::deviantName(Deviant deviant) const {
     return s != nullptr ? s->name : std::string();
 }
 
-ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) {
+ObjectBase* ModelCore::createObject(MetaclassId cls, Deviant deviant) { return createObject(metaclassInfo(cls), deviant); }
+
+ObjectBase* ModelCore::createObject(const MetaclassInfo& cls, Deviant deviant) {
     if (deviant != root_) checkDeviant(deviant);  // the root lives as long as the model
     if (frozen_) raise("The meta model cannot be changed");
-    ObjectBase* o = createObjectOfClass(cls, this, permanent_);
+    ObjectBase* o = createObjectOfClass(cls.id, this, permanent_);
     o->setHeldByModel(true);
     o->setIndexInModel(static_cast<std::uint32_t>(objects_.size()));
     objects_.push_back(o);
     recordBefore(o, deviant);
-    o->putFirstEmptyState(deviant.getId());
+    o->putFirstEmptyState(deviant.getId(), cls.slots.size());
     return o;
 }
 
@@ -249,8 +259,7 @@ void ModelCore::beginTransaction(Deviant deviant, const std::string& name) {
     open_.push_back(Frame{name, deviant, {}, {}, {}, {}});
 }
 
-void ModelCore::recordBefore(ObjectBase* object, Deviant deviant) {
-    if (restoring_ || open_.empty()) return;
+void ModelCore::recordInTransaction(ObjectBase* object, Deviant deviant) {
     Frame& f = open_.back();
     if (!f.touchedKeys.emplace(object, deviant.getId()).second) return;
     if (f.shownKeys.insert(object).second) f.shown.emplace_back(object, shownState(object, f.deviant));

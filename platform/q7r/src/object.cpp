@@ -244,9 +244,15 @@ void SlotTable::release() noexcept {
     if (block_ == nullptr) return;
     void* block = block_;
     const std::size_t n = total();
+    const bool inArena = inArena_;
     block_ = nullptr;
+    inArena_ = false;
     Value* values = const_cast<Value*>(valuesOf(block, count_));
     for (std::size_t i = 0; i < n; ++i) values[i].~Value();
+    if (inArena) {
+        Q7R_POISON(block, roundedBlockBytes(n));  // its arena gives it back
+        return;
+    }
     freeBlock(block, valuesOffset(count_) + n * sizeof(Value));
 }
 
@@ -307,6 +313,47 @@ constexpr std::size_t kObjectHeader = 16;
 // go back to) its heap rather than fresh pages of the system each time.
 constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 16;
 
+// A large model's arena has hundreds of full-size chunks, all given back
+// when the model goes; handed to the C library together, they would be
+// trimmed off its heap at once and the next model would fault in fresh pages
+// again. Each thread keeps given-back full-size chunks, up to a cap, for
+// the next arenas. A kept chunk is unreadable (where the address sanitizer
+// watches) but for its link to the next.
+constexpr std::size_t kKeptChunkBytes = std::size_t{32} << 20;
+struct KeptChunks {
+    void* first;
+    std::size_t bytes;
+};
+thread_local KeptChunks tChunks;  // trivially destructible, like tKept
+
+void* takeChunk(std::size_t size) {
+    if (size != kMaxChunkBytes || tChunks.first == nullptr) return ::operator new(size);
+    void* chunk = tChunks.first;
+    Q7R_UNPOISON(chunk, size);
+    tChunks.first = *static_cast<void**>(chunk);
+    tChunks.bytes -= size;
+    return chunk;
+}
+
+void giveChunk(void* chunk, std::size_t size) noexcept {
+    if (size != kMaxChunkBytes || tChunks.bytes + size > kKeptChunkBytes) {
+        ::operator delete(chunk);
+        return;
+    }
+    *static_cast<void**>(chunk) = tChunks.first;
+    tChunks.first = chunk;
+    tChunks.bytes += size;
+    Q7R_POISON(static_cast<char*>(chunk) + sizeof(void*), size - sizeof(void*));
+}
+
+/// The main thread's kept chunks go back at the end of the program, so that
+/// a leak checker run at exit sees only real leaks.
+struct ReturnKeptChunksAtExit {
+    ~ReturnKeptChunksAtExit() {
+        while (tChunks.first != nullptr) ::operator delete(takeChunk(kMaxChunkBytes));
+    }
+} gReturnKeptChunksAtExit;
+
 ObjectArena*& arenaBefore(void* object) noexcept {
     return *reinterpret_cast<ObjectArena**>(static_cast<char*>(object) - kObjectHeader);
 }
@@ -316,7 +363,7 @@ void* ObjectArena::allocate(std::size_t bytes) {
     if (static_cast<std::size_t>(end_ - next_) < bytes) {
         const std::size_t size = std::max(chunkBytes_, bytes);
         chunks_.reserve(chunks_.size() + 1);
-        char* chunk = static_cast<char*>(::operator new(size));
+        char* chunk = static_cast<char*>(takeChunk(size));
         chunks_.emplace_back(chunk, size);
         next_ = chunk;
         end_ = chunk + size;
@@ -336,7 +383,7 @@ void ObjectArena::release() noexcept {
 ObjectArena::~ObjectArena() {
     for (const auto& [chunk, size] : chunks_) {
         Q7R_UNPOISON(chunk, size);
-        ::operator delete(chunk);
+        giveChunk(chunk, size);
     }
 }
 
@@ -374,9 +421,11 @@ void ObjectBase::operator delete(void* object, ObjectArena*) noexcept {
 ObjectBase::ObjectBase() = default;
 
 ObjectState* ObjectBase::findOther(Deviant::Id id) noexcept {
-    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+    if (extras_ == nullptr) return nullptr;
+    auto& others = extras_->others;
+    auto it = std::lower_bound(others.begin(), others.end(), id,
                                [](const auto& entry, Deviant::Id key) { return entry.first < key; });
-    return it != others_.end() && it->first == id ? it->second.get() : nullptr;
+    return it != others.end() && it->first == id ? it->second.get() : nullptr;
 }
 
 ObjectState& ObjectBase::putOwnState(Deviant::Id id, ObjectState state) {
@@ -389,9 +438,10 @@ ObjectState& ObjectBase::putOwnState(Deviant::Id id, ObjectState state) {
         firstKey_ = id;
         return first_;
     }
-    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+    auto& others = extras().others;
+    auto it = std::lower_bound(others.begin(), others.end(), id,
                                [](const auto& entry, Deviant::Id key) { return entry.first < key; });
-    it = others_.emplace(it, id, std::make_unique<ObjectState>(std::move(state)));
+    it = others.emplace(it, id, std::make_unique<ObjectState>(std::move(state)));
     return *it->second;
 }
 
@@ -403,19 +453,22 @@ void ObjectBase::eraseOwnState(Deviant::Id id) noexcept {
         firstKey_ = 0;
         return;
     }
-    auto it = std::lower_bound(others_.begin(), others_.end(), id,
+    if (extras_ == nullptr) return;
+    auto& others = extras_->others;
+    auto it = std::lower_bound(others.begin(), others.end(), id,
                                [](const auto& entry, Deviant::Id key) { return entry.first < key; });
-    if (it == others_.end() || it->first != id) return;
+    if (it == others.end() || it->first != id) return;
     std::unique_ptr<ObjectState> other = std::move(it->second);
-    others_.erase(it);
+    others.erase(it);
 }
 
 void ObjectBase::clearOwnStates() noexcept {
     ObjectState dropped;
     std::swap(dropped, first_);
     firstKey_ = 0;
-    auto others = std::move(others_);
-    others_.clear();
+    if (extras_ == nullptr) return;
+    auto others = std::move(extras_->others);
+    extras_->others.clear();
 }
 
 
@@ -439,7 +492,8 @@ void ObjectBase::bind(MetaclassId cls, ModelCore* model, bool permanent) {
 }
 
 const std::string& ObjectBase::uuid() const {
-    if (uuid_ == nullptr || uuid_->empty()) {
+    std::unique_ptr<std::string>& uuid = extras().uuid;
+    if (uuid == nullptr || uuid->empty()) {
         // Version 4 layout from a generator seeded once per process.
         static std::mt19937_64 rng{std::random_device{}()};
         const std::uint64_t hi = rng(), lo = rng();
@@ -448,18 +502,23 @@ const std::string& ObjectBase::uuid() const {
                       static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xfff),
                       static_cast<unsigned>(0x8000 | ((lo >> 48) & 0x3fff)),
                       static_cast<unsigned long long>(lo & 0xffffffffffffull));
-        uuid_ = std::make_unique<std::string>(text);
+        uuid = std::make_unique<std::string>(text);
     }
-    return *uuid_;
+    return *uuid;
 }
 
 ObjectBase::~ObjectBase() {
-    if (firstKey_ != 0 || !others_.empty()) clearOwnStates();  // a model's objects are cleared by it
-    const ReferenceCountingIntf* self = this;
+    if (firstKey_ != 0 || holdsOtherStates()) clearOwnStates();  // a model's objects are cleared by it
+    // The host binds an object only through a handle of the registry, and a
+    // handle's record lives until this point: an object without one (most
+    // objects of a model the host walked past) has nothing to retract.
+    if (handles_[0].object != nullptr || handles_[1].object != nullptr || DeviantRegistry::anyRecordApart()) {
+        const ReferenceCountingIntf* self = this;
 #ifdef Q7R_HAS_HOST
-    vplx::factory::basic::BindingRegistry::retract(self);
+        vplx::factory::basic::BindingRegistry::retract(self);
 #endif
-    DeviantRegistry::retract(self);
+        DeviantRegistry::retract(self);
+    }
     if (permanent_) return;
     gObjects.dec();
     if (livePrev_ != nullptr) livePrev_->liveNext_ = liveNext_; else liveHead_ = liveNext_;
@@ -469,13 +528,13 @@ ObjectBase::~ObjectBase() {
 void ObjectBase::releaseLast() const {
     if (refCount_ <= 0) return;  // unbalanced release: ignore rather than corrupt
     if (--refCount_ > 0) return;
-    if (ownedCore_ != nullptr && !dying_) {
+    if (ownedCore() != nullptr && !dying_) {
         // The last reference of a Model object: its model goes now. Hold the
         // object meanwhile, since dropping the model's slots may release it.
         dying_ = true;
         ++refCount_;
-        ModelCore* core = ownedCore_;
-        const_cast<ObjectBase*>(this)->ownedCore_ = nullptr;
+        ModelCore* core = extras_->ownedCore;
+        extras_->ownedCore = nullptr;
         delete core;
         const_cast<ObjectBase*>(this)->model_ = nullptr;
         const_cast<ObjectBase*>(this)->clearOwnStates();
@@ -557,11 +616,11 @@ const ObjectState& ObjectBase::readState(Deviant deviant) const {
     return *s;
 }
 
-ObjectState& ObjectBase::putFirstEmptyState(Deviant::Id id) {
-    if (firstKey_ != 0 || !others_.empty()) return putOwnState(id, makeEmptyState());
+ObjectState& ObjectBase::putFirstEmptyState(Deviant::Id id, std::size_t slotCount) {
+    if (firstKey_ != 0 || holdsOtherStates()) return putOwnState(id, makeEmptyState());
     first_.alive = true;
     first_.owner = nullptr;
-    first_.slots = SlotTable(metaclass().slots.size());
+    first_.slots = SlotTable(slotCount);
     firstKey_ = id;
     return first_;
 }

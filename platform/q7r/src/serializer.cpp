@@ -887,11 +887,38 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
 // ---------------------------------------------------------------------------
 // Reading
 //
+// A file's names and ids are compared a word at a time: the buffer a
+// document is parsed in ends in kTextPadding bytes past its text, so a
+// comparison may read past a short text's end without leaving the buffer.
+
 // One walk over a file's elements in document order makes each object when
 // its element is met and sets its values when the element ends, so the
 // document is read once and each new object's memory is still at hand when
 // its values go in. What names an object by id waits until every file is
 // read.
+
+constexpr std::size_t kTextPadding = 64;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first bytes of a word are its low ones");
+
+/// Whether `text` is `known`, which is `length` characters long. Both lie in
+/// a document's buffer or in an array with kTextPadding bytes to spare
+/// after them; a longer `known` is compared character by character.
+inline bool sameText(const char* text, const char* known, std::size_t length) noexcept {
+    const std::size_t n = length + 1;  // with the terminating zero
+    if (n > kTextPadding) return std::strcmp(text, known) == 0;
+    std::size_t i = 0;
+    std::uint64_t a = 0, b = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(&a, text + i, 8);
+        std::memcpy(&b, known + i, 8);
+        if (a != b) return false;
+    }
+    if (i == n) return true;
+    std::memcpy(&a, text + i, 8);
+    std::memcpy(&b, known + i, 8);
+    const std::uint64_t firstBytes = (std::uint64_t{1} << (8 * (n - i))) - 1;
+    return ((a ^ b) & firstBytes) == 0;
+}
 
 /// One object a file made, by its place in the file.
 struct MadeObject {
@@ -906,15 +933,18 @@ class IdIndex {
 public:
     void reserve(std::size_t objects) { byPlace_.reserve(objects); }
 
-    /// Adds the id of the next object (`index` counts them); false when
-    /// another object has it.
+    /// Adds the id of the next object (`index` counts them, from 0); false
+    /// when another object has it. `id` lies in a document's buffer.
     bool add(const char* id, std::size_t index) {
+        // Most often the id a writer gives it.
+        const bool expected = sameText(id, expected_, expectedLength_);
+        advanceExpected();
         std::size_t k = 0;
-        const bool placed = placeOf(id, k);
-        if (placed && k == index) {
+        if (expected || (placeOf(id, k) && k == index)) {
             byPlace_.push_back(true);
             return others_.empty() || others_.count(id) == 0;
         }
+        const bool placed = placeOf(id, k);
         byPlace_.push_back(false);
         if (placed && k < index && byPlace_[k]) return false;
         return others_.emplace(id, index).second;
@@ -947,8 +977,22 @@ private:
         return true;
     }
 
+    /// expected_ becomes the id of the object after the one it names.
+    void advanceExpected() noexcept {
+        std::size_t i = expectedLength_;
+        while (i > 2 && expected_[i - 1] == '9') expected_[--i] = '0';
+        if (i > 2) {
+            ++expected_[i - 1];
+            return;
+        }
+        expected_[2] = '1';  // 9...9 + 1
+        expected_[expectedLength_++] = '0';
+    }
+
     std::vector<unsigned char> byPlace_;  // bytes, not bits: one is added per object
     std::unordered_map<std::string_view, std::size_t> others_;
+    char expected_[kTextPadding] = "id1";  ///< the id a writer gives the next object
+    std::size_t expectedLength_ = 3;
 };
 
 /// A reference value waiting for its target.
@@ -1026,10 +1070,14 @@ public:
                 group = end;
             }
             if (storable) {
+                // Every object of a new model but the model's own lies in
+                // the model's arena: its values go beside it.
+                internal::ObjectArena* arena =
+                    o.made == &f.model.base() ? nullptr : f.model.base().ownedCore()->arena();
                 o.state->slots.fillEmpty(
                     static_cast<std::size_t>(last - first),
                     [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
-                    [&](std::size_t k) { return take(f, first[k]); });
+                    [&](std::size_t k) { return take(f, first[k]); }, arena);
                 return;
             }
         }
@@ -1191,7 +1239,9 @@ private:
         // Read straight into a buffer of pugixml's own that the document
         // then parses in place and keeps (no copy of a large file).
         const std::size_t capacity = static_cast<std::size_t>(size);
-        char* buffer = capacity == 0 ? nullptr : static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
+        char* buffer = capacity == 0
+                           ? nullptr
+                           : static_cast<char*>(pugi::get_memory_allocation_function()(capacity + kTextPadding));
         if (capacity != 0 && buffer == nullptr) {
             ::close(fd);
             refuse(f, "it cannot be read");
@@ -1210,6 +1260,7 @@ private:
             pugi::get_memory_deallocation_function()(buffer);
             refuse(f, "it cannot be read");
         }
+        if (buffer != nullptr) std::memset(buffer + length, 0, capacity + kTextPadding - length);
         f.fileBytes = length;
         // Doctype nodes are kept so they can be refused; nothing is expanded
         // (pugixml knows no entities but the predefined ones).
@@ -1241,17 +1292,15 @@ private:
         if (walker.tooDeep) refuseDepth(f);
     }
 
-    /// strcmp(a, b) == 0 for the short names of a file, without a call.
-    static bool same(const char* a, const char* b) noexcept {
-        for (; *a == *b; ++a, ++b)
-            if (*a == '\0') return true;
-        return false;
+    const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
+        // Most often the class of the element before.
+        if (lastType_ != nullptr && sameText(typeName, lastType_, lastTypeLength_)) return *lastClass_;
+        return lookUpClass(f, typeName);
     }
 
-    const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
+    [[gnu::noinline]] const MetaclassInfo& lookUpClass(const LoadedFile& f, const char* typeName) {
         // A file names few classes many times; each name is looked up once.
         // The keys view the documents' text, which lives as long as the loader.
-        if (lastType_ != nullptr && same(lastType_, typeName)) return *lastClass_;
         auto known = classByType_.find(typeName);
         const MetaclassInfo* cls = nullptr;
         if (known != classByType_.end()) {
@@ -1261,6 +1310,7 @@ private:
             classByType_.emplace(typeName, cls);
         }
         lastType_ = typeName;
+        lastTypeLength_ = std::strlen(typeName);
         lastClass_ = cls;
         return *cls;
     }
@@ -1284,19 +1334,19 @@ private:
     };
 
     static Attributes scanAttributes(pugi::xml_node node) {
+        static constexpr char kType[kTextPadding] = "xmi:type";
+        static constexpr char kId[kTextPadding] = "xmi:id";
         Attributes found;
         // A parsed attribute always has a name; the empty handle past the
         // last one has none.
         for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
             const char* name = a.name();
             if (*name == '\0') break;
-            if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
-                const char* local = name + 4;
-                if (found.type == nullptr && local[0] == 't' && local[1] == 'y' && local[2] == 'p' &&
-                    local[3] == 'e' && local[4] == '\0')
-                    found.type = a.value();
-                else if (found.id == nullptr && local[0] == 'i' && local[1] == 'd' && local[2] == '\0')
-                    found.id = a.value();
+            if (sameText(name, kType, 8)) {
+                if (found.type == nullptr) found.type = a.value();
+            } else if (sameText(name, kId, 6)) {
+                if (found.id == nullptr) found.id = a.value();
+            } else if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
             } else if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) {
             } else if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
                 found.uuid = a.value();
@@ -1399,6 +1449,7 @@ private:
         }
         core_ = f.model.base().ownedCore();
         deviant_ = f.model.getDeviant();
+        core_->reserveObjects(core_->objects().size() + std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
         // About one object per 200 bytes of a written file.
         f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
         f.objects.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
@@ -1411,7 +1462,7 @@ private:
             // class places the slots.
             ObjectBase* made = topIsModel ? &f.model.base() : nullptr;
             const std::uint32_t index = make(f, top, own, topClass, made, nullptr);
-            open(f, top, own, made != nullptr ? made->metaclass() : topClass, index, 2, true);
+            open(f, top, top.first_child(), own, made != nullptr ? made->metaclass() : topClass, index, 2, true);
         }
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
@@ -1437,7 +1488,7 @@ private:
                 const Attributes own = scanAttributes(c);
                 const MetaclassInfo& childClass = classOfChild(f, c, own.type, nullptr);
                 const std::uint32_t child = make(f, c, own, childClass, nullptr, nullptr);
-                open(f, c, own, childClass, child, depth, false);
+                open(f, c, c.first_child(), own, childClass, child, depth, false);
                 continue;
             }
             const int slot = slotOf(f, cls, name);
@@ -1451,7 +1502,10 @@ private:
                         const MetaclassInfo& childClass = classOfChild(f, c, own.type, &p);
                         const std::uint32_t child = make(f, c, own, childClass, nullptr, f.objects[index].made);
                         addItem(slot, SlotItem::Nested, child);
-                        open(f, c, own, childClass, child, depth, false);
+                        // An empty element without values (most of a
+                        // file's objects) has nothing more to read.
+                        const pugi::xml_node first = c.first_child();
+                        if (own.values || first) open(f, c, first, own, childClass, child, depth, false);
                         continue;
                     }
                 }
@@ -1490,7 +1544,7 @@ private:
         const std::size_t index = f.objects.size();
         if (own.id == nullptr || *own.id == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
         if (!f.ids.add(own.id, index)) refuse(f, std::string("duplicate xmi:id '") + own.id + "'");
-        if (made == nullptr) made = core_->createObject(cls.id, deviant_);
+        if (made == nullptr) made = core_->createObject(cls, deviant_);
         if (own.uuid != nullptr) made->setUuid(own.uuid);
         internal::ObjectState* state = made->ownState(deviant_.getId());
         // A new model's object nested in a composite slot is that slot's
@@ -1501,13 +1555,10 @@ private:
         return static_cast<std::uint32_t>(index);
     }
 
-    /// Starts reading the element of object `index`: its attribute values
-    /// now, its children as the walk meets them.
-    void open(LoadedFile& f, pugi::xml_node node, const Attributes& own, const MetaclassInfo& cls, std::uint32_t index,
-              int depth, bool top) {
-        const pugi::xml_node first = node.first_child();
-        // An empty element without values (most of a file's objects) has
-        // nothing more to read.
+    /// Starts reading the element of object `index`, whose first child is
+    /// `first`: its attribute values now, its children as the walk meets them.
+    void open(LoadedFile& f, pugi::xml_node node, pugi::xml_node first, const Attributes& own, const MetaclassInfo& cls,
+              std::uint32_t index, int depth, bool top) {
         if (!own.values && !first) return;
         // Filled in place: a frame built aside and copied in would be
         // written and read back in pieces of different sizes.
@@ -1649,10 +1700,11 @@ private:
         // The key mixes the class and the name's first few characters; a
         // hit compares the name without measuring it first.
         // Most often it is the name asked last, of the same class.
-        if (&cls == lastSlotClass_ && same(lastSlotName_, name)) return lastSlot_;
+        if (&cls == lastSlotClass_ && sameText(name, lastSlotName_, lastSlotLength_)) return lastSlot_;
         const int slot = cachedSlotOf(f, cls, name);
         lastSlotClass_ = &cls;
         lastSlotName_ = name;
+        lastSlotLength_ = std::strlen(name);
         lastSlot_ = slot;
         return slot;
     }
@@ -1661,13 +1713,7 @@ private:
         std::size_t key = static_cast<std::size_t>(cls.id) * 31u;
         for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
         RecentSlot& recent = recentSlots_[key % kRecentSlots];
-        if (recent.cls == &cls) {
-            // Stops at the first difference: never past the end of `name`.
-            const std::size_t length = recent.name.size();
-            std::size_t same = 0;
-            while (same < length && recent.name[same] == name[same]) ++same;
-            if (same == length && name[length] == '\0') return recent.slot;
-        }
+        if (recent.cls == &cls && sameText(name, recent.name.data(), recent.name.size())) return recent.slot;
         const PropertyInfo& p = propertyOf(f, cls, name);
         const int slot = cls.slotOfGlobal[p.globalId];
         recent = {&cls, std::string_view(name), slot};
@@ -1689,10 +1735,12 @@ private:
     std::vector<std::unique_ptr<LoadedFile>> files_;
     std::unordered_map<std::string, std::size_t> byPath_;
     std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
-    const char* lastType_ = nullptr;  ///< the type name last looked up (a document's text) and its class
+    const char* lastType_ = nullptr;  ///< the type name last looked up (a document's text), its length and class
+    std::size_t lastTypeLength_ = 0;
     const MetaclassInfo* lastClass_ = nullptr;
     const MetaclassInfo* lastSlotClass_ = nullptr;  ///< the class and name (a document's text) of the last slot asked
     const char* lastSlotName_ = nullptr;
+    std::size_t lastSlotLength_ = 0;
     int lastSlot_ = -1;
     const MetaclassInfo* lastNestedClass_ = nullptr;  ///< with lastVia_: the last nested class checked
     const PropertyInfo* lastVia_ = nullptr;

@@ -55,6 +55,10 @@ public:
 
     /// Forget every handle of an object that is being destroyed.
     static void retract(const ReferenceCountingIntf* object);
+    /// Whether any handle lives in a record apart from its object (of a
+    /// further deviant, or of an object without embedded records). While
+    /// none does, an object with empty embedded records has no handle.
+    static bool anyRecordApart() noexcept { return sRecordsApart != 0; }
 
     /// Number of live handles (for tests and leak reports).
     static std::size_t size();
@@ -62,6 +66,8 @@ public:
 private:
     /// Aborts, naming the handle, when it is no live handle of the registry.
     static void checkBound(const void* handle) noexcept;
+
+    static std::size_t sRecordsApart;
 };
 
 } // namespace Q7R

@@ -58,6 +58,10 @@ public:
     // ---- objects ----
     /// A new object existing in `deviant` only; the core holds one reference.
     ObjectBase* createObject(MetaclassId cls, Deviant deviant);
+    /// The same, of the class `cls` describes.
+    ObjectBase* createObject(const MetaclassInfo& cls, Deviant deviant);
+    /// Room for `count` objects in all, for one who is about to make many.
+    void reserveObjects(std::size_t count) { objects_.reserve(count); }
     const std::vector<ObjectBase*>& objects() const noexcept { return objects_; }
     void setObjectIndex(ObjectBase* object, int index);
     /// Objects holding a state of their own in `deviant`.
@@ -73,8 +77,11 @@ public:
     void commitTransaction(Deviant deviant);
     void cancelTransaction(Deviant deviant);
     bool inTransaction() const noexcept { return !open_.empty(); }
-    /// Called before every change of an object's own state in a deviant.
-    void recordBefore(ObjectBase* object, Deviant deviant);
+    /// Called before every change of an object's own state in a deviant
+    /// (outside a transaction, as most changes are, it records nothing).
+    void recordBefore(ObjectBase* object, Deviant deviant) {
+        if (!restoring_ && !open_.empty()) recordInTransaction(object, deviant);
+    }
     /// Replaces (or, for null, erases) an object's own state, recorded.
     void putState(ObjectBase* object, Deviant deviant, std::optional<ObjectState> state);
 
@@ -142,6 +149,7 @@ private:
     DeviantSlot* slotOf(Deviant deviant);
     const DeviantSlot* slotOf(Deviant deviant) const;
     void trimUndo();
+    void recordInTransaction(ObjectBase* object, Deviant deviant);
 
     bool permanent_;
     ObjectArena* arena_ = new ObjectArena;  // released with the model: its objects may outlive it

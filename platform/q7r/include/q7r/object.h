@@ -126,7 +126,10 @@ public:
     /// `count` empty slots.
     explicit SlotTable(std::size_t count) noexcept : count_(static_cast<std::uint32_t>(count)) {}
     SlotTable(const SlotTable& other);
-    SlotTable(SlotTable&& other) noexcept : block_(other.block_), count_(other.count_) { other.block_ = nullptr; }
+    SlotTable(SlotTable&& other) noexcept : block_(other.block_), count_(other.count_), inArena_(other.inArena_) {
+        other.block_ = nullptr;
+        other.inArena_ = false;
+    }
     SlotTable& operator=(const SlotTable& other) {
         SlotTable copy(other);
         swap(copy);
@@ -143,6 +146,7 @@ public:
     void swap(SlotTable& other) noexcept {
         std::swap(block_, other.block_);
         std::swap(count_, other.count_);
+        std::swap(inArena_, other.inArena_);
     }
 
     /// Number of slots.
@@ -161,11 +165,13 @@ public:
     void setMany(std::size_t n, const std::size_t* slots, std::vector<Value>* lists);
     /// Fills a table whose slots are all empty with `n` values in slot
     /// order: slotAt(k) is the slot of value k (ascending in k), takeAt(k)
-    /// gives value k (moved from where it lies).
+    /// gives value k (moved from where it lies). With `arena` (that of the
+    /// table's object, which outlives the table), the block is placed there
+    /// beside the object and given back with the arena.
     template <class SlotAt, class TakeAt>
-    void fillEmpty(std::size_t n, SlotAt slotAt, TakeAt takeAt) {
+    void fillEmpty(std::size_t n, SlotAt slotAt, TakeAt takeAt, ObjectArena* arena = nullptr) {
         if (n == 0) return;
-        void* block = newBlock(n);
+        void* block = arena != nullptr ? arena->allocate(roundedBlockBytes(n)) : newBlock(n);
         std::uint32_t* ends = static_cast<std::uint32_t*>(block);
         Value* to = const_cast<Value*>(valuesOf(block, count_));
         std::size_t s = 0;
@@ -177,6 +183,7 @@ public:
         while (s < count_) ends[s++] = static_cast<std::uint32_t>(n);
         release();
         block_ = block;
+        inArena_ = arena != nullptr;
     }
     /// Removes every value of slot `slot` that `drop` accepts; whether any went.
     template <class Pred>
@@ -208,9 +215,14 @@ private:
     void release() noexcept;
     /// A block for this table's slots and `values` values, none made yet.
     void* newBlock(std::size_t values) const;
+    /// Its size, rounded up to the arena's 16 bytes.
+    std::size_t roundedBlockBytes(std::size_t values) const noexcept {
+        return (valuesOffset(count_) + values * sizeof(Value) + 15) / 16 * 16;
+    }
 
     void* block_ = nullptr;
     std::uint32_t count_ = 0;
+    bool inArena_ = false;  ///< block_ lies in an object arena, not on the heap
 };
 
 /// The state of one object in one deviant: whether it exists there, and its
@@ -222,6 +234,17 @@ struct ObjectState {
     /// belong to one model), or null.
     ObjectBase* owner = nullptr;
     SlotTable slots;
+};
+
+/// What few objects hold beyond their first state, apart so that the many
+/// others stay small: the states of further deviants (by deviant), the
+/// stereotype a stereotype object instantiates, the model a Model object
+/// owns, and a UUID given or asked for.
+struct ObjectExtras {
+    std::vector<std::pair<Deviant::Id, std::unique_ptr<ObjectState>>> others;
+    SlotRef metaStereotype;
+    ModelCore* ownedCore = nullptr;
+    std::unique_ptr<std::string> uuid;
 };
 
 /// The core of every metamodel object: class, owning model, per-deviant
@@ -329,8 +352,8 @@ public:
     }
     void setHeldByModel(bool held) const;
     /// The model whose Model object this is (destroyed with the last reference).
-    void adoptCore(ModelCore* core) noexcept { ownedCore_ = core; }
-    ModelCore* ownedCore() const noexcept { return ownedCore_; }
+    void adoptCore(ModelCore* core) { extras().ownedCore = core; }
+    ModelCore* ownedCore() const noexcept { return extras_ != nullptr ? extras_->ownedCore : nullptr; }
 
     // ---- used by the model ----
     // An object keeps the state of the first deviant it gets one in (as a
@@ -340,7 +363,7 @@ public:
     /// The state this object holds of its own in deviant `id`, or null.
     ObjectState* ownState(Deviant::Id id) noexcept {
         if (id == firstKey_ && id != 0) return &first_;
-        return others_.empty() ? nullptr : findOther(id);
+        return extras_ == nullptr || extras_->others.empty() ? nullptr : findOther(id);
     }
     const ObjectState* ownState(Deviant::Id id) const noexcept {
         return const_cast<ObjectBase*>(this)->ownState(id);
@@ -354,9 +377,13 @@ public:
     void clearOwnStates() noexcept;
     /// Gives an object that holds no state yet a fresh, alive state with
     /// empty slots in deviant `id` (what makeEmptyState and putOwnState
-    /// would do, without making the state elsewhere first).
-    ObjectState& putFirstEmptyState(Deviant::Id id);
+    /// would do, without making the state elsewhere first); `slotCount` is
+    /// its class's.
+    ObjectState& putFirstEmptyState(Deviant::Id id, std::size_t slotCount);
     void detachFromModel() noexcept { model_ = nullptr; }
+    /// Where the values of the first state lie (null: none), for a walk
+    /// over many objects to ask for them ahead.
+    const void* firstSlotsBlock() const noexcept { return first_.slots.block(); }
     /// A fresh, alive state with empty slots of this object's class.
     ObjectState makeEmptyState() const;
 
@@ -367,14 +394,14 @@ public:
     /// The stereotype a stereotype object instantiates (null for every other
     /// object); fixed when the stereotype is applied, held for the object's
     /// life.
-    ObjectBase* metaStereotype() const noexcept { return metaStereotype_.get(); }
-    void setMetaStereotype(ObjectBase* stereotype) noexcept { metaStereotype_ = SlotRef(stereotype); }
+    ObjectBase* metaStereotype() const noexcept { return extras_ != nullptr ? extras_->metaStereotype.get() : nullptr; }
+    void setMetaStereotype(ObjectBase* stereotype) { extras().metaStereotype = SlotRef(stereotype); }
 
     // ---- identity beyond the address ----
     /// The object's UUID ("xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx"), made on
     /// first use; a reader may give it the one a file recorded.
     const std::string& uuid() const;
-    void setUuid(std::string uuid) { uuid_ = std::make_unique<std::string>(std::move(uuid)); }
+    void setUuid(std::string uuid) { extras().uuid = std::make_unique<std::string>(std::move(uuid)); }
     /// Creation number of a non-permanent object (1, 2, ... per process; 0
     /// for permanent ones), and the live non-permanent objects, oldest
     /// first, for lifetime tracking.
@@ -393,6 +420,11 @@ protected:
 private:
     /// decRef of the last reference (or of an unbalanced one).
     void releaseLast() const;
+    ObjectExtras& extras() const {
+        if (extras_ == nullptr) extras_ = std::make_unique<ObjectExtras>();
+        return *extras_;
+    }
+    bool holdsOtherStates() const noexcept { return extras_ != nullptr && !extras_->others.empty(); }
     void maybeDelete() const;
     ObjectState* findOther(Deviant::Id id) noexcept;
 
@@ -408,11 +440,8 @@ private:
     ObjectState first_;
     mutable int refCount_ = 0;
     mutable int slotRefs_ = 0;
-    std::vector<std::pair<Deviant::Id, std::unique_ptr<ObjectState>>> others_;  ///< by deviant
     HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
-    SlotRef metaStereotype_;
-    ModelCore* ownedCore_ = nullptr;
-    mutable std::unique_ptr<std::string> uuid_;  ///< made on first use
+    mutable std::unique_ptr<ObjectExtras> extras_;  ///< made when first needed
     std::uint64_t serial_ = 0;
     mutable const ObjectBase* livePrev_ = nullptr;
     mutable const ObjectBase* liveNext_ = nullptr;
