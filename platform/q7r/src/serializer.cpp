@@ -156,7 +156,7 @@ struct ClassPlan {
     std::string typeName;                ///< "q7r:<Class>"
 };
 
-const ClassPlan& planOf(const MetaclassInfo& cls) {
+const std::vector<ClassPlan>& classPlans() {
     static const std::vector<ClassPlan> plans = [] {
         std::vector<ClassPlan> all(kNumMetaclasses);
         for (std::size_t m = 0; m < kNumMetaclasses; ++m) {
@@ -176,8 +176,11 @@ const ClassPlan& planOf(const MetaclassInfo& cls) {
         }
         return all;
     }();
-    return plans[static_cast<std::size_t>(cls.id)];
+    return plans;
 }
+
+/// The plan of an object's class, without looking the class up.
+const ClassPlan& planOf(const ObjectBase& o) { return classPlans()[static_cast<std::size_t>(o.metaclassId())]; }
 
 // ---------------------------------------------------------------------------
 // Traversal: the objects a file holds, in document order
@@ -406,7 +409,7 @@ public:
                 c.end = known_[c.index + 1].first;
             } else {
                 c.state = view.state(c.object);
-                c.plan = &planOf(c.object->metaclass());
+                c.plan = &planOf(*c.object);
             }
     }
 
@@ -458,7 +461,7 @@ private:
         const ObjectBase* o = (*objects_)[i];
         Known& k = known_[i];
         k.state = view.state(o);
-        k.plan = &planOf(o->metaclass());
+        k.plan = &planOf(*o);
         if (k.state != nullptr && k.state->slots.block() != nullptr) {
             // Where each slot ends, then the first values.
             __builtin_prefetch(k.state->slots.block());
@@ -498,7 +501,7 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
                     outline.summary(index),
                     outline.firstChild(index),
                     outline.endChild(index)};
-        return {o, index, parent, name, view.state(o), &planOf(o->metaclass()), Summary(), 0, 0};
+        return {o, index, parent, name, view.state(o), &planOf(*o), Summary(), 0, 0};
     };
     std::vector<Pending>& stack = outline.stack;
     std::vector<ModelOutline::Child>& found = outline.found;
@@ -577,6 +580,33 @@ std::size_t formatId(std::size_t index, char* out) {
     return 2 + n;
 }
 
+/// The bytes past its end a text the reader compares may be read (see
+/// sameText, under Reading).
+constexpr std::size_t kTextPadding = 64;
+
+/// The ids a writer gives the objects of a file in order, "id1", "id2",
+/// ..., each made from the one before.
+class SequentialId {
+public:
+    const char* text() const noexcept { return text_; }
+    std::size_t size() const noexcept { return size_; }
+    /// Becomes the id of the next object.
+    void advance() noexcept {
+        std::size_t i = size_;
+        while (i > 2 && text_[i - 1] == '9') text_[--i] = '0';
+        if (i > 2) {
+            ++text_[i - 1];
+            return;
+        }
+        text_[2] = '1';  // 9...9 + 1
+        text_[size_++] = '0';
+    }
+
+private:
+    char text_[kTextPadding] = "id1";  // room for sameText
+    std::size_t size_ = 3;
+};
+
 // ---------------------------------------------------------------------------
 // Writing
 
@@ -598,7 +628,15 @@ public:
         order_ = &order;
         local_ = &traversal.index;
         nodes.resize(order.size());
+        // The elements of the nested objects are copies of one parsed
+        // element per slot and class, which share its names and type: the
+        // document copies no text for them but their ids. The parsed ones go
+        // before the document is saved.
+        prototypes_ = doc.append_child("prototypes");
+        known_.clear();
+        lastSlotName_ = nullptr;
         const bool uuids = settings_.getSerializeUuid();
+        SequentialId nextId;  // that of order[i]
         // Each stage reads only what the one before asked for; an entry
         // whose slots need no reading is not asked for.
         constexpr std::size_t kStateAhead = 8, kTableAhead = 4, kValuesAhead = 2;
@@ -623,21 +661,48 @@ public:
             const ObjectBase& o = *e.object;
             const ClassPlan& plan = *e.plan;
             pugi::xml_node node;
+            pugi::xml_attribute idAttribute;
             if (e.parent < 0) {
                 node = root.append_child(plan.typeName.c_str());
+                idAttribute = node.append_attribute("xmi:id");
             } else {
-                node = nodes[static_cast<std::size_t>(e.parent)].append_child(e.slotName);
-                node.append_attribute("xmi:type").set_value(plan.typeName.c_str(), plan.typeName.size());
+                node = nodes[static_cast<std::size_t>(e.parent)].append_copy(prototypeOf(e.slotName, plan));
+                idAttribute = node.last_attribute();
             }
-            char id[24];
-            node.append_attribute("xmi:id").set_value(id, formatId(i, id));
+            idAttribute.set_value(nextId.text(), nextId.size());
+            nextId.advance();
             if (uuids) node.append_attribute("uuid").set_value(o.uuid().c_str());
             if (!skipsSlots(e)) writeSlots(node, i, plan, view.deviant());
             nodes[i] = node;
         }
+        doc.remove_child(prototypes_);
     }
 
 private:
+    /// The element an object of `plan`'s class nested in slot `slotName`
+    /// is a copy of: `<slotName xmi:type="..." xmi:id=""/>`, parsed into
+    /// the document once.
+    pugi::xml_node prototypeOf(const char* slotName, const ClassPlan& plan) {
+        if (slotName == lastSlotName_ && &plan == lastPlan_) return lastPrototype_;
+        pugi::xml_node& known = known_[{slotName, &plan}];
+        if (!known) {
+            const std::string text = std::string("<") + slotName + " xmi:type=\"" + plan.typeName + "\" xmi:id=\"\"/>";
+            if (!prototypes_.append_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
+                fail("Cannot write the element <" + std::string(slotName) + "> of a " + plan.typeName);
+            known = prototypes_.last_child();
+        }
+        lastSlotName_ = slotName;
+        lastPlan_ = &plan;
+        lastPrototype_ = known;
+        return known;
+    }
+
+    struct SlotAndPlan {
+        std::size_t operator()(const std::pair<const char*, const ClassPlan*>& k) const noexcept {
+            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+        }
+    };
+
     /// An entry whose slots write nothing: known to hold values only in its
     /// composite slots, every one of them nested under it.
     static bool skipsSlots(const Entry& e) noexcept { return e.bare && e.compositeValues == e.nested; }
@@ -773,6 +838,11 @@ private:
     std::vector<const Value*> values_;   // one slot's values at a time
     std::vector<std::size_t> places_;    // their targets' places
     std::unordered_map<const ModelCore*, Places> foreignIds_;
+    pugi::xml_node prototypes_;  // of the document being built
+    std::unordered_map<std::pair<const char*, const ClassPlan*>, pugi::xml_node, SlotAndPlan> known_;
+    const char* lastSlotName_ = nullptr;  // with lastPlan_: the prototype asked for last
+    const ClassPlan* lastPlan_ = nullptr;
+    pugi::xml_node lastPrototype_;
 };
 
 /// pugixml's output into a file descriptor, gathered into large writes
@@ -897,7 +967,6 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
 // its values go in. What names an object by id waits until every file is
 // read.
 
-constexpr std::size_t kTextPadding = 64;
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first bytes of a word are its low ones");
 
 /// Whether `text` is `known`, which is `length` characters long. Both lie in
@@ -937,8 +1006,8 @@ public:
     /// when another object has it. `id` lies in a document's buffer.
     bool add(const char* id, std::size_t index) {
         // Most often the id a writer gives it.
-        const bool expected = sameText(id, expected_, expectedLength_);
-        advanceExpected();
+        const bool expected = sameText(id, expected_.text(), expected_.size());
+        expected_.advance();
         std::size_t k = 0;
         if (expected || (placeOf(id, k) && k == index)) {
             byPlace_.push_back(true);
@@ -977,22 +1046,9 @@ private:
         return true;
     }
 
-    /// expected_ becomes the id of the object after the one it names.
-    void advanceExpected() noexcept {
-        std::size_t i = expectedLength_;
-        while (i > 2 && expected_[i - 1] == '9') expected_[--i] = '0';
-        if (i > 2) {
-            ++expected_[i - 1];
-            return;
-        }
-        expected_[2] = '1';  // 9...9 + 1
-        expected_[expectedLength_++] = '0';
-    }
-
     std::vector<unsigned char> byPlace_;  // bytes, not bits: one is added per object
     std::unordered_map<std::string_view, std::size_t> others_;
-    char expected_[kTextPadding] = "id1";  ///< the id a writer gives the next object
-    std::size_t expectedLength_ = 3;
+    SequentialId expected_;  ///< the id a writer gives the next object
 };
 
 /// A reference value waiting for its target.
