@@ -90,7 +90,7 @@ void DeviantRegistry::retract(const ReferenceCountingIntf* object) {
     HandleRecord* own = const_cast<ReferenceCountingIntf*>(object)->embeddedHandleRecords();
     // An object the host never saw holds no record: nothing to retract,
     // and no remembered handle can be one of its records.
-    if (r.byTriple.empty() && (own == nullptr || (own[0].object == nullptr && own[1].object == nullptr))) return;
+    if (!mayHoldHandles(own)) return;
     r.lastLive[0] = r.lastLive[1] = nullptr;
     if (own != nullptr)
         for (int i = 0; i < 2; ++i)

@@ -185,17 +185,29 @@ struct KeptBlocks {
 };
 thread_local KeptBlocks tKept;  // trivially destructible: what a thread keeps at its end stays
 
+/// A kept piece of memory holds the next one; all of it but that link is
+/// unreadable while kept (the link a leak checker follows).
+void keep(void*& first, void* piece, std::size_t bytes) noexcept {
+    *static_cast<void**>(piece) = first;
+    first = piece;
+    Q7R_POISON(static_cast<char*>(piece) + sizeof(void*), bytes - sizeof(void*));
+}
+
+void* unkeep(void*& first, std::size_t bytes) noexcept {
+    void* piece = first;
+    Q7R_UNPOISON(piece, bytes);
+    first = *static_cast<void**>(piece);
+    return piece;
+}
+
 std::size_t sizeClass(std::size_t bytes) noexcept { return (bytes + kBlockGrain - 1) / kBlockGrain; }
 
 void* allocateBlock(std::size_t bytes) {
     const std::size_t c = sizeClass(bytes);
     if (c >= kKeptSizes) return ::operator new(bytes);
     if (tKept.count[c] == 0) return ::operator new(c * kBlockGrain);
-    void* block = tKept.first[c];
-    Q7R_UNPOISON(block, c * kBlockGrain);
-    tKept.first[c] = *static_cast<void**>(block);
     --tKept.count[c];
-    return block;
+    return unkeep(tKept.first[c], c * kBlockGrain);
 }
 
 void freeBlock(void* block, std::size_t bytes) noexcept {
@@ -204,21 +216,9 @@ void freeBlock(void* block, std::size_t bytes) noexcept {
         ::operator delete(block);
         return;
     }
-    *static_cast<void**>(block) = tKept.first[c];
-    tKept.first[c] = block;
     ++tKept.count[c];
-    // All but the link to the next kept block, which a leak checker follows.
-    Q7R_POISON(static_cast<char*>(block) + sizeof(void*), c * kBlockGrain - sizeof(void*));
+    keep(tKept.first[c], block, c * kBlockGrain);
 }
-
-/// At the end of the program the blocks the main thread keeps go back, so
-/// that a leak checker run at exit sees only real leaks.
-struct ReturnKeptBlocksAtExit {
-    ~ReturnKeptBlocksAtExit() {
-        for (std::size_t c = 0; c < kKeptSizes; ++c)
-            while (tKept.count[c] != 0) ::operator delete(allocateBlock(c * kBlockGrain));
-    }
-} gReturnKeptBlocksAtExit;
 } // namespace
 
 SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
@@ -328,11 +328,8 @@ thread_local KeptChunks tChunks;  // trivially destructible, like tKept
 
 void* takeChunk(std::size_t size) {
     if (size != kMaxChunkBytes || tChunks.first == nullptr) return ::operator new(size);
-    void* chunk = tChunks.first;
-    Q7R_UNPOISON(chunk, size);
-    tChunks.first = *static_cast<void**>(chunk);
     tChunks.bytes -= size;
-    return chunk;
+    return unkeep(tChunks.first, size);
 }
 
 void giveChunk(void* chunk, std::size_t size) noexcept {
@@ -340,19 +337,22 @@ void giveChunk(void* chunk, std::size_t size) noexcept {
         ::operator delete(chunk);
         return;
     }
-    *static_cast<void**>(chunk) = tChunks.first;
-    tChunks.first = chunk;
     tChunks.bytes += size;
-    Q7R_POISON(static_cast<char*>(chunk) + sizeof(void*), size - sizeof(void*));
+    keep(tChunks.first, chunk, size);
 }
 
-/// The main thread's kept chunks go back at the end of the program, so that
+/// At the end of the program what the main thread keeps goes back, so that
 /// a leak checker run at exit sees only real leaks.
-struct ReturnKeptChunksAtExit {
-    ~ReturnKeptChunksAtExit() {
+struct ReturnKeptMemoryAtExit {
+    ~ReturnKeptMemoryAtExit() {
+        for (std::size_t c = 0; c < kKeptSizes; ++c)
+            while (tKept.count[c] != 0) ::operator delete(allocateBlock(c * kBlockGrain));
         while (tChunks.first != nullptr) ::operator delete(takeChunk(kMaxChunkBytes));
     }
-} gReturnKeptChunksAtExit;
+} gReturnKeptMemoryAtExit;
+
+/// What an object of `size` bytes takes with its header, in 16 bytes.
+std::size_t placedBytes(std::size_t size) noexcept { return (kObjectHeader + size + 15) / 16 * 16; }
 
 ObjectArena*& arenaBefore(void* object) noexcept {
     return *reinterpret_cast<ObjectArena**>(static_cast<char*>(object) - kObjectHeader);
@@ -388,7 +388,7 @@ ObjectArena::~ObjectArena() {
 }
 
 void* ObjectBase::operator new(std::size_t size, ObjectArena* arena) {
-    const std::size_t bytes = (kObjectHeader + size + 15) / 16 * 16;
+    const std::size_t bytes = placedBytes(size);
     char* at = static_cast<char*>(arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes));
     void* object = at + kObjectHeader;
     arenaBefore(object) = arena;
@@ -404,7 +404,7 @@ void ObjectBase::operator delete(void* object, std::size_t size) noexcept {
         return;
     }
     // What a dead object leaves stays unreadable until its arena goes.
-    Q7R_POISON(at, (kObjectHeader + size + 15) / 16 * 16);
+    Q7R_POISON(at, placedBytes(size));
     arena->release();
 }
 
@@ -512,7 +512,7 @@ ObjectBase::~ObjectBase() {
     // The host binds an object only through a handle of the registry, and a
     // handle's record lives until this point: an object without one (most
     // objects of a model the host walked past) has nothing to retract.
-    if (handles_[0].object != nullptr || handles_[1].object != nullptr || DeviantRegistry::anyRecordApart()) {
+    if (DeviantRegistry::mayHoldHandles(handles_)) {
         const ReferenceCountingIntf* self = this;
 #ifdef Q7R_HAS_HOST
         vplx::factory::basic::BindingRegistry::retract(self);

@@ -1006,14 +1006,13 @@ public:
     /// when another object has it. `id` lies in a document's buffer.
     bool add(const char* id, std::size_t index) {
         // Most often the id a writer gives it.
-        const bool expected = sameText(id, expected_.text(), expected_.size());
+        std::size_t k = index;
+        const bool placed = sameText(id, expected_.text(), expected_.size()) || placeOf(id, k);
         expected_.advance();
-        std::size_t k = 0;
-        if (expected || (placeOf(id, k) && k == index)) {
+        if (placed && k == index) {
             byPlace_.push_back(true);
             return others_.empty() || others_.count(id) == 0;
         }
-        const bool placed = placeOf(id, k);
         byPlace_.push_back(false);
         if (placed && k < index && byPlace_[k]) return false;
         return others_.emplace(id, index).second;
@@ -1402,15 +1401,20 @@ private:
                 if (found.type == nullptr) found.type = a.value();
             } else if (sameText(name, kId, 6)) {
                 if (found.id == nullptr) found.id = a.value();
-            } else if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && name[3] == ':') {
-            } else if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) {
             } else if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) {
                 found.uuid = a.value();
-            } else {
+            } else if (carriesValue(name)) {
                 found.values = true;
             }
         }
         return found;
+    }
+
+    /// Whether an attribute of an object's element gives one of its values
+    /// (the others name the object, its class or a namespace).
+    static bool carriesValue(const char* name) noexcept {
+        if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) return false;
+        return !(name[0] == 'u' && std::strcmp(name, "uuid") == 0);
     }
 
     const MetaclassInfo& classOfChild(const LoadedFile& f, pugi::xml_node node, const char* type,
@@ -1505,10 +1509,12 @@ private:
         }
         core_ = f.model.base().ownedCore();
         deviant_ = f.model.getDeviant();
-        core_->reserveObjects(core_->objects().size() + std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
-        // About one object per 200 bytes of a written file.
-        f.ids.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 200 + 16));
-        f.objects.reserve(std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16));
+        // A written file gives an object per 85 to 200 bytes: room for one
+        // per 100 bytes, so that the lists of a large file seldom move.
+        const std::size_t room = std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16);
+        core_->reserveObjects(core_->objects().size() + room);
+        f.ids.reserve(room);
+        f.objects.reserve(room);
         frames_.clear();
         items_.clear();
         counts_.clear();
@@ -1630,8 +1636,7 @@ private:
         if (!own.values) return;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
-            if (name[0] == 'x' && (std::strncmp(name, "xmi:", 4) == 0 || std::strncmp(name, "xmlns", 5) == 0)) continue;
-            if (name[0] == 'u' && std::strcmp(name, "uuid") == 0) continue;
+            if (!carriesValue(name)) continue;
             const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
             if (p.isReference()) {

@@ -55,10 +55,13 @@ public:
 
     /// Forget every handle of an object that is being destroyed.
     static void retract(const ReferenceCountingIntf* object);
-    /// Whether any handle lives in a record apart from its object (of a
-    /// further deviant, or of an object without embedded records). While
-    /// none does, an object with empty embedded records has no handle.
-    static bool anyRecordApart() noexcept { return sRecordsApart != 0; }
+    /// Whether an object whose embedded records are `own` (null: it has
+    /// none) may have a handle. It has none when those records are empty
+    /// and no handle lives in a record apart from its object (of a further
+    /// deviant, or of an object without embedded records).
+    static bool mayHoldHandles(const internal::HandleRecord* own) noexcept {
+        return sRecordsApart != 0 || (own != nullptr && (own[0].object != nullptr || own[1].object != nullptr));
+    }
 
     /// Number of live handles (for tests and leak reports).
     static std::size_t size();
