@@ -362,10 +362,6 @@ public:
         const ObjectBase* object;
         std::uint32_t index;
         const char* name;
-        const internal::ObjectState* state = nullptr;  ///< filled in once every object is resolved
-        const ClassPlan* plan = nullptr;
-        Summary summary;
-        std::uint32_t first = 0, end = 0;  ///< its own children, when outlined
     };
 
     /// Outlines the objects of `core` as `view` shows them; the lists of an
@@ -408,24 +404,6 @@ public:
     /// `placeInListOrder` can place the model.
     bool childrenFollow() const noexcept { return childrenFollow_; }
 
-    /// Puts each child's state, plan, summary and children beside it, for a
-    /// walk that reads no more.
-    void prepareWalk(const StateView& view) {
-        const std::size_t n = size();
-        for (Child& c : children_)
-            if (c.index < n) {
-                const Known& k = known_[c.index];
-                c.state = k.state;
-                c.plan = k.plan;
-                c.summary = k.summary;
-                c.first = k.first;
-                c.end = known_[c.index + 1].first;
-            } else {
-                c.state = view.state(c.object);
-                c.plan = &planOf(*c.object);
-            }
-    }
-
     /// The children of `s`, the state `o` shows (of the model's content
     /// only; each to be placed if it shows here), in slot and value order.
     static void collect(const internal::ObjectState& s, const ClassPlan& plan, const ModelCore& core,
@@ -435,7 +413,7 @@ public:
             for (const Value& v : s.slots[slot]) {
                 const ObjectBase* child = std::get<SlotRef>(v).get();
                 if (child == nullptr || child->model() != &core) continue;
-                out.push_back({child, child->indexInModel(), name, nullptr, nullptr, Summary(), 0, 0});
+                out.push_back({child, child->indexInModel(), name});
             }
         }
     }
@@ -449,7 +427,6 @@ public:
     std::uint32_t endChild(std::size_t i) const noexcept { return known_[i + 1].first; }
     const Child& child(std::uint32_t k) const noexcept { return children_[k]; }
     const std::vector<Child>& children() const noexcept { return children_; }
-    void prefetchChild(std::uint32_t k) const noexcept { __builtin_prefetch(children_.data() + k); }
 
     // The walk's own lists, kept with the outline for the next walk.
     std::vector<Pending> stack;
@@ -590,7 +567,6 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
         if (outline.childrenFollow() && placeInListOrder(top, view, t, outline)) return;
         order.clear();
         t.index.reset(core);
-        outline.prepareWalk(view);
     }
     const std::size_t outlinedSize = outlined ? outline.size() : 0;
     if (core != nullptr) order.reserve(core->objects().size() + 1);
@@ -627,22 +603,17 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
             // Pushed last to first, so that the first child is placed next;
             // a child shows when it has a state here.
             const std::size_t base = stack.size();
-            if (p.index < outlinedSize) {
-                // Each child's own children are asked for as it is pushed:
-                // the walk meets them when it takes the child.
-                for (std::uint32_t k = p.first; k != p.end; ++k) {
-                    const ModelOutline::Child& c = outline.child(k);
-                    if (c.state == nullptr) continue;
-                    if (c.first != c.end) outline.prefetchChild(c.first);
-                    stack.push_back({c.object, c.index, index, c.name, c.state, c.plan, c.summary, c.first, c.end});
-                }
-            } else {
+            const ModelOutline::Child* children = outline.children().data() + p.first;
+            const ModelOutline::Child* end = outline.children().data() + p.end;
+            if (p.index >= outlinedSize) {
                 found.clear();
                 ModelOutline::collect(*p.state, *p.plan, *core, found);
-                for (const ModelOutline::Child& c : found) {
-                    Pending child = pending(c.object, c.index, index, c.name);
-                    if (child.state != nullptr) stack.push_back(child);
-                }
+                children = found.data();
+                end = children + found.size();
+            }
+            for (; children != end; ++children) {
+                Pending child = pending(children->object, children->index, index, children->name);
+                if (child.state != nullptr) stack.push_back(child);
             }
             std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
         }
