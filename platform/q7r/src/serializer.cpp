@@ -431,7 +431,7 @@ public:
     // The walk's own lists, kept with the outline for the next walk.
     std::vector<Pending> stack;
     std::vector<Child> found;
-    std::vector<std::uint32_t> sizes;  ///< placeInListOrder's: the entries of each object's subtree
+    std::vector<std::uint32_t> sizes;  ///< placeInListOrder's: the entries of each object's subtree, 0 when it does not show
 
 private:
     struct Known {
@@ -502,7 +502,7 @@ bool placeInListOrder(const ObjectBase& top, const StateView& view, Traversal& t
         std::size_t next = at + 1;
         for (std::uint32_t k = first; k != end; ++k) {
             const ModelOutline::Child& c = children[k];
-            if (outline.state(c.index) == nullptr) continue;
+            if (sizes[c.index] == 0) continue;  // it does not show
             if (!seen.insert(c.object, c.index, next)) return false;
             order[next].parent = static_cast<int>(at);
             order[next].slotName = c.name;
@@ -521,7 +521,7 @@ bool placeInListOrder(const ObjectBase& top, const StateView& view, Traversal& t
         ModelOutline::collect(*topState, planOf(top), *top.model(), found);
         for (const ModelOutline::Child& c : found) {
             if (c.index >= n) return false;
-            if (outline.state(c.index) != nullptr) end += sizes[c.index];
+            end += sizes[c.index];
         }
         if (!placeChildren(0, 0, static_cast<std::uint32_t>(found.size()), found)) return false;
     }
