@@ -110,7 +110,13 @@ ModelCore::~ModelCore() {
     constexpr std::size_t kAhead = 12;
     const std::size_t n = objects.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(objects[i + kAhead], 1);
+        if (i + kAhead < n) {
+            // The whole object: its release reads and writes all of it.
+            const char* o = reinterpret_cast<const char*>(objects[i + kAhead]);
+            __builtin_prefetch(o, 1);
+            __builtin_prefetch(o + 64, 1);
+            __builtin_prefetch(o + sizeof(ObjectBase) - 1, 1);
+        }
         if (i + kAhead / 2 < n)
             if (const void* block = objects[i + kAhead / 2]->firstSlotsBlock()) {
                 __builtin_prefetch(block, 1);

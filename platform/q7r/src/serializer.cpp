@@ -362,21 +362,19 @@ public:
         const ObjectBase* object;
         std::uint32_t index;
         const char* name;
-        const internal::ObjectState* state = nullptr;  ///< filled in once every object is resolved
-        const ClassPlan* plan = nullptr;
-        Summary summary;
-        std::uint32_t first = 0, end = 0;  ///< its own children, when outlined
     };
 
     /// Outlines the objects of `core` as `view` shows them; the lists of an
     /// earlier outline are refilled in place.
     void outline(const ModelCore& core, const StateView& view) {
         objects_ = &core.objects();
+        plans_ = &classPlans();
         const std::vector<ObjectBase*>& objects = *objects_;
         const std::size_t n = objects.size();
         known_.resize(n + 1);
         children_.clear();
         children_.reserve(n);
+        childrenFollow_ = true;
         constexpr std::size_t kObjectAhead = 32, kStateAhead = 16, kChildrenAhead = 8;
         for (std::size_t i = 0; i < std::min(n, kStateAhead); ++i) resolve(i, view);
         for (std::size_t i = 0; i < n; ++i) {
@@ -390,40 +388,32 @@ public:
             Known& k = known_[i];
             k.first = static_cast<std::uint32_t>(children_.size());
             if (k.state != nullptr) {
-                collect(*objects[i], *k.state, *k.plan, core, children_);
+                collect(*k.state, *k.plan, core, children_);
                 k.summary = summaryOf(*k.state, *k.plan);
+                for (std::size_t c = k.first; c < children_.size(); ++c)
+                    childrenFollow_ = childrenFollow_ && children_[c].index > i && children_[c].index < n;
             } else {
                 k.summary = Summary();
             }
         }
         known_[n] = {nullptr, nullptr, Summary(), static_cast<std::uint32_t>(children_.size())};
-        // Each child's state, plan, summary and children beside it: the walk
-        // reads no more.
-        for (Child& c : children_)
-            if (c.index < n) {
-                const Known& k = known_[c.index];
-                c.state = k.state;
-                c.plan = k.plan;
-                c.summary = k.summary;
-                c.first = k.first;
-                c.end = known_[c.index + 1].first;
-            } else {
-                c.state = view.state(c.object);
-                c.plan = &planOf(*c.object);
-            }
     }
+
+    /// Whether each child the outline found comes after its holder in the
+    /// model's list. Then no object holds itself through others, and
+    /// `placeInListOrder` can place the model.
+    bool childrenFollow() const noexcept { return childrenFollow_; }
 
     /// The children of `s`, the state `o` shows (of the model's content
     /// only; each to be placed if it shows here), in slot and value order.
-    static void collect(const ObjectBase& o, const internal::ObjectState& s, const ClassPlan& plan,
-                        const ModelCore& core, std::vector<Child>& out) {
-        const MetaclassInfo& cls = o.metaclass();
+    static void collect(const internal::ObjectState& s, const ClassPlan& plan, const ModelCore& core,
+                        std::vector<Child>& out) {
         for (std::size_t slot : plan.composite) {
-            const char* name = cls.slots[slot]->name;
+            const char* name = plan.cls->slots[slot]->name;
             for (const Value& v : s.slots[slot]) {
                 const ObjectBase* child = std::get<SlotRef>(v).get();
                 if (child == nullptr || child->model() != &core) continue;
-                out.push_back({child, child->indexInModel(), name, nullptr, nullptr, Summary(), 0, 0});
+                out.push_back({child, child->indexInModel(), name});
             }
         }
     }
@@ -436,11 +426,12 @@ public:
     std::uint32_t firstChild(std::size_t i) const noexcept { return known_[i].first; }
     std::uint32_t endChild(std::size_t i) const noexcept { return known_[i + 1].first; }
     const Child& child(std::uint32_t k) const noexcept { return children_[k]; }
-    void prefetchChild(std::uint32_t k) const noexcept { __builtin_prefetch(children_.data() + k); }
+    const std::vector<Child>& children() const noexcept { return children_; }
 
     // The walk's own lists, kept with the outline for the next walk.
     std::vector<Pending> stack;
     std::vector<Child> found;
+    std::vector<std::uint32_t> sizes;  ///< placeInListOrder's: the entries of each object's subtree, 0 when it does not show
 
 private:
     struct Known {
@@ -461,7 +452,7 @@ private:
         const ObjectBase* o = (*objects_)[i];
         Known& k = known_[i];
         k.state = view.state(o);
-        k.plan = &planOf(*o);
+        k.plan = &(*plans_)[static_cast<std::size_t>(o->metaclassId())];
         if (k.state != nullptr && k.state->slots.block() != nullptr) {
             // Where each slot ends, then the first values.
             __builtin_prefetch(k.state->slots.block());
@@ -470,9 +461,94 @@ private:
     }
 
     const std::vector<ObjectBase*>* objects_ = nullptr;
+    const std::vector<ClassPlan>* plans_ = nullptr;
+    bool childrenFollow_ = true;
     std::vector<Known> known_;  ///< one more than the objects: where the last one's children end
     std::vector<Child> children_;
 };
+
+/// Whether `o` starts a tree of its own in a model's file: nothing contains
+/// it, and it is a class object.
+bool startsTree(const ObjectBase& o, const StateView& view) {
+    return view.container(&o) == nullptr && const_cast<ObjectBase&>(o).castToMetaclass(MetaclassId::ClassObject) != nullptr;
+}
+
+/// The same document order as the walk below, for a whole model whose every
+/// child comes after its holder in the model's list (`outline` made, `t`
+/// reset): each subtree's size summed from the end of the list, then each
+/// object given its place from its holder's, both in list order, so that
+/// the model's memory is read in order. False when an object is held twice
+/// (the walk then decides where it goes); `t` is to be reset then.
+bool placeInListOrder(const ObjectBase& top, const StateView& view, Traversal& t, ModelOutline& outline) {
+    const std::size_t n = outline.size();
+    std::vector<std::uint32_t>& sizes = outline.sizes;
+    sizes.resize(n);
+    for (std::size_t i = n; i-- > 0;) {
+        std::uint32_t size = 0;
+        if (outline.state(i) != nullptr) {
+            size = 1;
+            for (std::uint32_t k = outline.firstChild(i); k != outline.endChild(i); ++k)
+                size += sizes[outline.child(k).index];
+        }
+        sizes[i] = size;
+    }
+    std::vector<Entry>& order = t.order;
+    Places& seen = t.index;
+    order.assign(n + 1, Entry{});
+    // A holder gives each child its place, its parent and its element name;
+    // the child fills in the rest when the sweep reaches it.
+    auto placeChildren = [&](std::size_t at, std::uint32_t first, std::uint32_t end,
+                             const std::vector<ModelOutline::Child>& children) {
+        std::size_t next = at + 1;
+        for (std::uint32_t k = first; k != end; ++k) {
+            const ModelOutline::Child& c = children[k];
+            if (sizes[c.index] == 0) continue;  // it does not show
+            if (!seen.insert(c.object, c.index, next)) return false;
+            order[next].parent = static_cast<int>(at);
+            order[next].slotName = c.name;
+            ++order[at].nested;
+            next += sizes[c.index];
+        }
+        return true;
+    };
+    const internal::ObjectState* topState = view.state(&top);
+    seen.insert(&top, top.indexInModel(), 0);
+    order[0] = {&top, nullptr, topState, &planOf(top), -1, 0, 0, false};
+    std::size_t end = 1;  // where the next tree of its own begins
+    if (topState != nullptr) {
+        std::vector<ModelOutline::Child>& found = outline.found;
+        found.clear();
+        ModelOutline::collect(*topState, planOf(top), *top.model(), found);
+        for (const ModelOutline::Child& c : found) {
+            if (c.index >= n) return false;
+            end += sizes[c.index];
+        }
+        if (!placeChildren(0, 0, static_cast<std::uint32_t>(found.size()), found)) return false;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const internal::ObjectState* state = outline.state(i);
+        if (state == nullptr) continue;
+        const ObjectBase* o = outline.object(i);
+        std::size_t at = seen.atIndex(i);
+        if (at == Places::npos) {
+            if (o == &top || !startsTree(*o, view)) continue;
+            at = end;
+            end += sizes[i];
+            seen.insert(o, i, at);
+            order[at].parent = 0;
+            order[at].slotName = kUnparented;
+        }
+        Entry& e = order[at];
+        e.object = o;
+        e.state = state;
+        e.plan = outline.plan(i);
+        e.compositeValues = outline.summary(i).compositeValues;
+        e.bare = outline.summary(i).bare;
+        if (!placeChildren(at, outline.firstChild(i), outline.endChild(i), outline.children())) return false;
+    }
+    order.resize(end);
+    return true;
+}
 
 /// Pre-order over composite content, then (for a model) the objects nothing
 /// contains, into `t` (refilled). Iterative: nesting depth is the model's,
@@ -486,7 +562,12 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
     // A whole model is outlined first; the content of one object is read
     // as the walk meets it.
     const bool outlined = isModelObject(top) && top.ownedCore() == core;
-    if (outlined) outline.outline(*core, view);
+    if (outlined) {
+        outline.outline(*core, view);
+        if (outline.childrenFollow() && placeInListOrder(top, view, t, outline)) return;
+        order.clear();
+        t.index.reset(core);
+    }
     const std::size_t outlinedSize = outlined ? outline.size() : 0;
     if (core != nullptr) order.reserve(core->objects().size() + 1);
     constexpr std::uint32_t kNoIndex = ObjectBase::kNoIndex;
@@ -522,22 +603,17 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
             // Pushed last to first, so that the first child is placed next;
             // a child shows when it has a state here.
             const std::size_t base = stack.size();
-            if (p.index < outlinedSize) {
-                // Each child's own children are asked for as it is pushed:
-                // the walk meets them when it takes the child.
-                for (std::uint32_t k = p.first; k != p.end; ++k) {
-                    const ModelOutline::Child& c = outline.child(k);
-                    if (c.state == nullptr) continue;
-                    if (c.first != c.end) outline.prefetchChild(c.first);
-                    stack.push_back({c.object, c.index, index, c.name, c.state, c.plan, c.summary, c.first, c.end});
-                }
-            } else {
+            const ModelOutline::Child* children = outline.children().data() + p.first;
+            const ModelOutline::Child* end = outline.children().data() + p.end;
+            if (p.index >= outlinedSize) {
                 found.clear();
-                ModelOutline::collect(*p.object, *p.state, *p.plan, *core, found);
-                for (const ModelOutline::Child& c : found) {
-                    Pending child = pending(c.object, c.index, index, c.name);
-                    if (child.state != nullptr) stack.push_back(child);
-                }
+                ModelOutline::collect(*p.state, *p.plan, *core, found);
+                children = found.data();
+                end = children + found.size();
+            }
+            for (; children != end; ++children) {
+                Pending child = pending(children->object, children->index, index, children->name);
+                if (child.state != nullptr) stack.push_back(child);
             }
             std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
         }
@@ -546,14 +622,12 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
     if (outlined) {
         for (std::uint32_t i = 0; i < outline.size(); ++i) {
             const ObjectBase* o = outline.object(i);
-            if (o != &top && seen.atIndex(i) == Places::npos && outline.state(i) != nullptr &&
-                view.container(o) == nullptr && const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
+            if (o != &top && seen.atIndex(i) == Places::npos && outline.state(i) != nullptr && startsTree(*o, view))
                 run(o, 0, kUnparented);
         }
     } else if (isModelObject(top)) {
         for (const ObjectBase* o : top.ownedCore()->objects())
-            if (o != &top && seen.find(o) == Places::npos && view.state(o) != nullptr && view.container(o) == nullptr &&
-                const_cast<ObjectBase*>(o)->castToMetaclass(MetaclassId::ClassObject) != nullptr)
+            if (o != &top && seen.find(o) == Places::npos && view.state(o) != nullptr && startsTree(*o, view))
                 run(o, 0, kUnparented);
     }
 }

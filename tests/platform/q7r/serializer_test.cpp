@@ -5,6 +5,7 @@
 #include <q7r/model_core.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +115,44 @@ TEST_F(SerializerTest, RoundTripEveryFormatAndFlagGivesAnEqualModelAndTheSameByt
                 EXPECT_NE(std::string::npos,
                           bytes(path("first.xmi")).find(std::string("q7r:format=\"") + XmiFormat::FormatStrings[format]));
             }
+}
+
+// A file nests each object under its holder and numbers the objects in
+// document order, whatever order they were made in; what nothing holds
+// follows, in the order it was made.
+TEST_F(SerializerTest, DocumentOrderDoesNotDependOnTheOrderObjectsWereMade) {
+    const std::vector<std::string> names{"pkg", "a", "b", "p", "loose"};
+    auto write = [&](const std::string& file, const std::vector<int>& makeOrder) {
+        Q7R::Model m = Q7R::createModel(Q7R::String(path(file)));
+        std::map<std::string, Q7R::ImmutableObject> made;
+        for (int k : makeOrder) {
+            const std::string& name = names[static_cast<std::size_t>(k)];
+            if (name == "pkg") made[name] = makeNamed<Q7R::Package>(m, name.c_str());
+            else if (name == "p") made[name] = makeNamed<Q7R::Property>(m, name.c_str());
+            else made[name] = makeNamed<Q7R::Class>(m, name.c_str());
+        }
+        setSlot(made["pkg"], "PackagedElement", {ref(made["a"]), ref(made["b"])});
+        setSlot(made["a"], "OwnedAttribute", {ref(made["p"])});
+        setSlot(made["b"], "General", {ref(made["a"])});
+        EXPECT_TRUE(XmiWriter(XmiWriterSettings()).write(path(file), m));
+        return bytes(path(file));
+    };
+    const std::string inOrder = write("in_order.xmi", {0, 1, 2, 3, 4});
+    const std::size_t pkg = inOrder.find("<Name>pkg</Name>"), a = inOrder.find("<Name>a</Name>"),
+                      p = inOrder.find("<Name>p</Name>"), b = inOrder.find("<Name>b</Name>"),
+                      loose = inOrder.find("<Name>loose</Name>");
+    ASSERT_NE(std::string::npos, loose);
+    EXPECT_TRUE(pkg < a && a < p && p < b && b < loose) << inOrder;
+    EXPECT_NE(std::string::npos, inOrder.find("<General xmi:idref=\"id3\"")) << inOrder;
+    // Holders made after what they hold, in part or throughout.
+    for (const auto& order : std::vector<std::vector<int>>{{3, 2, 1, 0, 4}, {3, 0, 2, 1, 4}, {1, 0, 2, 3, 4}, {2, 0, 4, 3, 1}}) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        EXPECT_EQ(inOrder, write("made_" + std::to_string(order[0]) + ".xmi", order));
+    }
+    // What nothing holds comes in the order it was made.
+    const std::string looseFirst = write("loose_first.xmi", {4, 0, 1, 2, 3});
+    EXPECT_LT(looseFirst.find("<Name>loose</Name>"), looseFirst.find("<Name>pkg</Name>"));
+    EXPECT_NE(std::string::npos, looseFirst.find("<General xmi:idref=\"id4\"")) << looseFirst;
 }
 
 TEST_F(SerializerTest, UuidsTravelWhenSerialized) {
