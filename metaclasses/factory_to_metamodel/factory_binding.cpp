@@ -62,8 +62,8 @@ struct DeclaringClass<R (C::*)(A...) const> {
 };
 using Members = DeclaringClass<decltype(&Mut::createClass)>::type;
 
-/// A create member (or static function) of the factory with its reference
-/// arguments checked, as the body of a row: the signature is the member's.
+/// A create member of the factory with its reference arguments checked, as
+/// the body of a row: the signature is the member's.
 template <auto Member>
 struct Checked;
 template <class R, class C, class... A, R (C::*Member)(A...) const>
@@ -72,10 +72,6 @@ struct Checked<Member> {
         if (self.getImpl() == nullptr) raise(Msg::NullRef);
         return (self.*Member)(passOn(args)...);
     }
-};
-template <class R, class... A, R (*Function)(A...)>
-struct Checked<Function> {
-    static R body(typename CreateInput<std::decay_t<A>>::type... args) { return Function(passOn(args)...); }
 };
 
 } // namespace
@@ -108,7 +104,7 @@ void FactoryBinding::initializeMutable(frame::Rows<Mut>& rows) {
     using FromTexts = Object (Mut::*)(const String&, const String&) const;
     using Plain = Constraint (Mut::*)() const;
     rows.superclasses()
-        .function("createNewFactory", &Checked<&Mut::createNewFactory>::body)
+        .function("createNewFactory", &Mut::createNewFactory)
         .function("createNewModel", &Mut::createNewModel)
         .method("getMetaModel", &Mut::getMetaModel)
         .method("createFromString", static_cast<FromText>(&Mut::createFromString))
