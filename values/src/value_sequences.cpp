@@ -532,9 +532,15 @@ public:
     std::int32_t removeAllEqual(Generic::Ref value, BulkRemovalIntf::HandleEquality byValue) override {
         const Held held = adopt(value);
         const void* v = held.get();
-        auto equal = [this, v, byValue](const void* e) {
-            return byValue != nullptr ? byValue(e, v) : handleEqual(row_, e, v);
-        };
+        if (byValue != nullptr) return removeWhere([byValue, v](const void* e) { return byValue(e, v); });
+        return removeWhere([this, v](const void* e) { return handleEqual(row_, e, v); });
+    }
+
+private:
+    /// Removes every element whose handle `equal` holds in one pass; the
+    /// positions at them (for a list: all, when anything went) go stale.
+    template <class Equal>
+    std::int32_t removeWhere(const Equal& equal) {
         if constexpr (Store::kStablePositions) {
             registry_.invalidateIf([&](TrackedPosition& p) {
                 const Position at = static_cast<Iterator&>(p).position();
@@ -548,7 +554,6 @@ public:
         }
     }
 
-private:
     Held adopt(const Generic::Ref& value) const { return Held(row_, row_.adopt(value)); }
 
     void requireNotEmpty() const {
