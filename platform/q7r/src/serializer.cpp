@@ -52,17 +52,16 @@ constexpr const char* kRootName = "xmi:XMI";
 constexpr const char* kFormatAttribute = "q7r:format";
 constexpr const char* kUnparented = "Unparented";
 constexpr const char* kTypePrefix = "q7r:";
+/// What names the stereotype a stereotype object instantiates: written as
+/// a reference, though it is held beside the object's slots.
+constexpr const char* kStereotype = "q7r:stereotype";
 
 long long gFailAfterBytes = -1;
 
 [[noreturn]] void fail(const std::string& message) { q7rAssertAlways(message.c_str()); }
 
 /// Properties a file carries: stored ones, not a model's own address.
-bool isWritten(const PropertyInfo& p) {
-    if (p.isDerived()) return false;
-    const std::string_view name(p.name);
-    return !(name == "Uri" || (name.size() > 4 && name.substr(name.size() - 4) == "_Uri"));
-}
+bool isWritten(const PropertyInfo& p) { return p.isContent(); }
 
 bool isModelObject(const ObjectBase& o) { return o.ownedCore() != nullptr; }
 
@@ -154,6 +153,7 @@ struct ClassPlan {
     std::vector<std::size_t> composite;  ///< the stored composite reference slots among them
     std::vector<std::size_t> plain;      ///< the others
     std::string typeName;                ///< "q7r:<Class>"
+    bool stereotyped = false;            ///< its objects instantiate a stereotype
 };
 
 const std::vector<ClassPlan>& classPlans() {
@@ -164,6 +164,7 @@ const std::vector<ClassPlan>& classPlans() {
             ClassPlan& plan = all[m];
             plan.cls = &c;
             plan.typeName = std::string(kTypePrefix) + c.name;
+            plan.stereotyped = c.conformsTo(MetaclassId::StereotypeObject);
             for (std::size_t s = 0; s < c.slots.size(); ++s) {
                 const PropertyInfo& p = *c.slots[s];
                 if (!isWritten(p)) continue;
@@ -747,6 +748,7 @@ public:
             nextId.advance();
             if (uuids) node.append_attribute("uuid").set_value(o.uuid().c_str());
             if (!skipsSlots(e)) writeSlots(node, i, plan, view.deviant());
+            if (plan.stereotyped) writeStereotype(node, o);
             nodes[i] = node;
         }
         doc.remove_child(prototypes_);
@@ -809,13 +811,13 @@ private:
                         const ObjectBase* child = std::get<SlotRef>(v).get();
                         if (!nestedUnder(child, index) && view_->visible(child, o)) values.push_back(&v);
                     }
-                if (!values.empty()) writeReferences(node, p, values, false);
+                if (!values.empty()) writeReferences(node, p.name, values, false);
                 continue;
             }
             view_->values(state, o, s, values);
             if (values.empty()) continue;
             if (p.isReference())
-                writeReferences(node, p, values, settings_.getPreferAttributes());
+                writeReferences(node, p.name, values, settings_.getPreferAttributes());
             else
                 writeValues(node, p, values, d);
         }
@@ -848,7 +850,16 @@ private:
         }
     }
 
-    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values,
+    /// The stereotype `o` instantiates, as a reference beside its slots.
+    void writeStereotype(pugi::xml_node node, const ObjectBase& o) {
+        ObjectBase* stereotype = o.metaStereotype();
+        if (!view_->visible(stereotype, o)) return;
+        const Value value{SlotRef(stereotype)};
+        values_.assign(1, &value);
+        writeReferences(node, kStereotype, values_, settings_.getPreferAttributes());
+    }
+
+    void writeReferences(pugi::xml_node node, const char* name, const std::vector<const Value*>& values,
                          bool asAttribute) {
         // Each target's place in this file, or kForeign for one of another file.
         constexpr std::size_t kForeign = static_cast<std::size_t>(-1);
@@ -867,11 +878,11 @@ private:
                 char id[24];
                 ids.append(id, formatId(place, id));
             }
-            node.append_attribute(p.name).set_value(ids.c_str());
+            node.append_attribute(name).set_value(ids.c_str());
             return;
         }
         for (std::size_t k = 0; k < values.size(); ++k) {
-            pugi::xml_node e = node.append_child(p.name);
+            pugi::xml_node e = node.append_child(name);
             if (places[k] != kForeign) {
                 char id[24];
                 e.append_attribute("xmi:idref").set_value(id, formatId(places[k], id));
@@ -1063,6 +1074,23 @@ inline bool sameText(const char* text, const char* known, std::size_t length) no
     return ((a ^ b) & firstBytes) == 0;
 }
 
+/// The stereotype a stereotype object instantiates, as the reader takes it:
+/// a reference to a Stereotype in a slot that no class has (the object
+/// holds it beside its slots). Read as many-valued, and refused when an
+/// object's values go in if there is more than one.
+constexpr int kStereotypeSlot = -2;
+
+const PropertyInfo& stereotypeProperty() {
+    static const PropertyInfo property{~std::size_t{0}, MetaclassId::StereotypeObject, 0, kStereotype,
+                                       "Stereotype", 0, -1, 0, ValueKind::Reference, MetaclassId::Stereotype};
+    return property;
+}
+
+/// The property a slot of the reader's holds (kStereotypeSlot included).
+inline const PropertyInfo& propertyAt(const MetaclassInfo& cls, int slot) {
+    return slot >= 0 ? *cls.slots[static_cast<std::size_t>(slot)] : stereotypeProperty();
+}
+
 /// One object a file made, by its place in the file.
 struct MadeObject {
     ObjectBase* made;
@@ -1187,6 +1215,10 @@ public:
             for (SlotItem* k = first + 1; k < last; ++k)
                 for (SlotItem* j = k; j != first && before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
         }
+        if (first->slot == kStereotypeSlot) {
+            first = takeStereotype(f, o, first, last);
+            if (first == last) return;
+        }
         // A new object whose every slot passes the checks takes its values
         // in one block, straight from the items.
         if (f.fresh && o.state != nullptr && o.state->slots.block() == nullptr) {
@@ -1246,6 +1278,27 @@ public:
     }
 
 private:
+    /// Gives `o` the stereotype among the items (which come first); answers
+    /// the items after it.
+    static SlotItem* takeStereotype(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
+        if (first + 1 < last && first[1].slot == kStereotypeSlot)
+            refuse(f, std::string("a ") + o.made->metaclass().name + " instantiates one stereotype, not several");
+        ObjectBase* target = std::get<SlotRef>(first->value).get();
+        checkTarget(f, *o.made, stereotypeProperty(), *target);
+        o.made->setMetaStereotype(target);
+        return first + 1;
+    }
+
+    /// Refuses a target that property `p` of `o` cannot hold: of another
+    /// class, or of another model that does not hold it.
+    static void checkTarget(const LoadedFile& f, const ObjectBase& o, const PropertyInfo& p, const ObjectBase& target) {
+        if (!target.metaclass().conformsTo(p.refType))
+            refuse(f, std::string("A ") + target.metaclass().name + " is not a " + p.typeName + " (property " + p.name +
+                          " of " + o.metaclass().name + ")");
+        if (target.model() != o.model() && (target.model() == nullptr || !target.existsIn(target.model()->root())))
+            refuse(f, std::string("a ") + target.metaclass().name + " that its own model does not hold");
+    }
+
     static Value take(const LoadedFile& f, SlotItem& item) {
         if (item.kind == SlotItem::Nested) return Value(SlotRef(f.objects[item.item].made));
         return std::move(item.value);
@@ -1262,15 +1315,7 @@ private:
         if (made.state == nullptr) return false;
         if (nested) return o.model() == f.model.base().ownedCore();
         if (p.isReference()) {
-            for (const SlotItem* k = first; k < last; ++k) {
-                const ObjectBase* target = std::get<SlotRef>(k->value).get();
-                if (!target->metaclass().conformsTo(p.refType))
-                    refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
-                                  p.name + " of " + o.metaclass().name + ")");
-                if (target->model() != o.model() &&
-                    (target->model() == nullptr || !target->existsIn(target->model()->root())))
-                    refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
-            }
+            for (const SlotItem* k = first; k < last; ++k) checkTarget(f, o, p, *std::get<SlotRef>(k->value).get());
         }
         const std::size_t count = static_cast<std::size_t>(last - first);
         if (p.isUnique() && count > 1) {
@@ -1628,7 +1673,7 @@ private:
                 continue;
             }
             const int slot = slotOf(f, cls, name);
-            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            const PropertyInfo& p = propertyAt(cls, slot);
             if (p.isReference()) {
                 if (p.isComposite()) {
                     const Attributes own = scanAttributes(c);
@@ -1712,7 +1757,7 @@ private:
             const char* name = a.name();
             if (!carriesValue(name)) continue;
             const int slot = slotOf(f, cls, name);
-            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            const PropertyInfo& p = propertyAt(cls, slot);
             if (p.isReference()) {
                 // The ids are separated by white space.
                 const char* c = a.value();
@@ -1849,8 +1894,9 @@ private:
         for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
         RecentSlot& recent = recentSlots_[key % kRecentSlots];
         if (recent.cls == &cls && sameText(name, recent.name.data(), recent.name.size())) return recent.slot;
-        const PropertyInfo& p = propertyOf(f, cls, name);
-        const int slot = cls.slotOfGlobal[p.globalId];
+        const int slot = std::strcmp(name, kStereotype) == 0 && cls.conformsTo(MetaclassId::StereotypeObject)
+                             ? kStereotypeSlot
+                             : cls.slotOfGlobal[propertyOf(f, cls, name).globalId];
         recent = {&cls, std::string_view(name), slot};
         return slot;
     }
