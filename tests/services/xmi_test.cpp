@@ -500,6 +500,34 @@ TEST_F(XmiTest, ARefusedUpdateLeavesTheModelAsItWas) {
     for (Value* v : {&reader, &untouched, &target}) vplx::host::deleteObject(v->get());
 }
 
+// A refusal found only once the whole file is read (a dangling reference)
+// still leaves the model's own values and uuid as they were.
+TEST_F(XmiTest, ARefusedUpdateKeepsTheModelsOwnValuesAndUuid) {
+    const std::string file = path("dangling.xmi");
+    put(file,
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\">"
+        "<q7r:MetaModel xmi:id=\"id1\" uuid=\"11111111-2222-4333-8444-555555555555\"><Name>theirs</Name>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><SuperClass xmi:idref=\"id9\"/></Unparented>"
+        "</q7r:MetaModel></xmi:XMI>");
+    Q7R::Model model = Q7R::internal::createModelOf(Q7R::MetaclassId::MetaModel, Q7R::String("urn:target"));
+    Q7R::testing::makeObject(model, "Class", {{"Name", "Mine"}});
+    const std::string uuid = model.base().uuid();
+    setSlot(model, "Name", {Q7R::internal::Value(std::string("mine"))});
+    Value target = host(model);
+    Value reader = ok(construct("Q7R.XmiReader"));
+    Value name = text(file);
+    CallResult r = call(reader, "update", {name.get(), target.get()});
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("no object has the xmi:id 'id9'"), std::string::npos) << r.error;
+    EXPECT_EQ(model.base().uuid(), uuid);
+    EXPECT_EQ(Q7R::internal::textOf(model.base(), model.getDeviant(), "Name"), "mine");
+    int live = 0;
+    for (Q7R::internal::ObjectBase* o : model.base().ownedCore()->objects()) live += o->existsIn(model.getDeviant());
+    EXPECT_EQ(live, 1);
+    model = Q7R::Model();
+    for (Value* v : {&reader, &target}) vplx::host::deleteObject(v->get());
+}
+
 // A file read through a link finds the files it refers to beside the file
 // the link leads to; what is not a file (a pipe) is refused at once.
 TEST_F(XmiTest, ReferredFilesAreFoundBesideTheLinkedFile) {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unordered_map>
 
 namespace Q7R {
@@ -2018,18 +2019,33 @@ Object readInto(const XmiReaderSettings& settings, const std::string& fileName, 
     // The dialects share one structure: the settings' input format decides
     // nothing the file's own marker does not.
     (void)settings;
+    // What an update changes of the model object itself (its values and
+    // uuid), put back when the update is refused.
+    std::optional<internal::ObjectState> modelState;
+    std::string modelUuid;
+    if (into != nullptr) {
+        ObjectBase& mo = into->base();
+        const Deviant d = into->getDeviant();
+        if (const internal::ObjectState* own = mo.ownState(d.getId())) modelState = *own;
+        modelUuid = mo.uuid();
+    }
     FileLoader loader;
     try {
         loader.load(fileName, fs::absolute(fs::path(fileName)).lexically_normal(), into);
         ReferenceResolver(loader).resolve();
     } catch (...) {
         // The new models go with their last reference; objects an update
-        // made leave the model it was given.
+        // made leave the model it was given, which is as it was.
         auto& files = loader.files();
         if (into != nullptr && !files.empty() && !files.front()->model.isNull()) {
             const Deviant d = files.front()->model.getDeviant();
             for (MadeObject& o : files.front()->objects)
                 if (o.made != nullptr && o.made->ownedCore() == nullptr && o.made->existsIn(d)) o.made->destroyIn(d);
+        }
+        if (into != nullptr) {
+            ObjectBase& mo = into->base();
+            if (ModelCore* core = mo.ownedCore()) core->putState(&mo, into->getDeviant(), std::move(modelState));
+            mo.setUuid(std::move(modelUuid));
         }
         throw;
     }
