@@ -681,6 +681,45 @@ TEST_F(XmiTest, FailedWritesChangeNothingOnDisk) {
     vplx::host::deleteObject(model.get());
 }
 
+// A writer replaces a regular file only, and the file keeps its mode: a
+// path naming a pipe is refused (false) and left a pipe, and a private
+// file stays private.
+TEST_F(XmiTest, WritesReplaceOnlyRegularFilesAndKeepTheirMode) {
+    Value model = host(Q7R::testing::makeModel("urn:written"));
+    Value writer = ok(construct("Q7R.XmiWriter"));
+    ASSERT_EQ(::mkfifo(path("pipe.xmi").c_str(), 0600), 0);
+    Value pipe = text(path("pipe.xmi"));
+    EXPECT_FALSE(truth(call(writer, "write", {pipe.get(), model.get()})));
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("pipe.xmi").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe.xmi"});
+    // A link to the pipe is no way round it.
+    fs::create_symlink(path("pipe.xmi"), path("link.xmi"));
+    Value link = text(path("link.xmi"));
+    EXPECT_FALSE(truth(call(writer, "write", {link.get(), model.get()})));
+    ASSERT_EQ(::stat(path("link.xmi").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    for (const mode_t mode : {0600, 0640, 0604, 0755}) {
+        SCOPED_TRACE(mode);
+        const std::string file = path("private" + std::to_string(mode) + ".xmi");
+        put(file, "old");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        Value name = text(file);
+        EXPECT_TRUE(truth(call(writer, "write", {name.get(), model.get()})));
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_NE(bytes(file), "old");
+    }
+    // A new file is readable by all, as before.
+    Value fresh = text(path("fresh.xmi"));
+    EXPECT_TRUE(truth(call(writer, "write", {fresh.get(), model.get()})));
+    ASSERT_EQ(::stat(path("fresh.xmi").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    vplx::host::deleteObject(writer.get());
+    vplx::host::deleteObject(model.get());
+}
+
 // ---------------------------------------------------------------------------
 // Comparator, Assert, LeakChecker
 

@@ -995,15 +995,40 @@ private:
     long long written_ = 0;
 };
 
+/// The name of a temporary file beside `target`, to be completed by mkstemp:
+/// the target's name and ".tmp-XXXXXX", the name cut short where that would
+/// be longer than the directory takes.
+std::vector<char> temporaryPattern(const fs::path& target) {
+    static constexpr char kSuffix[] = ".tmp-XXXXXX";
+    const fs::path dir = target.parent_path();
+    long most = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    if (most <= 0) most = 255;
+    std::string name = target.filename().string();
+    const std::size_t room = static_cast<std::size_t>(most) - (sizeof kSuffix - 1);
+    if (name.size() > room) name.resize(room);
+    const std::string pattern = (dir / (name + kSuffix)).string();
+    std::vector<char> out(pattern.begin(), pattern.end());
+    out.push_back('\0');
+    return out;
+}
+
 /// Writes the document to a temporary beside `target`, flushes it, renames
 /// it over the target. False when any step fails; nothing is left behind.
+/// Only a regular file is replaced (it keeps its mode); a path that names
+/// anything else (a directory, a pipe, a device) is left as it is.
 bool saveAtomically(const pugi::xml_document& doc, const fs::path& target, std::vector<char>& buffer) {
-    std::string pattern = target.string() + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    std::vector<char> name = temporaryPattern(target);
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, mode);
     FdWriter out(fd, buffer);
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     bool ok = out.finish() && ::fsync(fd) == 0;
@@ -1090,6 +1115,52 @@ const PropertyInfo& stereotypeProperty() {
 /// The property a slot of the reader's holds (kStereotypeSlot included).
 inline const PropertyInfo& propertyAt(const MetaclassInfo& cls, int slot) {
     return slot >= 0 ? *cls.slots[static_cast<std::size_t>(slot)] : stereotypeProperty();
+}
+
+constexpr std::size_t kNoNul = ~std::size_t{0};
+
+/// Whether `text[at, end)` begins with a character reference whose value is
+/// 0 ("&#0;", "&#x00;", ...).
+bool isNulReference(const char* text, std::size_t at, std::size_t end) {
+    std::size_t i = at + 2;
+    if (i >= end || text[at + 1] != '#') return false;
+    const bool hex = text[i] == 'x';
+    if (hex) ++i;
+    const std::size_t digits = i;
+    while (i < end && text[i] == '0') ++i;
+    return i > digits && i < end && text[i] == ';';
+}
+
+/// Whether the position `at` of `text` lies in a comment, a CDATA section or
+/// a processing instruction, where a reference is text like any other.
+bool inLiteralText(const char* text, std::size_t at) {
+    const std::string_view all(text, at);
+    std::size_t i = 0;
+    while ((i = all.find('<', i)) != std::string_view::npos) {
+        const char* close = nullptr;
+        if (all.compare(i, 4, "<!--") == 0) close = "-->";
+        else if (all.compare(i, 9, "<![CDATA[") == 0) close = "]]>";
+        else if (all.compare(i, 2, "<?") == 0) close = "?>";
+        if (close == nullptr) {
+            ++i;
+            continue;
+        }
+        const std::size_t end = all.find(close, i + 2);
+        if (end == std::string_view::npos) return true;
+        i = end + std::strlen(close);
+    }
+    return false;
+}
+
+/// The offset of the first character reference to NUL in a document's text
+/// (which XML does not allow, and which would cut the value it is in), or
+/// kNoNul. A reference is rare: the text is searched for '&' alone.
+std::size_t nulReference(const char* text, std::size_t size) {
+    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '&', size - (p - text)))) != nullptr; ++p) {
+        const auto at = static_cast<std::size_t>(p - text);
+        if (isNulReference(text, at, size) && !inLiteralText(text, at)) return at;
+    }
+    return kNoNul;
 }
 
 /// One object a file made, by its place in the file.
@@ -1437,6 +1508,11 @@ private:
         }
         if (buffer != nullptr) std::memset(buffer + length, 0, capacity + kTextPadding - length);
         f.fileBytes = length;
+        const std::size_t nul = buffer == nullptr ? kNoNul : nulReference(buffer, length);
+        if (nul != kNoNul) {
+            pugi::get_memory_deallocation_function()(buffer);
+            refuse(f, "not well-formed XML (a character reference to NUL at offset " + std::to_string(nul) + ")");
+        }
         // Doctype nodes are kept so they can be refused; nothing is expanded
         // (pugixml knows no entities but the predefined ones).
         const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
