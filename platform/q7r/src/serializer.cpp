@@ -1438,6 +1438,8 @@ public:
     std::vector<std::unique_ptr<LoadedFile>>& files() noexcept { return files_; }
 
     LoadedFile& byCanonical(const std::string& canonical) { return *files_[byPath_.at(canonical)]; }
+    /// The place of `f` in files(), in the order the files were read.
+    std::size_t indexOf(const LoadedFile& f) const { return byPath_.at(f.canonical); }
 
     SlotWriter& writer() noexcept { return writer_; }
 
@@ -2089,8 +2091,26 @@ XmiReader::~XmiReader() { readerCount().dec(); }
 
 namespace {
 
+/// Each model read keeps alive the models its references lead into, as long
+/// as it lives, whoever else lets them go. A file is kept by those read
+/// before it only (they are read in order of first reference, the first one
+/// first), so no two models keep each other: a reference back into a file
+/// read earlier does not keep that file's model.
+void keepReferredModels(FileLoader& loader) {
+    auto& files = loader.files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        LoadedFile& f = *files[i];
+        ModelCore* core = f.model.base().ownedCore();
+        for (const PendingReference& r : f.references) {
+            if (r.file.empty() || r.file == FileLoader::kMetaModelKey) continue;
+            const LoadedFile& to = loader.byCanonical(r.file);
+            if (loader.indexOf(to) > i) core->keepAlive(&to.model.base());
+        }
+    }
+}
+
 Object readInto(const XmiReaderSettings& settings, const std::string& fileName, Model* into,
-                std::vector<Model>& referred, Model& objectModel) {
+                std::vector<Model>& referred) {
     if (fileName.empty()) fail("Cannot read an XMI file without a name");
     // The dialects share one structure: the settings' input format decides
     // nothing the file's own marker does not.
@@ -2126,22 +2146,24 @@ Object readInto(const XmiReaderSettings& settings, const std::string& fileName, 
         throw;
     }
     auto& files = loader.files();
+    keepReferredModels(loader);
     std::vector<Model> models;
     for (std::size_t i = 1; i < files.size(); ++i) models.push_back(files[i]->model);
     referred = std::move(models);
     LoadedFile& first = *files.front();
     const MadeObject& top = first.objects.front();
-    objectModel = top.made->ownedCore() == nullptr && into == nullptr ? first.model : Model();
+    // An object read alone holds the model made for it.
+    if (top.made->ownedCore() == nullptr && into == nullptr) top.made->anchorModel();
     return asObject(top.made, first.model.getDeviant());
 }
 
 } // namespace
 
-Object XmiReader::read(const std::string& fileName) { return readInto(settings_, fileName, nullptr, referred_, objectModel_); }
+Object XmiReader::read(const std::string& fileName) { return readInto(settings_, fileName, nullptr, referred_); }
 
 Object XmiReader::update(const std::string& fileName, Model model) {
     if (model.isNull()) throwNullRef();
-    return readInto(settings_, fileName, &model, referred_, objectModel_);
+    return readInto(settings_, fileName, &model, referred_);
 }
 
 std::int32_t XmiReader::referredModelCount() const { return static_cast<std::int32_t>(referred_.size()); }

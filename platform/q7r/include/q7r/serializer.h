@@ -135,8 +135,9 @@ public:
     XmiReader& operator=(const XmiReader&) = delete;
 
     /// The model the file holds (or, for a file holding one object, that
-    /// object in a new model whose Uri is the file; the reader keeps that
-    /// model until its next read or its end).
+    /// object in a new model whose Uri is the file, which lives as long as
+    /// the object does). A model read keeps alive the models its references
+    /// lead into as long as it lives.
     Object read(const std::string& fileName);
     /// Reads the file's content into `model` (its objects join the model,
     /// the model's own values are set from the file); answers the model.
@@ -156,7 +157,6 @@ public:
 private:
     XmiReaderSettings settings_;
     std::vector<Model> referred_;
-    Model objectModel_;
 };
 
 class XmiWriter {
