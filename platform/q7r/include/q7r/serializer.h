@@ -17,8 +17,9 @@
 // that XML cannot carry as it is); a reference inside the file is an id
 // (attribute "id1 id2" or <P xmi:idref="id1"/>), a reference into another
 // model an element <P href="other.xmi#id4"/> relative to the referring file.
-// Derived properties and a model's Uri are never written: a model read from
-// a file has that file as its Uri.
+// The stereotype a stereotype object instantiates is written as a reference
+// named q7r:stereotype. Derived properties and a model's Uri are never
+// written: a model read from a file has that file as its Uri.
 #pragma once
 
 #include <q7r/refs.h>
@@ -168,7 +169,9 @@ public:
 
     /// Writes the model to `fileName` through a temporary file beside it,
     /// flushed and then renamed over the target: false (and the target as it
-    /// was, no temporary left) when any step fails. Raises for a null model.
+    /// was, no temporary left) when any step fails. Only a regular file is
+    /// replaced, and it keeps its mode; a path naming anything else (a pipe,
+    /// a device, a directory) gives false. Raises for a null model.
     bool write(const std::string& fileName, Model model);
     /// The same to the file the model's Uri names; false when the Uri is no
     /// file path.
