@@ -130,6 +130,16 @@ ModelCore::~ModelCore() {
     }
     arena_->release();
     if (!permanent_) gModels.dec();
+    // Last: the models this one kept may go now.
+    std::vector<ObjectBase*> kept = std::move(kept_);
+    for (ObjectBase* o : kept) o->decRef();
+}
+
+void ModelCore::keepAlive(ObjectBase* modelObject) {
+    if (modelObject == nullptr || modelObject == modelObject_) return;
+    if (std::find(kept_.begin(), kept_.end(), modelObject) != kept_.end()) return;
+    modelObject->incRef();
+    kept_.push_back(modelObject);
 }
 
 bool ModelCore::owns(Deviant deviant) const { return ofDeviant(deviant) == this; }

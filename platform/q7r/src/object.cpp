@@ -541,7 +541,30 @@ void ObjectBase::releaseLast() const {
         dying_ = false;
         --refCount_;
     }
-    maybeDelete();
+    if (slotRefs_ == 0) unreferenced();
+    else maybeDelete();
+}
+
+void ObjectBase::unreferenced() const {
+    if (anchorsModel_) releaseAnchor();  // the object goes with its model, if at all
+    else maybeDelete();
+}
+
+void ObjectBase::anchorModel() {
+    if (anchorsModel_ || model_ == nullptr || model_->modelObject() == nullptr || model_->modelObject() == this) return;
+    model_->modelObject()->incRef();
+    anchorsModel_ = true;
+}
+
+void ObjectBase::releaseAnchor() const {
+    anchorsModel_ = false;
+    ObjectBase* modelObject = model_ != nullptr ? model_->modelObject() : nullptr;
+    if (modelObject == nullptr) {
+        maybeDelete();
+        return;
+    }
+    // Releasing the model may release this object: nothing of it is read after.
+    modelObject->decRef();
 }
 
 
@@ -796,6 +819,13 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
 
 } // namespace
 
+Deviant deviantToSee(const ObjectBase& target, Deviant from) {
+    ModelCore* own = target.model();
+    if (own == nullptr) return from;
+    const ModelCore* seen = ModelCore::ofDeviant(from);
+    return seen == nullptr || seen == own ? from : own->root();
+}
+
 bool visibleFrom(const ObjectBase* target, const ObjectBase& holder, Deviant deviant) {
     if (target == nullptr) return false;
     if (target->model() == holder.model() || target->model() == nullptr) return target->existsIn(deviant);
@@ -979,7 +1009,8 @@ Object introspectiveGet(MetaclassId cls, ReferenceCountingIntf* object, Deviant 
     std::vector<Value> vals = t.object->values(deviant, t.slot);
     if (vals.empty()) return Object();
     ObjectBase* v = std::get<SlotRef>(vals.front()).get();
-    return Object(static_cast<NSInterface::ObjectIntf*>(v->castToMetaclass(MetaclassId::Object)), deviant);
+    return Object(static_cast<NSInterface::ObjectIntf*>(v->castToMetaclass(MetaclassId::Object)),
+                  deviantToSee(*v, deviant));
 }
 
 bool introspectiveHas(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index) {

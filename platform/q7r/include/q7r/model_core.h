@@ -43,6 +43,11 @@ public:
     ObjectArena* arena() const noexcept { return arena_; }
     void freeze() noexcept { frozen_ = true; }
     bool isFrozen() const noexcept { return frozen_; }
+    /// Makes the model whose Model object is `modelObject` live at least as
+    /// long as this one (a model read from a file keeps the models its
+    /// references lead into). Once for each model; the holds must not form
+    /// a cycle, which nothing would then release.
+    void keepAlive(ObjectBase* modelObject);
 
     // ---- deviants ----
     Deviant root() const noexcept { return root_; }
@@ -177,6 +182,7 @@ private:
     bool restoring_ = false;
     int notifying_ = 0;  // depth of listener notifications under way
     ObjectBase* modelObject_ = nullptr;
+    std::vector<ObjectBase*> kept_;  // Model objects of the models kept alive, one reference each
     Deviant root_;
     std::vector<DeviantSlot> deviants_;  // [0] is the root
     std::vector<ObjectBase*> objects_;
