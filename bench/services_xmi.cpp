@@ -27,8 +27,8 @@
 // node API (every element, attribute and text copied from the parsed file)
 // and saves it: what any writer that builds its document with pugixml pays
 // before it reads a model; its ratio to BM_RawSave is the floor of the write
-// ratio. Files go to /dev/shm when it exists, so the disk does not decide
-// the ratios.
+// ratio. Files go to /dev/shm when it exists (or to Q7R_XMI_BENCH_DIR, where
+// they stay), so the disk does not decide the ratios.
 #include <q7r/q7r.h>
 #include <q7r/testing.h>
 #include <vplx/host_api.h>
@@ -55,8 +55,16 @@ namespace {
 using namespace q7rbench;
 using vplx::host::Value;
 
+/// Where the files go: Q7R_XMI_BENCH_DIR when set (and left there, to be
+/// compared between builds), else a directory of this run, removed at its end.
+const char* keptDirectory() { return std::getenv("Q7R_XMI_BENCH_DIR"); }
+
 std::string directory() {
     static const std::string dir = [] {
+        if (const char* kept = keptDirectory()) {
+            std::filesystem::create_directories(kept);
+            return std::string(kept);
+        }
         const std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
         std::string d = base + "/q7r_xmi_bench_" + std::to_string(::getpid());
         std::filesystem::create_directories(d);
@@ -81,8 +89,9 @@ Q7R::Serializer::XmiWriterSettings settingsOf(long kind) {
 }
 
 /// A model as a user builds one through the factory, of about `n` objects:
-/// packages of classes, each class with properties typed by classes made
-/// before it (some in other packages) and with multiplicities, an operation
+/// packages of classes, each class with properties typed by classes of its
+/// package made before it and by any class of the model (files then name
+/// objects before and after their own place), with multiplicities, an operation
 /// whose parameters are typed the same way, a comment whose text XML must
 /// escape, the class before it as its superclass; each package has an
 /// association between two of its classes, with both ends its own.
@@ -90,6 +99,7 @@ void buildModel(const Q7R::Model& m, long n) {
     const Q7R::Factory factory = Q7R::Factory::createNewFactory(m);
     const Q7R::internal::ModelCore& core = Q7R::internal::coreOfModel(m.base());
     std::vector<Q7R::Class> classes;
+    std::vector<Q7R::Property> untyped;  // to be typed by any class, made before or after
     std::uint32_t random = 12345u;
     auto earlier = [&](std::size_t from) -> const Q7R::Class& {
         random = random * 1103515245u + 12345u;
@@ -113,8 +123,10 @@ void buildModel(const Q7R::Model& m, long n) {
             for (int a = 0; a < 3; ++a) {
                 const Q7R::Property property = factory.createProperty();
                 property.setName(Q7R::String("attribute" + std::to_string(a)));
-                // Mostly a class of the same package, now and then any made before.
-                property.setType(earlier(a == 2 ? 0 : first));
+                // A class of the same package made before; the third one's
+                // type is given once every class is made (below).
+                if (a < 2) property.setType(earlier(first));
+                else untyped.push_back(property);
                 property.setLower(Q7R::Integer(a % 2));
                 property.setUpper(a == 1 ? Q7R::UnlimitedNatural::unlimited() : Q7R::UnlimitedNatural(1));
                 cls.getOwnedAttributes().push_back(property);
@@ -145,6 +157,7 @@ void buildModel(const Q7R::Model& m, long n) {
             association.get(Q7R::String("MemberEnd")).push_back(end);
         }
     }
+    for (const Q7R::Property& property : untyped) property.setType(earlier(0));
 }
 
 /// The random generator's model of about `n` objects, in trees of at most
@@ -431,6 +444,7 @@ int peakOf(const std::string& how, const char* file) {
         if (!doc.load_file(file, kParseOptions)) std::abort();
     }
     std::printf("%zu\n", residentBytes("VmHWM") - before);
+    if (keptDirectory() == nullptr) std::filesystem::remove_all(directory());
     return 0;
 }
 
@@ -531,6 +545,6 @@ int main(int argc, char** argv) {
         for (const auto& [line, value] : summary()) std::printf("result %s = %.2f\n", line.c_str(), value);
         printGrowth();
     });
-    std::filesystem::remove_all(directory());
+    if (keptDirectory() == nullptr) std::filesystem::remove_all(directory());
     return status;
 }

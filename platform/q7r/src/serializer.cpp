@@ -1176,9 +1176,12 @@ struct LoadedFile {
 class SlotWriter {
 public:
     /// items[first, last) are the object's values in file order; they are
-    /// moved from.
-    void commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
-        if (first == last) return;
+    /// moved from. With `orLater`, only a new object whose values all pass
+    /// the checks takes them; otherwise nothing changes and false is
+    /// returned, for the values to be set later (where a fault is refused in
+    /// its turn).
+    bool commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false) {
+        if (first == last) return true;
         // Grouped by slot, stably: a slot's values keep the file's order.
         auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
         if (last - first > 16) {
@@ -1195,7 +1198,7 @@ public:
                 SlotItem* end = group;
                 bool nested = true;
                 for (; end < last && end->slot == group->slot; ++end) nested = nested && end->kind == SlotItem::Nested;
-                storable = store(f, o, group->slot, group, end, nested);
+                storable = store(f, o, group->slot, group, end, nested, orLater);
                 group = end;
             }
             if (storable) {
@@ -1207,9 +1210,10 @@ public:
                     static_cast<std::size_t>(last - first),
                     [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
                     [&](std::size_t k) { return take(f, first[k]); }, arena);
-                return;
+                return true;
             }
         }
+        if (orLater) return false;
         std::size_t stored = 0;
         auto flush = [&] {
             if (stored != 0) o.state->slots.setMany(stored, storedSlots_.data(), lists_.data());
@@ -1243,6 +1247,7 @@ public:
             }
         }
         flush();
+        return true;
     }
 
 private:
@@ -1253,9 +1258,10 @@ private:
 
     /// Checks only: the caller writes the values. Objects nested in a slot
     /// were made by this file for it, class-checked against it and given
-    /// their owner when they were made.
+    /// their owner when they were made. A fault is refused, or with `quiet`
+    /// only answered false.
     bool store(const LoadedFile& f, const MadeObject& made, int slot, const SlotItem* first, const SlotItem* last,
-               bool nested) {
+               bool nested, bool quiet = false) {
         ObjectBase& o = *made.made;
         const PropertyInfo& p = o.slotProperty(slot);
         if (p.isComposite() && !nested) return false;
@@ -1264,12 +1270,16 @@ private:
         if (p.isReference()) {
             for (const SlotItem* k = first; k < last; ++k) {
                 const ObjectBase* target = std::get<SlotRef>(k->value).get();
-                if (!target->metaclass().conformsTo(p.refType))
+                if (!target->metaclass().conformsTo(p.refType)) {
+                    if (quiet) return false;
                     refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
                                   p.name + " of " + o.metaclass().name + ")");
+                }
                 if (target->model() != o.model() &&
-                    (target->model() == nullptr || !target->existsIn(target->model()->root())))
+                    (target->model() == nullptr || !target->existsIn(target->model()->root()))) {
+                    if (quiet) return false;
                     refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
+                }
             }
         }
         const std::size_t count = static_cast<std::size_t>(last - first);
@@ -1279,15 +1289,19 @@ private:
                 targets.reserve(count);
                 for (const SlotItem* k = first; k < last; ++k) targets.push_back(std::get<SlotRef>(k->value).get());
                 std::sort(targets.begin(), targets.end());
-                if (std::adjacent_find(targets.begin(), targets.end()) != targets.end())
+                if (std::adjacent_find(targets.begin(), targets.end()) != targets.end()) {
+                    if (quiet) return false;
                     refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
                                   " holds each value once");
+                }
             } else {
                 for (std::size_t i = 0; i < count; ++i)
                     for (std::size_t k = i + 1; k < count; ++k)
-                        if (first[i].value == first[k].value)
+                        if (first[i].value == first[k].value) {
+                            if (quiet) return false;
                             refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
                                           " holds each value once");
+                        }
             }
         }
         return true;
@@ -1549,7 +1563,8 @@ private:
         std::size_t items;       ///< where its values begin on items_
         std::size_t counts;      ///< where its values per slot are counted on counts_ (kNotCounted: none yet)
         bool top;
-        bool refers;             ///< a value names an object by id
+        bool refers;             ///< a value names an object still to be found (later in the file, or in another)
+        bool named;              ///< a value names an object the file gave before
     };
     static constexpr std::size_t kNotCounted = ~std::size_t{0};
 
@@ -1707,6 +1722,7 @@ private:
         frame.counts = kNotCounted;
         frame.top = top;
         frame.refers = false;
+        frame.named = false;
         if (!own.values) return;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
@@ -1739,13 +1755,14 @@ private:
         const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.items);
         if (frame.items == items_.size()) {
             // Nothing to set (a leaf, most often).
-        } else if (frame.refers) {
+        } else if (frame.refers || !writer_.commit(f, f.objects[frame.object], items_.data() + frame.items,
+                                                   items_.data() + items_.size(), frame.named)) {
+            // A value waits for its object, or one that names an object
+            // the file gave before does not pass: it is refused in its turn.
             const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
             f.deferredItems.insert(f.deferredItems.end(), std::make_move_iterator(first),
                                    std::make_move_iterator(items_.end()));
             f.deferred.push_back({frame.object, begin, static_cast<std::uint32_t>(f.deferredItems.size())});
-        } else {
-            writer_.commit(f, f.objects[frame.object], items_.data() + frame.items, items_.data() + items_.size());
         }
         items_.erase(first, items_.end());
         if (frame.counts != kNotCounted) counts_.resize(frame.counts);
@@ -1775,7 +1792,17 @@ private:
         return added;
     }
 
+    /// A reference of the innermost open object. One to an object the file
+    /// gave before is that object now: the object's values can go in when
+    /// its element ends, while its memory is at hand. Others wait until
+    /// every file is read.
     void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
+        std::size_t found = 0;
+        if (r.file.empty() && f.ids.find(r.id, found)) {
+            addItem(slot, SlotItem::Parsed, 0).value = Value(SlotRef(f.objects[found].made));
+            frame.named = true;
+            return;
+        }
         addItem(slot, SlotItem::Reference, static_cast<std::uint32_t>(f.references.size()));
         f.references.push_back(std::move(r));
         frame.refers = true;
