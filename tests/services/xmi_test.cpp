@@ -554,6 +554,9 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
     const std::string head = "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\">";
     const std::string model = head + "<q7r:Model xmi:id=\"id1\">";
     const std::string tail = "</q7r:Model></xmi:XMI>";
+    const std::string comment = "<Unparented xmi:type=\"q7r:Comment\" xmi:id=\"id2\"/>";
+    const std::string twice = "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id3\">"
+                              "<SuperClass xmi:idref=\"id2\"/><SuperClass xmi:idref=\"id2\"/></Unparented>";
     struct Case {
         const char* name;
         std::string text;
@@ -570,6 +573,34 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
         {"wrong value type",
          model + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id2\"><Lower>many</Lower></Unparented>" + tail,
          "Cannot read 'many' as a Integer"},
+        // An object named before its referrer, of the wrong class or twice
+        // in a slot that holds each once: refused, but only after what the
+        // rest of the file does wrong in its structure and after every id
+        // that names nothing.
+        {"wrong class named before",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" + tail,
+         "A Comment is not a Type (property Type of Property)"},
+        {"wrong class named before as an element",
+         model + comment +
+             "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\"><Type xmi:idref=\"id2\"/></Unparented>" + tail,
+         "A Comment is not a Type (property Type of Property)"},
+        {"wrong class named before, then an unknown property",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\"><Colour>red</Colour></Unparented>" + tail,
+         "unknown property 'Colour' of Class"},
+        {"wrong class named before, then a dangling id",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\" General=\"id9\"/>" + tail,
+         "no object has the xmi:id 'id9'"},
+        {"named twice before, then a dangling id",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"/>" +
+             twice +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\" General=\"id9\"/>" + tail,
+         "no object has the xmi:id 'id9'"},
+        {"named twice before",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"/>" +
+             twice + tail,
+         "The property SuperClass of Class holds each value once"},
         {"entity", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"/etc/passwd\">]><xmi:XMI/>",
          "a document type declaration is not accepted"},
         {"missing referred file",
