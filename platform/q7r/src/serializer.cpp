@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unordered_map>
 
 namespace Q7R {
@@ -684,31 +685,32 @@ private:
 // ---------------------------------------------------------------------------
 // Writing
 
+/// Writes a traversal's document as text, in the form pugixml saves one
+/// (two spaces a level, " />" closing an empty element, a value's text on
+/// its element's line, pugixml's escapes), without building the document:
+/// a write costs little more than the text it makes.
 class DocumentWriter {
 public:
     DocumentWriter(const XmiWriterSettings& settings, const fs::path& target)
         : settings_(settings), targetDir_(target.parent_path()) {}
 
-    /// Builds the document of `traversal`; `nodes` is scratch (one per entry).
-    void build(pugi::xml_document& doc, const Traversal& traversal, StateView& view, std::vector<pugi::xml_node>& nodes) {
+    /// Writes the document of `traversal` to `out`; `text` is scratch.
+    void write(pugi::xml_writer& out, const Traversal& traversal, StateView& view, std::string& text) {
         const std::vector<Entry>& order = traversal.order;
-        pugi::xml_node root = doc.append_child(kRootName);
-        root.append_attribute("xmi:version").set_value(settings_.getXmiVersion().c_str());
-        root.append_attribute("xmlns:xmi").set_value(kXmiNamespace);
-        root.append_attribute("xmlns:q7r").set_value(kQ7rNamespace);
-        root.append_attribute(kFormatAttribute).set_value(settings_.getOutputFormat().toString());
-
+        out_ = &out;
+        text_ = &text;
+        text.clear();
         view_ = &view;
         order_ = &order;
         local_ = &traversal.index;
-        nodes.resize(order.size());
-        // The elements of the nested objects are copies of one parsed
-        // element per slot and class, which share its names and type: the
-        // document copies no text for them but their ids. The parsed ones go
-        // before the document is saved.
-        prototypes_ = doc.append_child("prototypes");
-        known_.clear();
-        lastSlotName_ = nullptr;
+        text += "<?xml version=\"1.0\"?>\n<";
+        text += kRootName;
+        attribute(text, "xmi:version", settings_.getXmiVersion().c_str());
+        attribute(text, "xmlns:xmi", kXmiNamespace);
+        attribute(text, "xmlns:q7r", kQ7rNamespace);
+        attribute(text, kFormatAttribute, settings_.getOutputFormat().toString());
+        text += ">\n";
+        open_.clear();
         const bool uuids = settings_.getSerializeUuid();
         SequentialId nextId;  // that of order[i]
         // Each stage reads only what the one before asked for; an entry
@@ -732,61 +734,128 @@ public:
                 if (!skipsSlots(ahead)) prefetchValues(ahead.state, ahead.plan->written);
             }
             const Entry& e = order[i];
-            const ObjectBase& o = *e.object;
             const ClassPlan& plan = *e.plan;
-            pugi::xml_node node;
-            pugi::xml_attribute idAttribute;
-            if (e.parent < 0) {
-                node = root.append_child(plan.typeName.c_str());
-                idAttribute = node.append_attribute("xmi:id");
-            } else {
-                node = nodes[static_cast<std::size_t>(e.parent)].append_copy(prototypeOf(e.slotName, plan));
-                idAttribute = node.last_attribute();
+            // The entries before that are not its holder have ended.
+            while (!open_.empty() && open_.back().entry != e.parent) close();
+            const char* name = e.parent < 0 ? plan.typeName.c_str() : e.slotName;
+            indent(text, open_.size() + 1);
+            text += '<';
+            text += name;
+            if (e.parent >= 0) {
+                text += " xmi:type=\"";
+                text += plan.typeName;
+                text += '"';
             }
-            idAttribute.set_value(nextId.text(), nextId.size());
+            text += " xmi:id=\"";
+            text.append(nextId.text(), nextId.size());
+            text += '"';
             nextId.advance();
-            if (uuids) node.append_attribute("uuid").set_value(o.uuid().c_str());
-            if (!skipsSlots(e)) writeSlots(node, i, plan, view.deviant());
-            nodes[i] = node;
+            if (uuids) attribute(text, "uuid", e.object->uuid().c_str());
+            content_.clear();
+            if (!skipsSlots(e)) writeSlots(i, plan, view.deviant());
+            // Its children, if any, come next.
+            const bool holds = i + 1 < order.size() && order[i + 1].parent == static_cast<int>(i);
+            if (content_.empty() && !holds) {
+                text += " />\n";
+            } else {
+                text += ">\n";
+                text += content_;
+                open_.push_back({static_cast<int>(i), name});
+                if (!holds) close();
+            }
+            if (text.size() >= kFlushBytes) flush();
         }
-        doc.remove_child(prototypes_);
+        while (!open_.empty()) close();
+        text += "</";
+        text += kRootName;
+        text += ">\n";
+        flush();
     }
 
 private:
-    /// The element an object of `plan`'s class nested in slot `slotName`
-    /// is a copy of: `<slotName xmi:type="..." xmi:id=""/>`, parsed into
-    /// the document once.
-    pugi::xml_node prototypeOf(const char* slotName, const ClassPlan& plan) {
-        if (slotName == lastSlotName_ && &plan == lastPlan_) return lastPrototype_;
-        pugi::xml_node& known = known_[{slotName, &plan}];
-        if (!known) {
-            const std::string text = std::string("<") + slotName + " xmi:type=\"" + plan.typeName + "\" xmi:id=\"\"/>";
-            if (!prototypes_.append_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
-                fail("Cannot write the element <" + std::string(slotName) + "> of a " + plan.typeName);
-            known = prototypes_.last_child();
-        }
-        lastSlotName_ = slotName;
-        lastPlan_ = &plan;
-        lastPrototype_ = known;
-        return known;
+    static constexpr std::size_t kFlushBytes = 64 * 1024;
+
+    /// An element whose end is still to be written: its entry and name.
+    struct Open {
+        int entry;
+        const char* name;
+    };
+
+    void close() {
+        indent(*text_, open_.size());
+        *text_ += "</";
+        *text_ += open_.back().name;
+        *text_ += ">\n";
+        open_.pop_back();
     }
 
-    struct SlotAndPlan {
-        std::size_t operator()(const std::pair<const char*, const ClassPlan*>& k) const noexcept {
-            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+    void flush() {
+        if (!text_->empty()) out_->write(text_->data(), text_->size());
+        text_->clear();
+    }
+
+    /// The indentation of an element `depth` levels below the XMI root's.
+    static void indent(std::string& to, std::size_t depth) { to.append(2 * depth, ' '); }
+
+    /// `text` (up to its first zero) with XML's special characters escaped
+    /// as pugixml escapes them in an attribute value (`inAttribute`: &, <,
+    /// " and every control character) or in text (&, <, > and the control
+    /// characters but tab, line feed and carriage return).
+    static void escaped(std::string& to, const char* text, bool inAttribute) {
+        const char* run = text;  // not yet copied
+        for (const char* c = text;; ++c) {
+            const auto ch = static_cast<unsigned char>(*c);
+            const char* replacement = nullptr;
+            char code[6];
+            if (ch == '\0') break;
+            if (ch == '&') {
+                replacement = "&amp;";
+            } else if (ch == '<') {
+                replacement = "&lt;";
+            } else if (ch == '>' && !inAttribute) {
+                replacement = "&gt;";
+            } else if (ch == '"' && inAttribute) {
+                replacement = "&quot;";
+            } else if (ch < 0x20 && (inAttribute || (ch != '\t' && ch != '\n' && ch != '\r'))) {
+                code[0] = '&';
+                code[1] = '#';
+                code[2] = static_cast<char>('0' + ch / 10);
+                code[3] = static_cast<char>('0' + ch % 10);
+                code[4] = ';';
+                code[5] = '\0';
+                replacement = code;
+            } else {
+                continue;
+            }
+            to.append(run, static_cast<std::size_t>(c - run));
+            to += replacement;
+            run = c + 1;
         }
-    };
+        to += run;
+    }
+
+    /// ` name="value"`, the value escaped.
+    static void attribute(std::string& to, const char* name, const char* value) {
+        to += ' ';
+        to += name;
+        to += "=\"";
+        escaped(to, value, true);
+        to += '"';
+    }
 
     /// An entry whose slots write nothing: known to hold values only in its
     /// composite slots, every one of them nested under it.
     static bool skipsSlots(const Entry& e) noexcept { return e.bare && e.compositeValues == e.nested; }
 
-    /// The slots of the object at `index` of the document order.
-    void writeSlots(pugi::xml_node node, std::size_t index, const ClassPlan& plan, Deviant d) {
+    /// The slots of the object at `index` of the document order: values
+    /// written as attributes go into its start tag, the others into
+    /// content_, as elements one level below it.
+    void writeSlots(std::size_t index, const ClassPlan& plan, Deviant d) {
         const ObjectBase& o = *(*order_)[index].object;
         const internal::ObjectState* state = (*order_)[index].state;
         const MetaclassInfo& cls = *plan.cls;
         std::vector<const Value*>& values = values_;
+        depth_ = open_.size() + 2;
         // As many values in the composite slots as objects nested here: each
         // was nested (a value held twice makes more values than objects).
         bool allNested = false;
@@ -809,15 +878,15 @@ private:
                         const ObjectBase* child = std::get<SlotRef>(v).get();
                         if (!nestedUnder(child, index) && view_->visible(child, o)) values.push_back(&v);
                     }
-                if (!values.empty()) writeReferences(node, p, values, false);
+                if (!values.empty()) writeReferences(p, values, false);
                 continue;
             }
             view_->values(state, o, s, values);
             if (values.empty()) continue;
             if (p.isReference())
-                writeReferences(node, p, values, settings_.getPreferAttributes());
+                writeReferences(p, values, settings_.getPreferAttributes());
             else
-                writeValues(node, p, values, d);
+                writeValues(p, values, d);
         }
     }
 
@@ -830,26 +899,38 @@ private:
                std::string_view(e.slotName) != kUnparented;
     }
 
-    void writeValues(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values, Deviant d) {
+    /// `<name` one level below the object, into content_.
+    void startValue(const char* name) {
+        indent(content_, depth_);
+        content_ += '<';
+        content_ += name;
+    }
+
+    void writeValues(const PropertyInfo& p, const std::vector<const Value*>& values, Deviant d) {
         if (settings_.getPreferAttributes() && !p.isMultiValued()) {
             const std::string text = internal::textOfValue(p, *values.front(), d);
             if (xmlSafe(text)) {
-                node.append_attribute(p.name).set_value(text.c_str());
+                attribute(*text_, p.name, text.c_str());
                 return;
             }
         }
         for (const Value* v : values) {
             const std::string text = internal::textOfValue(p, *v, d);
-            pugi::xml_node e = node.append_child(p.name);
-            if (xmlSafe(text))
-                e.text().set(text.c_str());
-            else
-                e.append_attribute("q7r:hex").set_value(toHex(text).c_str());
+            startValue(p.name);
+            if (xmlSafe(text)) {
+                content_ += '>';
+                escaped(content_, text.c_str(), false);
+                content_ += "</";
+                content_ += p.name;
+                content_ += ">\n";
+            } else {
+                attribute(content_, "q7r:hex", toHex(text).c_str());
+                content_ += " />\n";
+            }
         }
     }
 
-    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values,
-                         bool asAttribute) {
+    void writeReferences(const PropertyInfo& p, const std::vector<const Value*>& values, bool asAttribute) {
         // Each target's place in this file, or kForeign for one of another file.
         constexpr std::size_t kForeign = static_cast<std::size_t>(-1);
         std::vector<std::size_t>& places = places_;
@@ -860,24 +941,29 @@ private:
             places.push_back(place != Places::npos ? place : kForeign);
             allLocal = allLocal && place != Places::npos;
         }
+        char id[24];
         if (asAttribute && allLocal) {
-            std::string ids;
-            for (std::size_t place : places) {
-                if (!ids.empty()) ids += ' ';
-                char id[24];
-                ids.append(id, formatId(place, id));
+            std::string& to = *text_;
+            to += ' ';
+            to += p.name;
+            to += "=\"";
+            for (std::size_t k = 0; k < places.size(); ++k) {
+                if (k != 0) to += ' ';
+                to.append(id, formatId(places[k], id));
             }
-            node.append_attribute(p.name).set_value(ids.c_str());
+            to += '"';
             return;
         }
         for (std::size_t k = 0; k < values.size(); ++k) {
-            pugi::xml_node e = node.append_child(p.name);
+            startValue(p.name);
             if (places[k] != kForeign) {
-                char id[24];
-                e.append_attribute("xmi:idref").set_value(id, formatId(places[k], id));
+                content_ += " xmi:idref=\"";
+                content_.append(id, formatId(places[k], id));
+                content_ += '"';
             } else {
-                e.append_attribute("href").set_value(hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
+                attribute(content_, "href", hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
             }
+            content_ += " />\n";
         }
     }
 
@@ -906,17 +992,17 @@ private:
 
     const XmiWriterSettings& settings_;
     fs::path targetDir_;
+    pugi::xml_writer* out_ = nullptr;
+    std::string* text_ = nullptr;  ///< the document's text not yet handed to out_
+    std::string content_;          ///< the value elements of the object being written
+    std::size_t depth_ = 0;        ///< their level
+    std::vector<Open> open_;       // innermost last
     StateView* view_ = nullptr;
     const std::vector<Entry>* order_ = nullptr;
     const Places* local_ = nullptr;
     std::vector<const Value*> values_;   // one slot's values at a time
     std::vector<std::size_t> places_;    // their targets' places
     std::unordered_map<const ModelCore*, Places> foreignIds_;
-    pugi::xml_node prototypes_;  // of the document being built
-    std::unordered_map<std::pair<const char*, const ClassPlan*>, pugi::xml_node, SlotAndPlan> known_;
-    const char* lastSlotName_ = nullptr;  // with lastPlan_: the prototype asked for last
-    const ClassPlan* lastPlan_ = nullptr;
-    pugi::xml_node lastPrototype_;
 };
 
 /// pugixml's output into a file descriptor, gathered into large writes
@@ -983,9 +1069,10 @@ private:
     long long written_ = 0;
 };
 
-/// Writes the document to a temporary beside `target`, flushes it, renames
-/// it over the target. False when any step fails; nothing is left behind.
-bool saveAtomically(const pugi::xml_document& doc, const fs::path& target, std::vector<char>& buffer) {
+/// Writes what `produce` gives to a temporary beside `target`, flushes it,
+/// renames it over the target. False when any step fails; nothing is left behind.
+bool saveAtomically(const std::function<void(pugi::xml_writer&)>& produce, const fs::path& target,
+                    std::vector<char>& buffer) {
     std::string pattern = target.string() + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -993,7 +1080,7 @@ bool saveAtomically(const pugi::xml_document& doc, const fs::path& target, std::
     if (fd < 0) return false;
     ::fchmod(fd, 0644);
     FdWriter out(fd, buffer);
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    produce(out);
     bool ok = out.finish() && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
@@ -1003,14 +1090,14 @@ bool saveAtomically(const pugi::xml_document& doc, const fs::path& target, std::
 
 } // namespace
 
-/// A large model's walk needs lists as long as the model, and its document
-/// an output buffer; made anew for every write, their memory would come
+/// A large model's walk needs lists as long as the model, and its text
+/// and output buffers; made anew for every write, their memory would come
 /// fresh from the kernel each time. A writer keeps them between its writes
 /// (no write reads what an earlier one left in them).
 struct detail::WriteBuffers {
     Traversal traversal{{}, Places(nullptr)};
     ModelOutline outline;
-    std::vector<pugi::xml_node> nodes;
+    std::string text;
     std::vector<char> output;
 };
 
@@ -1020,12 +1107,11 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
               detail::WriteBuffers& buffers) {
     if (fileName.empty()) return false;
     const fs::path target = absolutePath(fileName);
-    pugi::xml_document doc;
     DocumentWriter writer(settings, target);
     StateView view(d);
     traverseInto(top, view, buffers.traversal, buffers.outline);
-    writer.build(doc, buffers.traversal, view, buffers.nodes);
-    return saveAtomically(doc, target, buffers.output);
+    return saveAtomically([&](pugi::xml_writer& out) { writer.write(out, buffers.traversal, view, buffers.text); },
+                          target, buffers.output);
 }
 
 // ---------------------------------------------------------------------------
