@@ -573,6 +573,22 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
         {"wrong value type",
          model + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id2\"><Lower>many</Lower></Unparented>" + tail,
          "Cannot read 'many' as a Integer"},
+        {"a single value twice",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><Name>a</Name><Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
+        {"a single value as an attribute and an element",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\" Name=\"a\"><Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
+        {"a single reference twice",
+         model + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id2\"><Type xmi:idref=\"id2\"/>" +
+             "<Type xmi:idref=\"id2\"/></Unparented>" + tail,
+         "several values for the single-valued property Type of Property"},
+        {"a single value again after a nested object with its own",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><Name>a</Name>" +
+             "<OwnedAttribute xmi:type=\"q7r:Property\" xmi:id=\"id3\">" +
+             "<Name>x</Name><Lower>1</Lower></OwnedAttribute>" +
+             "<Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
         // An object named before its referrer, of the wrong class or twice
         // in a slot that holds each once: refused, but only after what the
         // rest of the file does wrong in its structure and after every id

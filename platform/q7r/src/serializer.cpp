@@ -1647,7 +1647,7 @@ private:
         const MetaclassInfo* cls;
         int depth;               ///< of its element (the XMI root's is 1)
         std::size_t items;       ///< where its values begin on items_
-        std::size_t counts;      ///< where its values per slot are counted on counts_ (kNotCounted: none yet)
+        std::size_t counts;      ///< where its slots with a value are marked on counts_ (kNotCounted: none yet)
         bool top;
         bool refers;             ///< a value names an object still to be found (later in the file, or in another)
         bool named;              ///< a value names an object the file gave before
@@ -1863,10 +1863,14 @@ private:
         if (p.isMultiValued()) return;
         if (frame.counts == kNotCounted) {
             frame.counts = counts_.size();
-            counts_.resize(counts_.size() + frame.cls->slots.size(), 0);
+            counts_.resize(counts_.size() + (frame.cls->slots.size() + 63) / 64, 0);
         }
-        std::size_t& n = counts_[frame.counts + static_cast<std::size_t>(slot)];
-        if (++n > 1)
+        // A bit per slot: set by its first value.
+        std::uint64_t& word = counts_[frame.counts + static_cast<std::size_t>(slot) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(slot) % 64);
+        const bool second = (word & bit) != 0;
+        word |= bit;
+        if (second)
             refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + frame.cls->name);
     }
 
@@ -1996,7 +2000,7 @@ private:
     Deviant deviant_;
     std::vector<Frame> frames_;        // the objects whose elements are open, innermost last
     std::vector<SlotItem> items_;      // their values, each one's after its container's
-    std::vector<std::size_t> counts_;  // their values per slot, where counted
+    std::vector<std::uint64_t> counts_;  // their slots that have a value, where counted
     std::string text_;                 // the text of the value being read
     SlotWriter writer_;
     bool unseenElements_ = false;      // the walk passed over elements it did not enter
