@@ -14,6 +14,7 @@
 #include <zr/zr.h>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -324,6 +325,54 @@ TEST_F(XmiTest, EveryFormatAndFlagRoundTripsThroughTheHost) {
             }
     EXPECT_TRUE(vplx::host::deleteObject(first.get()));
     EXPECT_TRUE(vplx::host::deleteObject(second.get()));
+}
+
+// The writer writes the text itself: it must be what pugixml's save of the
+// same document gives (indentation, empty elements, a value's text on its
+// line, every escape), for every setting and for the texts XML escapes.
+TEST_F(XmiTest, WrittenFilesAreWhatPugixmlSavesOfTheirDocument) {
+    const TwoModels models = twoModels(path("first.xmi"), path("second.xmi"));
+    Q7R::testing::makeObject(models.first, "Comment", {{"Body", "   "}});
+    Q7R::testing::makeObject(models.first, "Comment", {{"Body", ""}});
+    Q7R::testing::makeObject(models.first, "Class", {{"Name", "q\"u'o<t>e&;]]> \t\n end"}});
+    Q7R::testing::makeObject(models.first, "Class", {{"Name", "not text \x01\r\xff"}});
+    Q7R::testing::makeObject(models.first, "Package", {});
+    for (const char* version : {"2.1", "", "a\"b'c<d>&e\tf\ng\x01"})
+        for (bool uuid : {false, true})
+            for (bool attributes : {false, true}) {
+                SCOPED_TRACE(std::string(version) + (uuid ? " uuid" : "") + (attributes ? " attributes" : ""));
+                Q7R::Serializer::XmiWriterSettings settings;
+                settings.setXmiVersion(version);
+                settings.setSerializeUuid(uuid);
+                settings.setPreferAttributes(attributes);
+                Q7R::Serializer::XmiWriter writer(settings);
+                ASSERT_TRUE(writer.write(path("second.xmi"), models.second));
+                ASSERT_TRUE(writer.write(path("first.xmi"), models.first));
+                ASSERT_TRUE(writer.writeObject(path("object.xmi"), models.first.allObjects().at(1)));
+                for (const char* file : {"first.xmi", "second.xmi", "object.xmi"}) {
+                    SCOPED_TRACE(file);
+                    const std::string written = bytes(path(file));
+                    // A value of white space alone is the only child of its
+                    // element: it is kept, the indentation is not.
+                    pugi::xml_document doc;
+                    ASSERT_TRUE(doc.load_string(written.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+                    // An element with neither attributes nor content is an
+                    // empty text value (the parse keeps no empty text).
+                    struct EmptyTexts : pugi::xml_tree_walker {
+                        std::vector<pugi::xml_node> found;
+                        bool for_each(pugi::xml_node& node) override {
+                            if (node.type() == pugi::node_element && !node.first_child() && !node.first_attribute())
+                                found.push_back(node);
+                            return true;
+                        }
+                    } empty;
+                    doc.traverse(empty);
+                    for (pugi::xml_node& node : empty.found) node.append_child(pugi::node_pcdata);
+                    std::ostringstream saved;
+                    doc.save(saved, "  ", pugi::format_default, pugi::encoding_utf8);
+                    EXPECT_EQ(written, saved.str());
+                }
+            }
 }
 
 TEST_F(XmiTest, RandomModelsAndTheOtherWriteFormsRoundTrip) {
