@@ -138,6 +138,7 @@ std::string deviantName(std::size_t i) { return "d" + std::to_string(i); }
 
 /// A model with an element, and `count` deviants made through the host.
 struct Deviants {
+    bool loaded = (loadOnce(), true);  // before the methods are looked up
     Value model;
     Value element;
     MethodHandle create = q7rbench::requireMethod("Q7R.MetaModel", "createDeviantWithName", 2);
@@ -145,7 +146,6 @@ struct Deviants {
     std::size_t made = 0;
 
     Deviants() {
-        loadOnce();
         model = call("Q7R.Factory", "createNewModel", {});
         Value factory = call("Q7R.Factory", "createNewFactory", {model.get()});
         element = call("Q7R.Factory", "createClass", {factory.get()});
@@ -189,8 +189,9 @@ void BM_DeviantsMade(benchmark::State& state) {
 }
 BENCHMARK(BM_DeviantsMade)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Nanoseconds per change of: renaming the element at the root, and
-/// renaming it in one deviant then assigning that deviant to the root.
+/// Nanoseconds per change of: renaming the element at the root (alone, and
+/// in a transaction of its own), and renaming it in one deviant then
+/// assigning that deviant to the root.
 std::pair<double, double> rootChanges(Deviants& d) {
     constexpr int kChanges = 2000;
     const MethodHandle setName = q7rbench::requireMethod("Q7R.Class", "setName", 2);
@@ -201,6 +202,15 @@ std::pair<double, double> rootChanges(Deviants& d) {
                                               for (const Value& n : names) mustCall(setName, {d.element.get(), n.get()});
                                           }),
                                           kChanges);
+    const MethodHandle commit = q7rbench::requireMethod("Q7R.Transaction", "commit", 1);
+    const double committed = q7rbench::nsPerOp(q7rbench::timed([&] {
+                                                   for (const Value& n : names) {
+                                                       CallResult t = construct("Q7R.Transaction", {d.model.get()});
+                                                       mustCall(setName, {d.element.get(), n.get()});
+                                                       mustCall(commit, {t.outputs[0].get()});
+                                                   }
+                                               }),
+                                               kChanges);
     Value draftName = Value::text(deviantName(0));
     Value draft = call("Q7R.MetaModel", "createDeviantWithName", {d.model.get(), draftName.get()});
     Value inDraft = call("Q7R.Object", "asDeviant", {d.element.get(), draft.get()});
@@ -211,7 +221,7 @@ std::pair<double, double> rootChanges(Deviants& d) {
                                                   }
                                               }),
                                               kChanges);
-    return {root, assigned};
+    return {root + committed, assigned};
 }
 
 /// A root change and an assignToRoot among 1e5 deviants over among 10.

@@ -659,6 +659,8 @@ ObjectBase::~ObjectBase() {
     if (liveNext_ != nullptr) liveNext_->livePrev_ = livePrev_; else liveTail_ = livePrev_;
 }
 
+void ObjectBase::retractHandlesIn(Deviant deviant) { DeviantRegistry::retract(this, deviant); }
+
 void ObjectBase::releaseLast() const {
     if (refCount_ <= 0) return;  // unbalanced release: ignore rather than corrupt
     if (--refCount_ > 0) return;

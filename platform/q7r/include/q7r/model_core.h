@@ -12,10 +12,12 @@
 
 #include <q7r/object.h>
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Q7R {
@@ -158,7 +160,10 @@ private:
     int notifying_ = 0;  // depth of listener notifications under way
     ObjectBase* modelObject_ = nullptr;
     Deviant root_;
-    std::vector<DeviantSlot> deviants_;  // [0] is the root
+    std::list<DeviantSlot> deviants_;  // front() is the root; then in order of creation
+    /// The entries of deviants_ by deviant and (named deviants) by name.
+    std::unordered_map<Deviant::Id, std::list<DeviantSlot>::iterator> deviantsById_;
+    std::unordered_map<std::string, std::list<DeviantSlot>::iterator> deviantsByName_;
     std::vector<ObjectBase*> objects_;
     std::vector<Frame> open_;
     std::vector<Entry> undo_;  // back() is the most recent

@@ -414,6 +414,9 @@ public:
     void eraseOwnState(Deviant::Id id) noexcept;
     /// Drops every state of the object.
     void clearOwnStates() noexcept;
+    /// Drops the object's handles in a deviant being removed (those no host
+    /// object stands for).
+    void retractHandlesIn(Deviant deviant);
     /// Gives an object that holds no state yet a fresh, alive state with
     /// empty slots in deviant `id` (what makeEmptyState and putOwnState
     /// would do, without making the state elsewhere first); `slotCount` is
