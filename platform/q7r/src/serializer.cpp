@@ -1016,6 +1016,38 @@ struct detail::WriteBuffers {
 
 namespace {
 
+/// Whether a document nests elements deeper than a reader takes.
+bool nestsTooDeep(const pugi::xml_document& doc) {
+    // pugixml's own walk is iterative: the nesting is the file's to choose.
+    struct Walker : pugi::xml_tree_walker {
+        bool tooDeep = false;
+        bool for_each(pugi::xml_node& node) override {
+            // depth() is 0 for the children of the root element (at depth 1).
+            if (depth() + 2 > XmiReader::kMaxDepth && node.type() == pugi::node_element) {
+                tooDeep = true;
+                return false;
+            }
+            return true;
+        }
+    } walker;
+    doc.document_element().traverse(walker);
+    return walker.tooDeep;
+}
+
+/// Whether the objects of a walk may nest too deep for a reader (then the
+/// document is asked): each lies one level below its container, the top
+/// one below the document's root, and an object's values take a few more.
+bool mayNestTooDeep(const Traversal& t) {
+    constexpr int kValueLevels = 8;
+    std::vector<int> depth(t.order.size());
+    for (std::size_t i = 0; i < t.order.size(); ++i) {
+        const int parent = t.order[i].parent;
+        depth[i] = parent < 0 ? 2 : depth[static_cast<std::size_t>(parent)] + 1;
+        if (depth[i] + kValueLevels > XmiReader::kMaxDepth) return true;
+    }
+    return false;
+}
+
 bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, const ObjectBase& top, Deviant d,
               detail::WriteBuffers& buffers) {
     if (fileName.empty()) return false;
@@ -1025,6 +1057,8 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
     StateView view(d);
     traverseInto(top, view, buffers.traversal, buffers.outline);
     writer.build(doc, buffers.traversal, view, buffers.nodes);
+    // What no reader would take back is not written.
+    if (mayNestTooDeep(buffers.traversal) && nestsTooDeep(doc)) return false;
     return saveAtomically(doc, target, buffers.output);
 }
 
@@ -1405,20 +1439,7 @@ private:
     }
 
     void checkDepth(LoadedFile& f) const {
-        // pugixml's own walk is iterative: the nesting is the file's to choose.
-        struct Walker : pugi::xml_tree_walker {
-            bool tooDeep = false;
-            bool for_each(pugi::xml_node& node) override {
-                // depth() is 0 for the children of the root element (at depth 1).
-                if (depth() + 2 > XmiReader::kMaxDepth && node.type() == pugi::node_element) {
-                    tooDeep = true;
-                    return false;
-                }
-                return true;
-            }
-        } walker;
-        f.doc.document_element().traverse(walker);
-        if (walker.tooDeep) refuseDepth(f);
+        if (nestsTooDeep(f.doc)) refuseDepth(f);
     }
 
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
