@@ -4,7 +4,8 @@
 //  - appending classes one by one to a package's packaged elements, through
 //    the typed sequence ("push_back") and the generic "setOrAdd": the time
 //    per class in a list of 1e5 over that in lists of 1e3
-//    ("ratio Append<path> 1e5/1e3", goal <= 1.5);
+//    ("ratio Append<path> 1e5/1e3", goal <= 1.5), and each append in a
+//    transaction of its own (1e4 over 1e2);
 //  - making deviants and removing them: the time per deviant made among 2e5
 //    over that among 1e3, and a root change and assignToRoot among 1e5
 //    deviants over the same among 10 ("ratio Deviants ...", flat);
@@ -131,6 +132,47 @@ BENCHMARK(BM_AppendTyped)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AppendGeneric(benchmark::State& state) { appendRatio(state, false); }
 BENCHMARK(BM_AppendGeneric)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Each class appended in a transaction of its own: the time per class in
+/// a list of 1e4 over that in lists of 1e2. A transaction still records
+/// the whole state of each object it changes, so this one grows with the
+/// list (shown, not a goal met).
+void BM_AppendInTransactions(benchmark::State& state) {
+    constexpr std::size_t kSmall = 100, kLarge = 10000;
+    std::vector<double> ratios;
+    auto fill = [](std::size_t n) {
+        Filling f(n);
+        Value seq = call("Q7R.Package", "getPackagedElements", {f.package.get()});
+        const MethodHandle push = q7rbench::requireMethod(seq.className(), "push_back", 2);
+        const MethodHandle commit = q7rbench::requireMethod("Q7R.Transaction", "commit", 1);
+        return q7rbench::nsPerOp(q7rbench::timed([&] {
+                                     for (std::size_t i = 0; i < n; ++i) {
+                                         CallResult t = construct("Q7R.Transaction", {f.model.get()});
+                                         mustCall(push, {seq.get(), f.classes[i].get()});
+                                         mustCall(commit, {t.outputs[0].get()});
+                                     }
+                                 }),
+                                 static_cast<std::int64_t>(n));
+    };
+    for (auto _ : state) {
+        bool smallFirst = true;
+        for (int round = 0; round < 3; ++round) {
+            double small = 0, large = 0;
+            q7rbench::inAlternatingOrder(
+                smallFirst,
+                [&] {
+                    std::vector<double> each;
+                    for (std::size_t k = 0; k < kLarge / kSmall; ++k) each.push_back(fill(kSmall));
+                    small = q7rbench::median(each);
+                },
+                [&] { large = fill(kLarge); });
+            ratios.push_back(large / small);
+        }
+    }
+    state.counters["1e4/1e2"] = q7rbench::median(ratios);
+    std::printf("ratio AppendInTransactions 1e4/1e2 = %.2f\n", q7rbench::median(ratios));
+}
+BENCHMARK(BM_AppendInTransactions)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- deviants ----
 
