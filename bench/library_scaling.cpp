@@ -232,8 +232,8 @@ void BM_DeviantsMade(benchmark::State& state) {
 BENCHMARK(BM_DeviantsMade)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Nanoseconds per change of: renaming the element at the root (alone, and
-/// in a transaction of its own), and renaming it in one deviant then
-/// assigning that deviant to the root.
+/// in a transaction of its own), and renaming it in a transaction on the
+/// newest deviant, then assigning that deviant to the root.
 std::pair<double, double> rootChanges(Deviants& d) {
     constexpr int kChanges = 2000;
     const MethodHandle setName = q7rbench::requireMethod("Q7R.Class", "setName", 2);
@@ -253,12 +253,15 @@ std::pair<double, double> rootChanges(Deviants& d) {
                                                    }
                                                }),
                                                kChanges);
-    Value draftName = Value::text(deviantName(0));
+    // The newest deviant: the one a search in order of creation meets last.
+    Value draftName = Value::text(deviantName(d.made - 1));
     Value draft = call("Q7R.MetaModel", "createDeviantWithName", {d.model.get(), draftName.get()});
     Value inDraft = call("Q7R.Object", "asDeviant", {d.element.get(), draft.get()});
     const double assigned = q7rbench::nsPerOp(q7rbench::timed([&] {
                                                   for (const Value& n : names) {
+                                                      CallResult t = construct("Q7R.Transaction", {draft.get()});
                                                       mustCall(setName, {inDraft.get(), n.get()});
+                                                      mustCall(commit, {t.outputs[0].get()});
                                                       mustCall(assign, {draft.get()});
                                                   }
                                               }),
