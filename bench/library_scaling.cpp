@@ -3,7 +3,7 @@
 // of one run (medians), all through the host:
 //  - appending classes one by one to a package's packaged elements, through
 //    the typed sequence ("push_back") and the generic "setOrAdd": the time
-//    per class in a list of 1e5 over that in lists of 1e3
+//    per class in a list of 1e5 over that in lists of 1e3 (of a model as large)
 //    ("ratio Append<path> 1e5/1e3", goal <= 1.5), and each append in a
 //    transaction of its own (1e4 over 1e2);
 //  - making deviants and removing them: the time per deviant made among 2e5
@@ -54,77 +54,94 @@ void mustCall(const MethodHandle& m, const Args& inputs) {
     }
 }
 
-/// A model, its factory, a package and `n` classes made through the host.
+/// A model, its factory, `packages` packages and `n` classes made through
+/// the host.
 struct Filling {
     Value model;
     Value factory;
-    Value package;
+    std::vector<Value> packages;
     std::vector<Value> classes;
 
-    explicit Filling(std::size_t n) {
+    explicit Filling(std::size_t n, std::size_t packageCount = 1) {
         loadOnce();
         model = call("Q7R.Factory", "createNewModel", {});
         factory = call("Q7R.Factory", "createNewFactory", {model.get()});
-        package = call("Q7R.Factory", "createPackage", {factory.get()});
+        for (std::size_t i = 0; i < packageCount; ++i)
+            packages.push_back(call("Q7R.Factory", "createPackage", {factory.get()}));
         const MethodHandle create = q7rbench::requireMethod("Q7R.Factory", "createClass", 1);
         classes.reserve(n);
         for (std::size_t i = 0; i < n; ++i) classes.push_back(std::move(invoke(create, {factory.get()}).outputs[0]));
     }
 };
 
-/// Nanoseconds per class of appending every class of `f` to its package,
-/// one call each, through the path `path` ("typed" or "generic").
-double appendAll(Filling& f, bool typed) {
-    const std::size_t n = f.classes.size();
+/// Nanoseconds per class of appending the classes [first, first + count)
+/// of `f` to its package `package`, one call each, through the typed
+/// sequence or the generic setOrAdd.
+double appendAll(Filling& f, bool typed, std::size_t package, std::size_t first, std::size_t count) {
+    const Value& pkg = f.packages[package];
     if (typed) {
-        Value seq = call("Q7R.Package", "getPackagedElements", {f.package.get()});
+        Value seq = call("Q7R.Package", "getPackagedElements", {pkg.get()});
         const MethodHandle push = q7rbench::requireMethod(seq.className(), "push_back", 2);
         return q7rbench::nsPerOp(q7rbench::timed([&] {
-                                     for (std::size_t i = 0; i < n; ++i) mustCall(push, {seq.get(), f.classes[i].get()});
+                                     for (std::size_t i = first; i < first + count; ++i)
+                                         mustCall(push, {seq.get(), f.classes[i].get()});
                                  }),
-                                 static_cast<std::int64_t>(n));
+                                 static_cast<std::int64_t>(count));
     }
     const MethodHandle add = q7rbench::requireMethod("Q7R.Package", "setOrAdd", 3);
     Value name = Value::text("PackagedElement");
     return q7rbench::nsPerOp(q7rbench::timed([&] {
-                                 for (std::size_t i = 0; i < n; ++i)
-                                     mustCall(add, {f.package.get(), name.get(), f.classes[i].get()});
+                                 for (std::size_t i = first; i < first + count; ++i)
+                                     mustCall(add, {pkg.get(), name.get(), f.classes[i].get()});
                              }),
-                             static_cast<std::int64_t>(n));
+                             static_cast<std::int64_t>(count));
 }
 
-/// The time per class appended to a list of 1e5 over that to lists of 1e3
-/// (as many classes in all), in alternating rounds.
+/// The time per class appended to one list of 1e5 over that to 100 lists
+/// of 1e3, in alternating rounds. Both sides fill a model of 1e5 classes,
+/// so that what the ratio shows is the length of the list, not the size of
+/// the model (whose objects and handles outgrow the caches either way);
+/// the ratio to lists of 1e3 in models of 1e3 classes is shown beside it.
 void appendRatio(benchmark::State& state, bool typed) {
     constexpr std::size_t kSmall = 1000, kLarge = 100000, kRounds = 5;
-    std::vector<double> ratios, smalls, larges;
+    std::vector<double> ratios, smallModelRatios, smalls, larges;
     for (auto _ : state) {
         bool smallFirst = true;
         for (std::size_t round = 0; round < kRounds; ++round) {
-            double small = 0, large = 0;
+            double small = 0, smallModels = 0, large = 0;
             q7rbench::inAlternatingOrder(
                 smallFirst,
                 [&] {
-                    std::vector<double> each;
+                    std::vector<double> each, eachAlone;
+                    {
+                        Filling f(kLarge, kLarge / kSmall);
+                        for (std::size_t k = 0; k < kLarge / kSmall; ++k)
+                            each.push_back(appendAll(f, typed, k, k * kSmall, kSmall));
+                    }
                     for (std::size_t k = 0; k < kLarge / kSmall; ++k) {
                         Filling f(kSmall);
-                        each.push_back(appendAll(f, typed));
+                        eachAlone.push_back(appendAll(f, typed, 0, 0, kSmall));
                     }
                     small = q7rbench::median(each);
+                    smallModels = q7rbench::median(eachAlone);
                 },
                 [&] {
                     Filling f(kLarge);
-                    large = appendAll(f, typed);
+                    large = appendAll(f, typed, 0, 0, kLarge);
                 });
             smalls.push_back(small);
             larges.push_back(large);
             ratios.push_back(large / small);
+            smallModelRatios.push_back(large / smallModels);
         }
     }
+    const char* path = typed ? "Typed" : "Generic";
     state.counters["ns_at_1e3"] = q7rbench::median(smalls);
     state.counters["ns_at_1e5"] = q7rbench::median(larges);
     state.counters["1e5/1e3"] = q7rbench::median(ratios);
-    std::printf("ratio Append%s 1e5/1e3 = %.2f\n", typed ? "Typed" : "Generic", q7rbench::median(ratios));
+    state.counters["1e5/1e3_small_models"] = q7rbench::median(smallModelRatios);
+    std::printf("ratio Append%s 1e5/1e3 = %.2f\n", path, q7rbench::median(ratios));
+    std::printf("ratio Append%s 1e5/1e3 in models of 1e3 classes = %.2f\n", path, q7rbench::median(smallModelRatios));
 }
 
 void BM_AppendTyped(benchmark::State& state) { appendRatio(state, true); }
@@ -142,7 +159,7 @@ void BM_AppendInTransactions(benchmark::State& state) {
     std::vector<double> ratios;
     auto fill = [](std::size_t n) {
         Filling f(n);
-        Value seq = call("Q7R.Package", "getPackagedElements", {f.package.get()});
+        Value seq = call("Q7R.Package", "getPackagedElements", {f.packages[0].get()});
         const MethodHandle push = q7rbench::requireMethod(seq.className(), "push_back", 2);
         const MethodHandle commit = q7rbench::requireMethod("Q7R.Transaction", "commit", 1);
         return q7rbench::nsPerOp(q7rbench::timed([&] {
