@@ -100,15 +100,13 @@ void FactoryBinding::initializeImmutable(frame::Rows<Imm>& rows) {
 }
 
 void FactoryBinding::initializeMutable(frame::Rows<Mut>& rows) {
-    using FromText = Object (Mut::*)(const String&) const;
-    using FromTexts = Object (Mut::*)(const String&, const String&) const;
     using Plain = Constraint (Mut::*)() const;
     rows.superclasses()
         .function("createNewFactory", &Mut::createNewFactory)
         .function("createNewModel", &Mut::createNewModel)
         .method("getMetaModel", &Mut::getMetaModel)
-        .method("createFromString", static_cast<FromText>(&Mut::createFromString))
-        .method("createFromString", static_cast<FromTexts>(&Mut::createFromString))
+        .selfFunction("createFromString", &createFromClassName<Mut>)
+        .selfFunction("createFromString", &createFromClassNameAndText<Mut>)
         .method("createAssociation", &Mut::createAssociation)
         .method("createDataType", &Mut::createDataType)
         .method("createConstraint", static_cast<Plain>(&Mut::createConstraint))
