@@ -1155,6 +1155,45 @@ TEST_F(XmiTest, EverySettablePropertyOfEveryMetaclassRoundTrips) {
     EveryProperty::drop(model);  // unless a value read was its host object
 }
 
+// What the writer writes, the reader reads: packages nested as deep as a
+// reader takes are written and read back equal; deeper ones are refused by
+// the writer, which leaves the file as it was.
+TEST_F(XmiTest, ModelsNestedDeeperThanAReaderTakesAreNotWritten) {
+    auto nested = [](int depth) {
+        Q7R::Model m = Q7R::testing::makeModel();
+        Q7R::Object outer = Q7R::testing::makeObject(m, "Package", {{"Name", "p0"}});
+        for (int i = 1; i < depth; ++i) {
+            Q7R::Object inner = Q7R::testing::makeObject(m, "Package", {{"Name", "p" + std::to_string(i)}});
+            setSlot(outer, "PackagedElement", {ref(inner)});
+            outer = inner;
+        }
+        return m;
+    };
+    Value writer = ok(construct("Q7R.XmiWriter"));
+    Value file = text(path("deep.xmi"));
+    Value shallow = host(nested(1));
+    ASSERT_TRUE(truth(call(writer, "write", {file.get(), shallow.get()})));
+    const std::string kept = bytes(path("deep.xmi"));
+    int deepestWritten = 0;
+    for (int depth : {100, 400, 490, 500, 505, 506, 507, 508, 509, 510, 511, 512, 513, 600, 1000, 3000}) {
+        SCOPED_TRACE(depth);
+        Value model = host(nested(depth));
+        const bool written = truth(call(writer, "write", {file.get(), model.get()}));
+        EXPECT_EQ(entries(), std::vector<std::string>{"deep.xmi"});
+        if (!written) {
+            EXPECT_EQ(bytes(path("deep.xmi")), kept);
+            continue;
+        }
+        deepestWritten = std::max(deepestWritten, depth);
+        ReadBack back = readBack(path("deep.xmi"));
+        Value read = host(back.model);
+        EXPECT_TRUE(truth(function("compare", {model.get(), read.get()})));
+        ASSERT_TRUE(truth(call(writer, "write", {file.get(), shallow.get()})));
+    }
+    EXPECT_GE(deepestWritten, 500);
+    EXPECT_LT(deepestWritten, 600);
+}
+
 // ---------------------------------------------------------------------------
 // Comparator, Assert, LeakChecker
 

@@ -1147,6 +1147,38 @@ struct detail::WriteBuffers {
 
 namespace {
 
+/// Whether a document nests elements deeper than a reader takes.
+bool nestsTooDeep(const pugi::xml_document& doc) {
+    // pugixml's own walk is iterative: the nesting is the file's to choose.
+    struct Walker : pugi::xml_tree_walker {
+        bool tooDeep = false;
+        bool for_each(pugi::xml_node& node) override {
+            // depth() is 0 for the children of the root element (at depth 1).
+            if (depth() + 2 > XmiReader::kMaxDepth && node.type() == pugi::node_element) {
+                tooDeep = true;
+                return false;
+            }
+            return true;
+        }
+    } walker;
+    doc.document_element().traverse(walker);
+    return walker.tooDeep;
+}
+
+/// Whether the objects of a walk may nest too deep for a reader (then the
+/// document is asked): each lies one level below its container, the top
+/// one below the document's root, and an object's values take a few more.
+bool mayNestTooDeep(const Traversal& t) {
+    constexpr int kValueLevels = 8;
+    std::vector<int> depth(t.order.size());
+    for (std::size_t i = 0; i < t.order.size(); ++i) {
+        const int parent = t.order[i].parent;
+        depth[i] = parent < 0 ? 2 : depth[static_cast<std::size_t>(parent)] + 1;
+        if (depth[i] + kValueLevels > XmiReader::kMaxDepth) return true;
+    }
+    return false;
+}
+
 bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, const ObjectBase& top, Deviant d,
               detail::WriteBuffers& buffers) {
     if (fileName.empty()) return false;
@@ -1154,8 +1186,21 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
     DocumentWriter writer(settings, target);
     StateView view(d);
     traverseInto(top, view, buffers.traversal, buffers.outline);
-    return saveAtomically([&](pugi::xml_writer& out) { writer.write(out, buffers.traversal, view, buffers.text); },
-                          target, buffers.output);
+    auto produce = [&](pugi::xml_writer& out) { writer.write(out, buffers.traversal, view, buffers.text); };
+    if (!mayNestTooDeep(buffers.traversal)) return saveAtomically(produce, target, buffers.output);
+    // What no reader would take back is not written: a model that may nest
+    // that deep is written to memory first and asked as a reader would.
+    struct ToText : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } whole;
+    produce(whole);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(whole.text.data(), whole.text.size(), pugi::parse_default, pugi::encoding_utf8) ||
+        nestsTooDeep(doc))
+        return false;
+    return saveAtomically([&](pugi::xml_writer& out) { out.write(whole.text.data(), whole.text.size()); }, target,
+                          buffers.output);
 }
 
 // ---------------------------------------------------------------------------
@@ -1642,20 +1687,7 @@ private:
     }
 
     void checkDepth(LoadedFile& f) const {
-        // pugixml's own walk is iterative: the nesting is the file's to choose.
-        struct Walker : pugi::xml_tree_walker {
-            bool tooDeep = false;
-            bool for_each(pugi::xml_node& node) override {
-                // depth() is 0 for the children of the root element (at depth 1).
-                if (depth() + 2 > XmiReader::kMaxDepth && node.type() == pugi::node_element) {
-                    tooDeep = true;
-                    return false;
-                }
-                return true;
-            }
-        } walker;
-        f.doc.document_element().traverse(walker);
-        if (walker.tooDeep) refuseDepth(f);
+        if (nestsTooDeep(f.doc)) refuseDepth(f);
     }
 
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
