@@ -790,10 +790,12 @@ ObjectState ObjectBase::makeEmptyState() const {
     return s;
 }
 
-ObjectState& ObjectBase::writeState(Deviant deviant) {
+ObjectState& ObjectBase::writeState(Deviant deviant) { return writeState(deviant, nullptr); }
+
+ObjectState& ObjectBase::writeState(Deviant deviant, const ListChange* change) {
     const ObjectState& current = readState(deviant);
     if (model_->isFrozen()) raise("The meta model cannot be changed");
-    model_->recordBefore(this, deviant);
+    model_->recordBefore(this, deviant, change);
     if (ObjectState* own = ownState(deviant.getId())) return *own;
     return putOwnState(deviant.getId(), ObjectState(current));
 }
@@ -1125,7 +1127,8 @@ void ObjectBase::insertValues(Deviant deviant, int slot, std::size_t index, std:
         }
     if (p.isComposite())
         for (const Value& v : vals) adoptChild(deviant, slot, v, false);
-    writeState(deviant).slots.insertAt(s, index, vals.data(), vals.size());
+    const ListChange change{s, index, vals.data(), vals.size(), true};
+    writeState(deviant, &change).slots.insertAt(s, index, vals.data(), vals.size());
 }
 
 void ObjectBase::removeValues(Deviant deviant, int slot, std::size_t index, std::size_t count) {
@@ -1151,7 +1154,8 @@ void ObjectBase::removeValues(Deviant deviant, int slot, std::size_t index, std:
                 child->writeState(deviant).owner = nullptr;
         }
     }
-    writeState(deviant).slots.eraseAt(s, index, count);
+    const ListChange change{s, index, readState(deviant).slots[s].data() + index, count, false};
+    writeState(deviant, &change).slots.eraseAt(s, index, count);
 }
 
 void ObjectBase::addValue(Deviant deviant, int slot, Value value) {

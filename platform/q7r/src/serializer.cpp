@@ -1951,6 +1951,7 @@ private:
         if (own.id == nullptr || *own.id == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
         if (!f.ids.add(own.id, index)) refuse(f, std::string("duplicate xmi:id '") + own.id + "'");
         if (made == nullptr) made = core_->createObject(cls, deviant_);
+        else if (ModelCore* own = made->model()) own->recordWhole(made, deviant_.getId());  // written in place below
         if (own.uuid != nullptr) made->setUuid(own.uuid);
         internal::ObjectState* state = made->ownState(deviant_.getId());
         // A new model's object nested in a composite slot is that slot's

@@ -34,6 +34,7 @@ namespace internal {
 
 class ObjectBase;
 class ModelCore;
+struct ListChange;
 
 /// Where the objects of one model lie: side by side in large chunks, taken
 /// in the order the objects are made. A model holds each of its objects
@@ -334,6 +335,9 @@ public:
     /// The deviant's own state, made by copying the resolved one on first
     /// write; records the old state in the model's open transaction.
     ObjectState& writeState(Deviant deviant);
+    /// The same, for a change of one slot's list that `change` describes
+    /// (which a transaction may record in place of the old state).
+    ObjectState& writeState(Deviant deviant, const ListChange* change);
 
     /// Slot of the property `index` of interface `cls` (1-based), or raises.
     int slotFor(MetaclassId cls, unsigned index) const;
