@@ -406,26 +406,24 @@ void ModelCore::recordWhole(ObjectBase* object, Deviant::Id deviant) {
         }
         state = t.before;
     }
+    // The undo stack back from there, the redo stack on from there.
+    auto carry = [&](std::vector<Entry>& stack, bool forwards) {
+        for (auto e = stack.rbegin(); e != stack.rend(); ++e)
+            for (std::size_t i : e->logged) {
+                Touched& t = e->changes[i];
+                if (!t.log || t.log->key != key) continue;
+                std::optional<ObjectState>& from = forwards ? t.before : t.after;
+                std::optional<ObjectState>& to = forwards ? t.after : t.before;
+                from = state;
+                to = replayed(state, t.log->steps, !forwards);
+                t.log.reset();
+                state = to;
+            }
+    };
     const std::optional<ObjectState> begun = state;
-    for (auto e = undo_.rbegin(); e != undo_.rend(); ++e)
-        for (std::size_t i : e->logged) {
-            Touched& t = e->changes[i];
-            if (!t.log || t.log->key != key) continue;
-            t.after = state;
-            t.before = replayed(state, t.log->steps, true);
-            t.log.reset();
-            state = t.before;
-        }
+    carry(undo_, false);
     state = begun;
-    for (auto e = redo_.rbegin(); e != redo_.rend(); ++e)
-        for (std::size_t i : e->logged) {
-            Touched& t = e->changes[i];
-            if (!t.log || t.log->key != key) continue;
-            t.before = state;
-            t.after = replayed(state, t.log->steps, false);
-            t.log.reset();
-            state = t.after;
-        }
+    carry(redo_, true);
 }
 
 void ModelCore::restore(const std::vector<Touched>& changes, bool toBefore) {
