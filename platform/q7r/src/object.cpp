@@ -851,6 +851,8 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals, b
         for (std::size_t i = 0; i < vals.size(); ++i)
             for (std::size_t j = i + 1; j < vals.size(); ++j)
                 if (vals[i] == vals[j]) raise("The property " + describe(*this, p) + " holds each value once");
+    const EndChange ends = endChangeOf(p, readState(deviant).slots[static_cast<std::size_t>(slot)], vals);
+    if (!ends.empty()) checkOppositeEnds(*this, deviant, p, ends);
     if (p.isComposite()) {
         for (const Value& v : vals) {
             ObjectBase* child = std::get<SlotRef>(v).get();
@@ -876,6 +878,7 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals, b
                         const SlotValues pv = previous->readState(deviant).slots[i];
                         if (std::find(pv.begin(), pv.end(), v) == pv.end()) continue;
                         previous->writeState(deviant).slots.removeIf(i, [&](const Value& x) { return x == v; });
+                        keepOppositeEnds(*previous, deviant, *pc.slots[i], EndChange{{child}, {}});
                     }
                 }
             }
@@ -883,6 +886,7 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals, b
         }
     }
     writeState(deviant).slots.set(static_cast<std::size_t>(slot), std::move(vals));
+    if (!ends.empty()) keepOppositeEnds(*this, deviant, p, ends);
 }
 
 void ObjectBase::addValue(Deviant deviant, int slot, Value value) {
@@ -909,8 +913,10 @@ void ObjectBase::destroyIn(Deviant deviant) {
             const SlotValues cur = owner->readState(deviant).slots[i];
             if (std::find_if(cur.begin(), cur.end(), isSelf) == cur.end()) continue;
             owner->writeState(deviant).slots.removeIf(i, isSelf);
+            keepOppositeEnds(*owner, deviant, *oc.slots[i], EndChange{{this}, {}});
         }
     }
+    leaveOppositeEnds(*this, deviant);
     ObjectState& s = writeState(deviant);
     s.alive = false;
     s.owner = nullptr;

@@ -1911,6 +1911,18 @@ public:
             }
             f.deferredItems.clear();
         }
+        // A file may carry one end of a relation only (one written before
+        // both ends were kept): the other end follows.
+        for (const std::unique_ptr<LoadedFile>& file : loader_.files()) {
+            std::vector<ObjectBase*> made;
+            made.reserve(file->objects.size());
+            for (const MadeObject& o : file->objects) made.push_back(o.made);
+            try {
+                internal::completeOppositeEnds(made, file->model.getDeviant());
+            } catch (const Exception& e) {
+                refuse(*file, e.what());
+            }
+        }
     }
 
 private:

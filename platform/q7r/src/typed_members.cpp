@@ -31,6 +31,12 @@ void refuseReadOnly(const ObjectBase& o, int slot) {
         raise(std::string("Cannot change the read-only property ") + p.name + " of " + o.metaclass().name);
 }
 
+/// A property that holds exactly one value has nothing a remove could take.
+void refuseRemoveOfOneToOne(const ObjectBase& o, int slot) {
+    const PropertyInfo& p = o.slotProperty(slot);
+    if (p.lower == 1 && p.upper == 1) raise("Cannot invoke remove on a 1..1 property!");
+}
+
 Value objectValue(const Object& value) {
     ObjectBase* v = objectBaseOf(value.getImpl());
     if (v == nullptr) throwNullRef();
@@ -265,12 +271,14 @@ void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property
 void clearValuesOf(ObjectBase& object, Deviant deviant, const std::string& property) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
+    refuseRemoveOfOneToOne(object, slot);
     object.clearSlot(deviant, slot);
 }
 
 void removeValueFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
+    refuseRemoveOfOneToOne(object, slot);
     Value v = slotValueOf(object, slot, value);
     std::vector<Value> vals = object.readState(deviant).slots[static_cast<std::size_t>(slot)];
     auto it = std::find(vals.begin(), vals.end(), v);
