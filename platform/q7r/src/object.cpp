@@ -685,16 +685,6 @@ std::string textOfSlot(const ObjectBase& o, Deviant d, const char* name) {
     return t != nullptr ? *t : std::string();
 }
 
-std::string nameOf(const ObjectBase& o, Deviant d) {
-    int slot = o.metaclass().slotOfName("Name");
-    if (slot < 0) return std::string();
-    const ObjectState& s = o.readState(d);
-    const auto& vals = s.slots[static_cast<std::size_t>(slot)];
-    if (vals.empty()) return std::string();
-    const auto* t = std::get_if<std::string>(&vals.front());
-    return t != nullptr ? *t : std::string();
-}
-
 /// Values of the derived properties the library computes; false when the
 /// property is stored like any other.
 bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::vector<Value>& out) {
@@ -729,12 +719,7 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
         return true;
     }
     if (nameIs(p, "QualifiedName")) {
-        std::string q = nameOf(o, d);
-        for (ObjectBase* ns = owner; ns != nullptr; ns = ns->container(d)) {
-            if (!ns->metaclass().conformsTo(MetaclassId::NamedElement) || ns->metaclass().conformsTo(MetaclassId::Model)) break;
-            q = nameOf(*ns, d) + "::" + q;
-        }
-        out.emplace_back(q);
+        out.emplace_back(qualifiedName(o, d, "::"));
         return true;
     }
     if (nameIs(p, "Uri")) {  // an object's address: its model's URI and its place in the model
@@ -757,6 +742,19 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
                 out.emplace_back(SlotRef(x));
         return true;
     }
+    if (nameIs(p, "Member") || nameIs(p, "ImportedMember")) {
+        for (ObjectBase* m : nameIs(p, "Member") ? membersOf(o, d) : importedMembersOf(o, d)) out.emplace_back(SlotRef(m));
+        return true;
+    }
+    if (nameIs(p, "EndType")) {  // the types of the member ends, in their order, each once
+        for (const Value& end : o.values(d, o.slotForName("MemberEnd"))) {
+            const ObjectBase& e = *std::get<SlotRef>(end).get();
+            Value type = e.firstValue(d, e.slotForName("Type"));
+            if (std::holds_alternative<SlotRef>(type) && std::find(out.begin(), out.end(), type) == out.end())
+                out.push_back(std::move(type));
+        }
+        return true;
+    }
     // Unions over other properties of the same object, optionally filtered by class.
     struct Union {
         const char* name;
@@ -765,12 +763,13 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
     };
     static const Union unions[] = {
         {"Attribute", {"OwnedAttribute", nullptr, nullptr}, MetaclassId::Count},
-        {"Feature", {"OwnedAttribute", "OwnedOperation", nullptr}, MetaclassId::Count},
-        {"Member", {"OwnedMember", nullptr, nullptr}, MetaclassId::Count},
+        {"Feature", {"OwnedAttribute", "OwnedOperation", "OwnedEnd"}, MetaclassId::Count},
         {"OwnedType", {"PackagedElement", nullptr, nullptr}, MetaclassId::Type},
         {"NestedPackage", {"PackagedElement", nullptr, nullptr}, MetaclassId::Package},
         {"OwnedStereotype", {"PackagedElement", nullptr, nullptr}, MetaclassId::Stereotype},
-        {"RelatedElement", {"Source", "Target", nullptr}, MetaclassId::Count},
+        // An association relates the types of its ends.
+        {"RelatedElement", {"Source", "Target", "EndType"}, MetaclassId::Count},
+        {"RedefinedElement", {"RedefinedOperation", "RedefinedProperty", nullptr}, MetaclassId::Count},
         // A directed relationship's ends, by kind: an import goes from the
         // importing namespace to what it imports, a merge from the receiving
         // package to the merged one.

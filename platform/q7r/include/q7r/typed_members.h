@@ -538,11 +538,13 @@ struct MutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::RedefinableElement, Self, Next> : Next {
     /// Whether redefining this element by `redefinee` is consistent: for an
-    /// operation the operation rule (see Operation); false for every other
-    /// element and for a null redefinee.
+    /// operation the operation rule (see Operation); for a property, a
+    /// property redefinee whose type conforms to this one's, whose bounds lie
+    /// within these, and which is composite and derived where this is; false
+    /// for every other element and for a null redefinee.
     Boolean isConsistentWith(const ImmutableRedefinableElement& redefinee) const;
-    /// Whether one of this element's redefinition contexts (its owning
-    /// classifier) is, or specialises, one of `redefined`'s; false for a
+    /// Whether this element's redefinition context (its owning classifier)
+    /// specialises `redefined`'s, the two not being the same; false for a
     /// null `redefined` and for elements without a context.
     Boolean isRedefinitionContextValid(const ImmutableRedefinableElement& redefined) const;
 };
