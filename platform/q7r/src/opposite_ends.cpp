@@ -27,6 +27,20 @@ int oppositeSlot(const ObjectBase& object, const PropertyInfo& p, const ObjectBa
     return q == nullptr ? -1 : other.metaclass().slotOfGlobal[q->globalId];
 }
 
+/// The slots of a class's objects whose property has an opposite.
+const std::vector<int>& oppositeSlotsOf(MetaclassId cls) {
+    static const std::vector<std::vector<int>> slots = [] {
+        std::vector<std::vector<int>> out(kNumMetaclasses);
+        for (std::size_t m = 0; m < kNumMetaclasses; ++m) {
+            const MetaclassInfo& c = metaclassInfo(static_cast<MetaclassId>(m));
+            for (std::size_t s = 0; s < c.slots.size(); ++s)
+                if (c.slots[s]->hasOpposite()) out[m].push_back(static_cast<int>(s));
+        }
+        return out;
+    }();
+    return slots[static_cast<std::size_t>(cls)];
+}
+
 bool holds(const std::vector<Value>& values, const ObjectBase* object) {
     for (const Value& v : values)
         if (const auto* r = std::get_if<SlotRef>(&v); r != nullptr && r->get() == object) return true;
@@ -127,22 +141,38 @@ void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant devia
     };
     std::vector<End> order;
     std::unordered_map<End, std::vector<Claim>, EndHash> claims;
+    // Most ends hold what they should (a file written with both ends): an
+    // end is read where it lies, a long one through a set made once.
+    constexpr std::size_t kScanned = 16;
+    std::unordered_map<End, std::unordered_set<const ObjectBase*>, EndHash> longEnds;
+    auto held = [&](ObjectBase& other, int slot, const ObjectBase* object) {
+        const SlotValues now = other.readState(deviant).slots[static_cast<std::size_t>(slot)];
+        if (now.size() <= kScanned) {
+            for (const Value& v : now)
+                if (std::get<SlotRef>(v).get() == object) return true;
+            return false;
+        }
+        auto [it, isNew] = longEnds.try_emplace(End{&other, slot});
+        if (isNew)
+            for (const Value& v : now) it->second.insert(std::get<SlotRef>(v).get());
+        return it->second.count(object) != 0;
+    };
     for (ObjectBase* o : objects) {
         if (o == nullptr || !o->existsIn(deviant)) continue;
-        const MetaclassInfo& c = o->metaclass();
-        for (std::size_t s = 0; s < c.slots.size(); ++s) {
-            const PropertyInfo& p = *c.slots[s];
-            if (!p.hasOpposite()) continue;
-            for (const Value& v : o->values(deviant, static_cast<int>(s))) {
+        const internal::ObjectState& state = o->readState(deviant);
+        for (const int s : oppositeSlotsOf(o->metaclassId())) {
+            const PropertyInfo& p = o->slotProperty(s);
+            for (const Value& v : state.slots[static_cast<std::size_t>(s)]) {
                 ObjectBase* other = std::get<SlotRef>(v).get();
                 const int slot = oppositeSlot(*o, p, *other);
-                if (slot < 0) continue;
+                if (slot < 0 || !other->existsIn(deviant) || held(*other, slot, o)) continue;
                 auto [it, isNew] = claims.try_emplace(End{other, slot});
                 if (isNew) order.push_back(End{other, slot});
                 it->second.push_back(Claim{o, &p});
             }
         }
     }
+    longEnds.clear();
     // A claim counts while its holder still holds the end's object: a
     // change made for an earlier end may have taken it away.
     auto stillHolds = [&](const Claim& c, const ObjectBase* object) {
