@@ -186,7 +186,7 @@ const Table& table() {
 const PropertyInfo* PropertyInfo::oppositeFor(const MetaclassInfo& valueClass) const {
     for (const PropertyInfo* q : opposites) {
         if (q == nullptr) break;
-        if (valueClass.conformsTo(q->owner)) return q;
+        if (valueClass.slotOfGlobal[q->globalId] >= 0) return q;  // the class has the property: it conforms
     }
     return nullptr;
 }

@@ -23,22 +23,35 @@ namespace {
 /// reference into another model leaves that model as it is).
 int oppositeSlot(const ObjectBase& object, const PropertyInfo& p, const ObjectBase& other) {
     if (other.model() != object.model() || other.model() == nullptr) return -1;
-    const PropertyInfo* q = p.oppositeFor(other.metaclass());
-    return q == nullptr ? -1 : other.metaclass().slotOfGlobal[q->globalId];
+    const MetaclassInfo& c = other.metaclass();
+    const PropertyInfo* q = p.oppositeFor(c);
+    return q == nullptr ? -1 : c.slotOfGlobal[q->globalId];
 }
 
-/// The slots of a class's objects whose property has an opposite.
-const std::vector<int>& oppositeSlotsOf(MetaclassId cls) {
-    static const std::vector<std::vector<int>> slots = [] {
-        std::vector<std::vector<int>> out(kNumMetaclasses);
+/// The state `o` shows in `d` (its own one there, as a rule, read at once),
+/// or null where it does not exist.
+const internal::ObjectState* stateIn(const ObjectBase& o, Deviant d) {
+    if (const internal::ObjectState* own = o.ownState(d.getId())) return own->alive ? own : nullptr;
+    return o.existsIn(d) ? &o.readState(d) : nullptr;
+}
+
+/// A class and the slots of its objects whose property has an opposite.
+struct OppositeSlots {
+    const MetaclassInfo* cls = nullptr;
+    std::vector<int> slots;
+};
+const OppositeSlots& oppositeSlotsOf(MetaclassId cls) {
+    static const std::vector<OppositeSlots> all = [] {
+        std::vector<OppositeSlots> out(kNumMetaclasses);
         for (std::size_t m = 0; m < kNumMetaclasses; ++m) {
             const MetaclassInfo& c = metaclassInfo(static_cast<MetaclassId>(m));
+            out[m].cls = &c;
             for (std::size_t s = 0; s < c.slots.size(); ++s)
-                if (c.slots[s]->hasOpposite()) out[m].push_back(static_cast<int>(s));
+                if (c.slots[s]->hasOpposite()) out[m].slots.push_back(static_cast<int>(s));
         }
         return out;
     }();
-    return slots[static_cast<std::size_t>(cls)];
+    return all[static_cast<std::size_t>(cls)];
 }
 
 bool holds(const std::vector<Value>& values, const ObjectBase* object) {
@@ -145,8 +158,8 @@ void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant devia
     // end is read where it lies, a long one through a set made once.
     constexpr std::size_t kScanned = 16;
     std::unordered_map<End, std::unordered_set<const ObjectBase*>, EndHash> longEnds;
-    auto held = [&](ObjectBase& other, int slot, const ObjectBase* object) {
-        const SlotValues now = other.readState(deviant).slots[static_cast<std::size_t>(slot)];
+    auto held = [&](ObjectBase& other, const internal::ObjectState& state, int slot, const ObjectBase* object) {
+        const SlotValues now = state.slots[static_cast<std::size_t>(slot)];
         if (now.size() <= kScanned) {
             for (const Value& v : now)
                 if (std::get<SlotRef>(v).get() == object) return true;
@@ -158,14 +171,22 @@ void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant devia
         return it->second.count(object) != 0;
     };
     for (ObjectBase* o : objects) {
-        if (o == nullptr || !o->existsIn(deviant)) continue;
-        const internal::ObjectState& state = o->readState(deviant);
-        for (const int s : oppositeSlotsOf(o->metaclassId())) {
-            const PropertyInfo& p = o->slotProperty(s);
-            for (const Value& v : state.slots[static_cast<std::size_t>(s)]) {
+        if (o == nullptr) continue;
+        const OppositeSlots& ends = oppositeSlotsOf(o->metaclassId());
+        const internal::ObjectState* state = ends.slots.empty() ? nullptr : stateIn(*o, deviant);
+        if (state == nullptr) continue;
+        const MetaclassInfo& c = *ends.cls;
+        for (const int s : ends.slots) {
+            const PropertyInfo& p = *c.slots[static_cast<std::size_t>(s)];
+            for (const Value& v : state->slots[static_cast<std::size_t>(s)]) {
                 ObjectBase* other = std::get<SlotRef>(v).get();
-                const int slot = oppositeSlot(*o, p, *other);
-                if (slot < 0 || !other->existsIn(deviant) || held(*other, slot, o)) continue;
+                if (other->model() != o->model()) continue;  // a reference into another file's model
+                const MetaclassInfo& oc = *oppositeSlotsOf(other->metaclassId()).cls;
+                const PropertyInfo* q = p.oppositeFor(oc);
+                if (q == nullptr) continue;
+                const int slot = oc.slotOfGlobal[q->globalId];
+                const internal::ObjectState* otherState = stateIn(*other, deviant);
+                if (otherState == nullptr || held(*other, *otherState, slot, o)) continue;
                 auto [it, isNew] = claims.try_emplace(End{other, slot});
                 if (isNew) order.push_back(End{other, slot});
                 it->second.push_back(Claim{o, &p});
