@@ -222,10 +222,8 @@ TEST_F(PropertySweepTest, EverySettablePropertyChangesItselfItsOtherEndAndWhatDe
                     EXPECT_TRUE(back) << "the other end " << opposite->name << " does not hold the object";
                 }
             }
-            // The comparator leaves addresses (URIs) out, as files do.
-            const std::string_view metaName(meta->name);
-            const bool address = metaName == "Uri" || (metaName.size() > 4 && metaName.substr(metaName.size() - 4) == "_Uri");
-            if (!address) {
+            // The comparator compares what an object is (a model's own address aside).
+            if (meta->isContent()) {
                 EXPECT_FALSE(truthOf(vplx::host::callFunction("Q7R", "compare", {o.get(), t.get()})))
                     << "the object still equals its twin";
             }

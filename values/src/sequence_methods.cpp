@@ -282,23 +282,28 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
 namespace ValueFamily {
 
 HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse use) {
-    if (qvGetNumberOfElements(in.array()) == 0) bx::raise(bx::Msg::NullRef);
+    // The second input of "eq" / "ne" may be anything, an empty array too:
+    // it is then at no position of any sequence.
+    const bool any = use == IteratorUse::Other;
+    if (qvGetNumberOfElements(in.array()) == 0) {
+        if (any) return HeldIterator();
+        bx::raise(bx::Msg::NullRef);
+    }
     HostIterator found = bx::iteratorFromHost(in.array());
     if (found.getImpl() == nullptr) {
-        // The second input of "eq" / "ne" may be any object: it is then at
-        // no position of any sequence.
-        if (use == IteratorUse::Other) return HeldIterator();
+        if (any) return HeldIterator();
         bx::raise(bx::Msg::NullRef);
     }
     return HeldIterator(found.getImpl(), found.getDeviant());
 }
 
-std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk) {
+std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk,
+                       ValueSequenceInternal::BulkRemovalIntf::HandleEquality equal) {
     Generic::SequenceIntf* impl = sequence.getImpl();
     if (impl == nullptr) bx::raise(bx::Msg::NullRef);
     if (auto* proxy = dynamic_cast<GenericReferenceCountingSequenceProxy*>(impl)) impl = proxy->getWrapped();
     if (auto* bulk = dynamic_cast<bx::ValueSequenceInternal::BulkRemovalIntf*>(impl))
-        return bulk->removeAllEqual(std::move(element));
+        return bulk->removeAllEqual(std::move(element), equal);
     return walk(sequence, element);
 }
 

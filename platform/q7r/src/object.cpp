@@ -541,7 +541,33 @@ void ObjectBase::releaseLast() const {
         dying_ = false;
         --refCount_;
     }
-    maybeDelete();
+    // Slots that name an object anchoring its model lie in that model (a
+    // reference from another model holds that model's Model object), so
+    // they go with the model and do not keep it.
+    if (slotRefs_ == 0 || anchorsModel_) unreferenced();
+    else maybeDelete();
+}
+
+void ObjectBase::unreferenced() const {
+    if (anchorsModel_) releaseAnchor();  // the object goes with its model, if at all
+    else maybeDelete();
+}
+
+void ObjectBase::anchorModel() {
+    if (anchorsModel_ || model_ == nullptr || model_->modelObject() == nullptr || model_->modelObject() == this) return;
+    model_->modelObject()->incRef();
+    anchorsModel_ = true;
+}
+
+void ObjectBase::releaseAnchor() const {
+    anchorsModel_ = false;
+    ObjectBase* modelObject = model_ != nullptr ? model_->modelObject() : nullptr;
+    if (modelObject == nullptr) {
+        maybeDelete();
+        return;
+    }
+    // Releasing the model may release this object: nothing of it is read after.
+    modelObject->decRef();
 }
 
 
@@ -795,6 +821,13 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
 
 } // namespace
 
+Deviant deviantToSee(const ObjectBase& target, Deviant from) {
+    ModelCore* own = target.model();
+    if (own == nullptr) return from;
+    const ModelCore* seen = ModelCore::ofDeviant(from);
+    return seen == nullptr || seen == own ? from : own->root();
+}
+
 bool visibleFrom(const ObjectBase* target, const ObjectBase& holder, Deviant deviant) {
     if (target == nullptr) return false;
     if (target->model() == holder.model() || target->model() == nullptr) return target->existsIn(deviant);
@@ -984,7 +1017,8 @@ Object introspectiveGet(MetaclassId cls, ReferenceCountingIntf* object, Deviant 
     std::vector<Value> vals = t.object->values(deviant, t.slot);
     if (vals.empty()) return Object();
     ObjectBase* v = std::get<SlotRef>(vals.front()).get();
-    return Object(static_cast<NSInterface::ObjectIntf*>(v->castToMetaclass(MetaclassId::Object)), deviant);
+    return Object(static_cast<NSInterface::ObjectIntf*>(v->castToMetaclass(MetaclassId::Object)),
+                  deviantToSee(*v, deviant));
 }
 
 bool introspectiveHas(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index) {
@@ -1080,11 +1114,17 @@ ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectB
     collectSubtree(source, sourceDeviant, originals);
     // Refuse before anything is made or written: a clone that fails half way
     // would leave new objects and a half-overwritten target behind. Copies
-    // have their original's metaclass, so the one check a copy can fail is a
+    // have their original's metaclass, so the checks a copy can fail are a
     // reference that lands on the target (which stands for the source) or
     // on a copy, in a slot whose type it does not conform to - the target
-    // may be of another metaclass than the source.
+    // may be of another metaclass than the source - and a reference to the
+    // source landing beside one to the target in a slot that holds each
+    // value once. A target inside the source's content would be written
+    // before it is read as an original, and end up inside its own copy.
     if (target != nullptr) {
+        if (std::find(originals.begin() + 1, originals.end(), target) != originals.end())
+            raise("An object cannot contain itself or one of its containers");
+        std::vector<const ObjectBase*> landed;
         for (const ObjectBase* o : originals) {
             const ObjectBase& copy = o == &source ? *target : *o;
             const MetaclassInfo& from = o->metaclass();
@@ -1095,6 +1135,7 @@ ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectB
                 int dst = to.slotOfGlobal[p->globalId];
                 if (dst < 0) continue;
                 const PropertyInfo& q = *to.slots[static_cast<std::size_t>(dst)];
+                landed.clear();
                 for (const Value& v : o->values(sourceDeviant, static_cast<int>(s))) {
                     const auto* r = std::get_if<SlotRef>(&v);
                     if (r == nullptr || r->get() == nullptr) continue;
@@ -1104,6 +1145,12 @@ ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectB
                     if (!lands->metaclass().conformsTo(q.refType))
                         raise(std::string("A ") + lands->metaclass().name + " is not a " + q.typeName + " (property " +
                               describe(copy, q) + ")");
+                    // Each other original lands on a new copy of its own.
+                    if (q.isUnique()) {
+                        if (std::find(landed.begin(), landed.end(), lands) != landed.end())
+                            raise("The property " + describe(copy, q) + " holds each value once");
+                        landed.push_back(lands);
+                    }
                 }
             }
         }

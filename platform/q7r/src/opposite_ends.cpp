@@ -18,23 +18,6 @@ namespace {
 
 [[noreturn]] void raise(const std::string& message) { q7rAssertAlways(message.c_str()); }
 
-/// The slot at which `other` holds `object` back for `object`'s property
-/// `p`, or -1 when it has none (or lies outside `object`'s model: a file's
-/// reference into another model leaves that model as it is).
-int oppositeSlot(const ObjectBase& object, const PropertyInfo& p, const ObjectBase& other) {
-    if (other.model() != object.model() || other.model() == nullptr) return -1;
-    const MetaclassInfo& c = other.metaclass();
-    const PropertyInfo* q = p.oppositeFor(c);
-    return q == nullptr ? -1 : c.slotOfGlobal[q->globalId];
-}
-
-/// The state `o` shows in `d` (its own one there, as a rule, read at once),
-/// or null where it does not exist.
-const internal::ObjectState* stateIn(const ObjectBase& o, Deviant d) {
-    if (const internal::ObjectState* own = o.ownState(d.getId())) return own->alive ? own : nullptr;
-    return o.existsIn(d) ? &o.readState(d) : nullptr;
-}
-
 /// A class and the slots of its objects whose property has an opposite.
 struct OppositeSlots {
     const MetaclassInfo* cls = nullptr;
@@ -53,6 +36,27 @@ const OppositeSlots& oppositeSlotsOf(MetaclassId cls) {
     }();
     return all[static_cast<std::size_t>(cls)];
 }
+
+/// The slot at which `other` holds `object` back for `object`'s property
+/// `p`, or -1 when it has none (or lies outside `object`'s model: a file's
+/// reference into another model leaves that model as it is).
+int oppositeSlot(const ObjectBase& object, const PropertyInfo& p, const ObjectBase& other) {
+    if (other.model() != object.model() || other.model() == nullptr) return -1;
+    const MetaclassInfo& c = *oppositeSlotsOf(other.metaclassId()).cls;
+    const PropertyInfo* q = p.oppositeFor(c);
+    if (q == nullptr) return -1;
+    // A model's own object is the root of its model: no composite end holds it.
+    if (q->isComposite() && object.ownedCore() != nullptr) return -1;
+    return c.slotOfGlobal[q->globalId];
+}
+
+/// The state `o` shows in `d` (its own one there, as a rule, read at once),
+/// or null where it does not exist.
+const internal::ObjectState* stateIn(const ObjectBase& o, Deviant d) {
+    if (const internal::ObjectState* own = o.ownState(d.getId())) return own->alive ? own : nullptr;
+    return o.existsIn(d) ? &o.readState(d) : nullptr;
+}
+
 
 bool holds(const std::vector<Value>& values, const ObjectBase* object) {
     for (const Value& v : values)
@@ -180,11 +184,8 @@ void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant devia
             const PropertyInfo& p = *c.slots[static_cast<std::size_t>(s)];
             for (const Value& v : state->slots[static_cast<std::size_t>(s)]) {
                 ObjectBase* other = std::get<SlotRef>(v).get();
-                if (other->model() != o->model()) continue;  // a reference into another file's model
-                const MetaclassInfo& oc = *oppositeSlotsOf(other->metaclassId()).cls;
-                const PropertyInfo* q = p.oppositeFor(oc);
-                if (q == nullptr) continue;
-                const int slot = oc.slotOfGlobal[q->globalId];
+                const int slot = oppositeSlot(*o, p, *other);
+                if (slot < 0) continue;
                 const internal::ObjectState* otherState = stateIn(*other, deviant);
                 if (otherState == nullptr || held(*other, *otherState, slot, o)) continue;
                 auto [it, isNew] = claims.try_emplace(End{other, slot});

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unordered_map>
 
 namespace Q7R {
@@ -52,17 +53,16 @@ constexpr const char* kRootName = "xmi:XMI";
 constexpr const char* kFormatAttribute = "q7r:format";
 constexpr const char* kUnparented = "Unparented";
 constexpr const char* kTypePrefix = "q7r:";
+/// What names the stereotype a stereotype object instantiates: written as
+/// a reference, though it is held beside the object's slots.
+constexpr const char* kStereotype = "q7r:stereotype";
 
 long long gFailAfterBytes = -1;
 
 [[noreturn]] void fail(const std::string& message) { q7rAssertAlways(message.c_str()); }
 
 /// Properties a file carries: stored ones, not a model's own address.
-bool isWritten(const PropertyInfo& p) {
-    if (p.isDerived()) return false;
-    const std::string_view name(p.name);
-    return !(name == "Uri" || (name.size() > 4 && name.substr(name.size() - 4) == "_Uri"));
-}
+bool isWritten(const PropertyInfo& p) { return p.isContent(); }
 
 bool isModelObject(const ObjectBase& o) { return o.ownedCore() != nullptr; }
 
@@ -154,6 +154,7 @@ struct ClassPlan {
     std::vector<std::size_t> composite;  ///< the stored composite reference slots among them
     std::vector<std::size_t> plain;      ///< the others
     std::string typeName;                ///< "q7r:<Class>"
+    bool stereotyped = false;            ///< its objects instantiate a stereotype
 };
 
 const std::vector<ClassPlan>& classPlans() {
@@ -164,6 +165,7 @@ const std::vector<ClassPlan>& classPlans() {
             ClassPlan& plan = all[m];
             plan.cls = &c;
             plan.typeName = std::string(kTypePrefix) + c.name;
+            plan.stereotyped = c.conformsTo(MetaclassId::StereotypeObject);
             for (std::size_t s = 0; s < c.slots.size(); ++s) {
                 const PropertyInfo& p = *c.slots[s];
                 if (!isWritten(p)) continue;
@@ -747,6 +749,7 @@ public:
             nextId.advance();
             if (uuids) node.append_attribute("uuid").set_value(o.uuid().c_str());
             if (!skipsSlots(e)) writeSlots(node, i, plan, view.deviant());
+            if (plan.stereotyped) writeStereotype(node, o);
             nodes[i] = node;
         }
         doc.remove_child(prototypes_);
@@ -809,13 +812,13 @@ private:
                         const ObjectBase* child = std::get<SlotRef>(v).get();
                         if (!nestedUnder(child, index) && view_->visible(child, o)) values.push_back(&v);
                     }
-                if (!values.empty()) writeReferences(node, p, values, false);
+                if (!values.empty()) writeReferences(node, p.name, values, false);
                 continue;
             }
             view_->values(state, o, s, values);
             if (values.empty()) continue;
             if (p.isReference())
-                writeReferences(node, p, values, settings_.getPreferAttributes());
+                writeReferences(node, p.name, values, settings_.getPreferAttributes());
             else
                 writeValues(node, p, values, d);
         }
@@ -848,7 +851,16 @@ private:
         }
     }
 
-    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values,
+    /// The stereotype `o` instantiates, as a reference beside its slots.
+    void writeStereotype(pugi::xml_node node, const ObjectBase& o) {
+        ObjectBase* stereotype = o.metaStereotype();
+        if (!view_->visible(stereotype, o)) return;
+        const Value value{SlotRef(stereotype)};
+        values_.assign(1, &value);
+        writeReferences(node, kStereotype, values_, settings_.getPreferAttributes());
+    }
+
+    void writeReferences(pugi::xml_node node, const char* name, const std::vector<const Value*>& values,
                          bool asAttribute) {
         // Each target's place in this file, or kForeign for one of another file.
         constexpr std::size_t kForeign = static_cast<std::size_t>(-1);
@@ -867,11 +879,11 @@ private:
                 char id[24];
                 ids.append(id, formatId(place, id));
             }
-            node.append_attribute(p.name).set_value(ids.c_str());
+            node.append_attribute(name).set_value(ids.c_str());
             return;
         }
         for (std::size_t k = 0; k < values.size(); ++k) {
-            pugi::xml_node e = node.append_child(p.name);
+            pugi::xml_node e = node.append_child(name);
             if (places[k] != kForeign) {
                 char id[24];
                 e.append_attribute("xmi:idref").set_value(id, formatId(places[k], id));
@@ -983,15 +995,40 @@ private:
     long long written_ = 0;
 };
 
+/// The name of a temporary file beside `target`, to be completed by mkstemp:
+/// the target's name and ".tmp-XXXXXX", the name cut short where that would
+/// be longer than the directory takes.
+std::vector<char> temporaryPattern(const fs::path& target) {
+    static constexpr char kSuffix[] = ".tmp-XXXXXX";
+    const fs::path dir = target.parent_path();
+    long most = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    if (most <= 0) most = 255;
+    std::string name = target.filename().string();
+    const std::size_t room = static_cast<std::size_t>(most) - (sizeof kSuffix - 1);
+    if (name.size() > room) name.resize(room);
+    const std::string pattern = (dir / (name + kSuffix)).string();
+    std::vector<char> out(pattern.begin(), pattern.end());
+    out.push_back('\0');
+    return out;
+}
+
 /// Writes the document to a temporary beside `target`, flushes it, renames
 /// it over the target. False when any step fails; nothing is left behind.
+/// Only a regular file is replaced (it keeps its mode); a path that names
+/// anything else (a directory, a pipe, a device) is left as it is.
 bool saveAtomically(const pugi::xml_document& doc, const fs::path& target, std::vector<char>& buffer) {
-    std::string pattern = target.string() + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    std::vector<char> name = temporaryPattern(target);
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, mode);
     FdWriter out(fd, buffer);
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     bool ok = out.finish() && ::fsync(fd) == 0;
@@ -1061,6 +1098,69 @@ inline bool sameText(const char* text, const char* known, std::size_t length) no
     std::memcpy(&b, known + i, 8);
     const std::uint64_t firstBytes = (std::uint64_t{1} << (8 * (n - i))) - 1;
     return ((a ^ b) & firstBytes) == 0;
+}
+
+/// The stereotype a stereotype object instantiates, as the reader takes it:
+/// a reference to a Stereotype in a slot that no class has (the object
+/// holds it beside its slots). Read as many-valued, and refused when an
+/// object's values go in if there is more than one.
+constexpr int kStereotypeSlot = -2;
+
+const PropertyInfo& stereotypeProperty() {
+    static const PropertyInfo property{~std::size_t{0}, MetaclassId::StereotypeObject, 0, kStereotype,
+                                       "Stereotype", 0, -1, 0, ValueKind::Reference, MetaclassId::Stereotype};
+    return property;
+}
+
+/// The property a slot of the reader's holds (kStereotypeSlot included).
+inline const PropertyInfo& propertyAt(const MetaclassInfo& cls, int slot) {
+    return slot >= 0 ? *cls.slots[static_cast<std::size_t>(slot)] : stereotypeProperty();
+}
+
+constexpr std::size_t kNoNul = ~std::size_t{0};
+
+/// Whether `text[at, end)` begins with a character reference whose value is
+/// 0 ("&#0;", "&#x00;", ...).
+bool isNulReference(const char* text, std::size_t at, std::size_t end) {
+    std::size_t i = at + 2;
+    if (i >= end || text[at + 1] != '#') return false;
+    const bool hex = text[i] == 'x';
+    if (hex) ++i;
+    const std::size_t digits = i;
+    while (i < end && text[i] == '0') ++i;
+    return i > digits && i < end && text[i] == ';';
+}
+
+/// Whether the position `at` of `text` lies in a comment, a CDATA section or
+/// a processing instruction, where a reference is text like any other.
+bool inLiteralText(const char* text, std::size_t at) {
+    const std::string_view all(text, at);
+    std::size_t i = 0;
+    while ((i = all.find('<', i)) != std::string_view::npos) {
+        const char* close = nullptr;
+        if (all.compare(i, 4, "<!--") == 0) close = "-->";
+        else if (all.compare(i, 9, "<![CDATA[") == 0) close = "]]>";
+        else if (all.compare(i, 2, "<?") == 0) close = "?>";
+        if (close == nullptr) {
+            ++i;
+            continue;
+        }
+        const std::size_t end = all.find(close, i + 2);
+        if (end == std::string_view::npos) return true;
+        i = end + std::strlen(close);
+    }
+    return false;
+}
+
+/// The offset of the first character reference to NUL in a document's text
+/// (which XML does not allow, and which would cut the value it is in), or
+/// kNoNul. A reference is rare: the text is searched for '&' alone.
+std::size_t nulReference(const char* text, std::size_t size) {
+    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '&', size - (p - text)))) != nullptr; ++p) {
+        const auto at = static_cast<std::size_t>(p - text);
+        if (isNulReference(text, at, size) && !inLiteralText(text, at)) return at;
+    }
+    return kNoNul;
 }
 
 /// One object a file made, by its place in the file.
@@ -1179,6 +1279,12 @@ public:
     /// moved from.
     void commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
         if (first == last) return;
+        // Only an object that names others can hold one end of a relation.
+        for (const SlotItem* k = first; k < last; ++k)
+            if (k->kind != SlotItem::Parsed) {
+                holders_.emplace_back(&f, o.made);
+                break;
+            }
         // Grouped by slot, stably: a slot's values keep the file's order.
         auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
         if (last - first > 16) {
@@ -1186,6 +1292,10 @@ public:
         } else {
             for (SlotItem* k = first + 1; k < last; ++k)
                 for (SlotItem* j = k; j != first && before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+        }
+        if (first->slot == kStereotypeSlot) {
+            first = takeStereotype(f, o, first, last);
+            if (first == last) return;
         }
         // A new object whose every slot passes the checks takes its values
         // in one block, straight from the items.
@@ -1246,6 +1356,27 @@ public:
     }
 
 private:
+    /// Gives `o` the stereotype among the items (which come first); answers
+    /// the items after it.
+    static SlotItem* takeStereotype(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
+        if (first + 1 < last && first[1].slot == kStereotypeSlot)
+            refuse(f, std::string("a ") + o.made->metaclass().name + " instantiates one stereotype, not several");
+        ObjectBase* target = std::get<SlotRef>(first->value).get();
+        checkTarget(f, *o.made, stereotypeProperty(), *target);
+        o.made->setMetaStereotype(target);
+        return first + 1;
+    }
+
+    /// Refuses a target that property `p` of `o` cannot hold: of another
+    /// class, or of another model that does not hold it.
+    static void checkTarget(const LoadedFile& f, const ObjectBase& o, const PropertyInfo& p, const ObjectBase& target) {
+        if (!target.metaclass().conformsTo(p.refType))
+            refuse(f, std::string("A ") + target.metaclass().name + " is not a " + p.typeName + " (property " + p.name +
+                          " of " + o.metaclass().name + ")");
+        if (target.model() != o.model() && (target.model() == nullptr || !target.existsIn(target.model()->root())))
+            refuse(f, std::string("a ") + target.metaclass().name + " that its own model does not hold");
+    }
+
     static Value take(const LoadedFile& f, SlotItem& item) {
         if (item.kind == SlotItem::Nested) return Value(SlotRef(f.objects[item.item].made));
         return std::move(item.value);
@@ -1262,15 +1393,7 @@ private:
         if (made.state == nullptr) return false;
         if (nested) return o.model() == f.model.base().ownedCore();
         if (p.isReference()) {
-            for (const SlotItem* k = first; k < last; ++k) {
-                const ObjectBase* target = std::get<SlotRef>(k->value).get();
-                if (!target->metaclass().conformsTo(p.refType))
-                    refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
-                                  p.name + " of " + o.metaclass().name + ")");
-                if (target->model() != o.model() &&
-                    (target->model() == nullptr || !target->existsIn(target->model()->root())))
-                    refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
-            }
+            for (const SlotItem* k = first; k < last; ++k) checkTarget(f, o, p, *std::get<SlotRef>(k->value).get());
         }
         const std::size_t count = static_cast<std::size_t>(last - first);
         if (p.isUnique() && count > 1) {
@@ -1293,6 +1416,17 @@ private:
         return true;
     }
 
+public:
+    /// The objects of `f` given values that name others, in commit order.
+    std::vector<ObjectBase*> holdersOf(const LoadedFile& f) const {
+        std::vector<ObjectBase*> out;
+        for (const auto& [file, object] : holders_)
+            if (file == &f) out.push_back(object);
+        return out;
+    }
+
+private:
+    std::vector<std::pair<const LoadedFile*, ObjectBase*>> holders_;
     std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
     std::vector<std::size_t> storedSlots_;
 };
@@ -1321,6 +1455,8 @@ public:
     std::vector<std::unique_ptr<LoadedFile>>& files() noexcept { return files_; }
 
     LoadedFile& byCanonical(const std::string& canonical) { return *files_[byPath_.at(canonical)]; }
+    /// The place of `f` in files(), in the order the files were read.
+    std::size_t indexOf(const LoadedFile& f) const { return byPath_.at(f.canonical); }
 
     SlotWriter& writer() noexcept { return writer_; }
 
@@ -1391,6 +1527,11 @@ private:
         }
         if (buffer != nullptr) std::memset(buffer + length, 0, capacity + kTextPadding - length);
         f.fileBytes = length;
+        const std::size_t nul = buffer == nullptr ? kNoNul : nulReference(buffer, length);
+        if (nul != kNoNul) {
+            pugi::get_memory_deallocation_function()(buffer);
+            refuse(f, "not well-formed XML (a character reference to NUL at offset " + std::to_string(nul) + ")");
+        }
         // Doctype nodes are kept so they can be refused; nothing is expanded
         // (pugixml knows no entities but the predefined ones).
         const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
@@ -1628,7 +1769,7 @@ private:
                 continue;
             }
             const int slot = slotOf(f, cls, name);
-            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            const PropertyInfo& p = propertyAt(cls, slot);
             if (p.isReference()) {
                 if (p.isComposite()) {
                     const Attributes own = scanAttributes(c);
@@ -1712,7 +1853,7 @@ private:
             const char* name = a.name();
             if (!carriesValue(name)) continue;
             const int slot = slotOf(f, cls, name);
-            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            const PropertyInfo& p = propertyAt(cls, slot);
             if (p.isReference()) {
                 // The ids are separated by white space.
                 const char* c = a.value();
@@ -1849,8 +1990,9 @@ private:
         for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
         RecentSlot& recent = recentSlots_[key % kRecentSlots];
         if (recent.cls == &cls && sameText(name, recent.name.data(), recent.name.size())) return recent.slot;
-        const PropertyInfo& p = propertyOf(f, cls, name);
-        const int slot = cls.slotOfGlobal[p.globalId];
+        const int slot = std::strcmp(name, kStereotype) == 0 && cls.conformsTo(MetaclassId::StereotypeObject)
+                             ? kStereotypeSlot
+                             : cls.slotOfGlobal[propertyOf(f, cls, name).globalId];
         recent = {&cls, std::string_view(name), slot};
         return slot;
     }
@@ -1914,11 +2056,8 @@ public:
         // A file may carry one end of a relation only (one written before
         // both ends were kept): the other end follows.
         for (const std::unique_ptr<LoadedFile>& file : loader_.files()) {
-            std::vector<ObjectBase*> made;
-            made.reserve(file->objects.size());
-            for (const MadeObject& o : file->objects) made.push_back(o.made);
             try {
-                internal::completeOppositeEnds(made, file->model.getDeviant());
+                internal::completeOppositeEnds(loader_.writer().holdersOf(*file), file->model.getDeviant());
             } catch (const Exception& e) {
                 refuse(*file, e.what());
             }
@@ -1978,44 +2117,79 @@ XmiReader::~XmiReader() { readerCount().dec(); }
 
 namespace {
 
+/// Each model read keeps alive the models its references lead into, as long
+/// as it lives, whoever else lets them go. A file is kept by those read
+/// before it only (they are read in order of first reference, the first one
+/// first), so no two models keep each other: a reference back into a file
+/// read earlier does not keep that file's model.
+void keepReferredModels(FileLoader& loader) {
+    auto& files = loader.files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        LoadedFile& f = *files[i];
+        ModelCore* core = f.model.base().ownedCore();
+        for (const PendingReference& r : f.references) {
+            if (r.file.empty() || r.file == FileLoader::kMetaModelKey) continue;
+            const LoadedFile& to = loader.byCanonical(r.file);
+            if (loader.indexOf(to) > i) core->keepAlive(&to.model.base());
+        }
+    }
+}
+
 Object readInto(const XmiReaderSettings& settings, const std::string& fileName, Model* into,
-                std::vector<Model>& referred, Model& objectModel) {
+                std::vector<Model>& referred) {
     if (fileName.empty()) fail("Cannot read an XMI file without a name");
     // The dialects share one structure: the settings' input format decides
     // nothing the file's own marker does not.
     (void)settings;
+    // What an update changes of the model object itself (its values and
+    // uuid), put back when the update is refused.
+    std::optional<internal::ObjectState> modelState;
+    std::string modelUuid;
+    if (into != nullptr) {
+        ObjectBase& mo = into->base();
+        const Deviant d = into->getDeviant();
+        if (const internal::ObjectState* own = mo.ownState(d.getId())) modelState = *own;
+        modelUuid = mo.uuid();
+    }
     FileLoader loader;
     try {
         loader.load(fileName, fs::absolute(fs::path(fileName)).lexically_normal(), into);
         ReferenceResolver(loader).resolve();
     } catch (...) {
         // The new models go with their last reference; objects an update
-        // made leave the model it was given.
+        // made leave the model it was given, which is as it was.
         auto& files = loader.files();
         if (into != nullptr && !files.empty() && !files.front()->model.isNull()) {
             const Deviant d = files.front()->model.getDeviant();
             for (MadeObject& o : files.front()->objects)
                 if (o.made != nullptr && o.made->ownedCore() == nullptr && o.made->existsIn(d)) o.made->destroyIn(d);
         }
+        if (into != nullptr) {
+            ObjectBase& mo = into->base();
+            if (ModelCore* core = mo.ownedCore()) core->putState(&mo, into->getDeviant(), std::move(modelState));
+            mo.setUuid(std::move(modelUuid));
+        }
         throw;
     }
     auto& files = loader.files();
+    keepReferredModels(loader);
     std::vector<Model> models;
     for (std::size_t i = 1; i < files.size(); ++i) models.push_back(files[i]->model);
     referred = std::move(models);
     LoadedFile& first = *files.front();
     const MadeObject& top = first.objects.front();
-    objectModel = top.made->ownedCore() == nullptr && into == nullptr ? first.model : Model();
+    // An object read alone holds the model made for it.
+    if (top.made->ownedCore() == nullptr && into == nullptr) top.made->anchorModel();
     return asObject(top.made, first.model.getDeviant());
 }
 
 } // namespace
 
-Object XmiReader::read(const std::string& fileName) { return readInto(settings_, fileName, nullptr, referred_, objectModel_); }
+Object XmiReader::read(const std::string& fileName) { return readInto(settings_, fileName, nullptr, referred_); }
 
 Object XmiReader::update(const std::string& fileName, Model model) {
     if (model.isNull()) throwNullRef();
-    return readInto(settings_, fileName, &model, referred_, objectModel_);
+    return readInto(settings_, fileName, &model, referred_);
 }
 
 std::int32_t XmiReader::referredModelCount() const { return static_cast<std::int32_t>(referred_.size()); }

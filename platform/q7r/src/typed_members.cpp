@@ -233,16 +233,16 @@ ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::s
     std::vector<Value> v = object.values(deviant, slot);
     if (v.empty()) return ImmutableObject();
     if (!p.isReference()) return ImmutableObject(valueObjectOf(p, v.front(), deviant));
-    return asImmutableObject(std::get<SlotRef>(v.front()).get(), deviant);
+    ObjectBase* target = std::get<SlotRef>(v.front()).get();
+    return asImmutableObject(target, deviantToSee(*target, deviant));
 }
 
 ImmutableObject metaStereotypeOf(const ObjectBase& object, Deviant deviant) {
     object.readState(deviant);
     ObjectBase* stereotype = object.metaStereotype();
     if (stereotype == nullptr) return ImmutableObject();
-    if (stereotype->model() == object.model()) return asImmutableObject(stereotype, deviant);
     if (stereotype->model() == nullptr) return ImmutableObject();
-    return asImmutableObject(stereotype, stereotype->model()->root());
+    return asImmutableObject(stereotype, deviantToSee(*stereotype, deviant));
 }
 
 Sequence<Object> getAllOf(ObjectBase& object, Deviant deviant, const std::string& property, bool readOnly) {

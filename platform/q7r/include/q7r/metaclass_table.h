@@ -189,7 +189,7 @@ struct PropertyInfo {
     /// The other ends of a reference property (the "Opposite" column), each
     /// for the values of its owner's class; null past the last.
     static constexpr std::size_t kMaxOpposites = 2;
-    const PropertyInfo* opposites[kMaxOpposites];
+    const PropertyInfo* opposites[kMaxOpposites] = {};
 
     bool isMultiValued() const { return upper < 0 || upper > 1; }
     bool isReadOnly() const { return (flags & Q7R_F_READONLY) != 0; }
@@ -202,6 +202,13 @@ struct PropertyInfo {
     /// The end that holds an owner back in a value of class `valueClass`, or
     /// null when the value's class has none.
     const PropertyInfo* oppositeFor(const MetaclassInfo& valueClass) const;
+    /// Whether the property holds what an object is: every stored property
+    /// but a model's own address (a model read from a file has that file as
+    /// its address, wherever it was written from). A file carries these, and
+    /// two objects are equal when these are.
+    bool isContent() const {
+        return !isDerived() && !(owner == MetaclassId::Model && std::string_view(name) == "Q7R_Model_Uri");
+    }
 };
 
 /// One metaclass, resolved from the table.

@@ -348,8 +348,13 @@ public:
     void slotDecRef() const {
         if (slotRefs_ > 0) --slotRefs_;
         // Most objects a slot names are held by their model as well.
-        if (slotRefs_ == 0 && refCount_ == 0 && !heldByModel_) maybeDelete();
+        if (slotRefs_ == 0 && refCount_ == 0 && (!heldByModel_ || anchorsModel_)) unreferenced();
     }
+    /// Makes this object hold its model: the model then lives at least as
+    /// long as the object is referenced or named by a slot, and is let go
+    /// with the last of these (for an object read alone from a file, in a
+    /// model nothing else holds). Once only.
+    void anchorModel();
     void setHeldByModel(bool held) const;
     /// The model whose Model object this is (destroyed with the last reference).
     void adoptCore(ModelCore* core) { extras().ownedCore = core; }
@@ -426,6 +431,10 @@ private:
     }
     bool holdsOtherStates() const noexcept { return extras_ != nullptr && !extras_->others.empty(); }
     void maybeDelete() const;
+    /// No reference and no slot names the object any more.
+    void unreferenced() const;
+    /// Lets go of the model anchorModel held (which may end this object).
+    void releaseAnchor() const;
     ObjectState* findOther(Deviant::Id id) noexcept;
 
     // What a walk over a model reads of every object comes first.
@@ -434,6 +443,7 @@ private:
     bool valueObject_ = false;
     mutable bool heldByModel_ = false;
     mutable bool dying_ = false;
+    mutable bool anchorsModel_ = false;  ///< holds one reference of its model's Model object
     std::uint32_t indexInModel_ = kNoIndex;
     ModelCore* model_ = nullptr;
     Deviant::Id firstKey_ = 0;  ///< deviant of first_; 0 while it holds no state
@@ -524,6 +534,11 @@ void leaveOppositeEnds(ObjectBase& object, Deviant deviant);
 /// After a reader stored values without the other ends: every end of the
 /// objects' references that misses its object gets it, each once.
 void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant);
+
+/// The deviant in which an object reached from `from` is seen: `from` for
+/// an object of the deviant's own model, the root of its own model for an
+/// object of another (what a reference into another file leads to).
+Deviant deviantToSee(const ObjectBase& target, Deviant from);
 
 /// Makes a new object of class `cls` owned by `model` (null for none),
 /// holding no reference yet.

@@ -74,9 +74,10 @@ struct ResultTraits<T, std::enable_if_t<detail::IsValueObject<T>::value>> {
     static void toHost(const T& value, vplx::Slot& out) { valueObjectToHost(value, out); }
 };
 
-/// The ten classes of the ValueObject family, in the package's order; a
-/// null package is refused ("Internal error: ValueObject must be part of a
-/// package") before anything is registered.
-void registerValueObjectClasses(vplx::PLXPackage* package);
+/// The two element classes, "Q7R.ImmutableValueObject" then
+/// "Q7R.ValueObject", handed to `package`: the first two of the family's ten
+/// classes (registerValueObjectClasses, sequences/, adds the eight sequence
+/// and iterator classes after them).
+void addValueObjectElementClasses(vplx::PLXPackage& package);
 
 } // namespace Q7R::bx
