@@ -15,6 +15,7 @@
 #include <zr/zr.h>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -328,6 +329,54 @@ TEST_F(XmiTest, EveryFormatAndFlagRoundTripsThroughTheHost) {
             }
     EXPECT_TRUE(vplx::host::deleteObject(first.get()));
     EXPECT_TRUE(vplx::host::deleteObject(second.get()));
+}
+
+// The writer writes the text itself: it must be what pugixml's save of the
+// same document gives (indentation, empty elements, a value's text on its
+// line, every escape), for every setting and for the texts XML escapes.
+TEST_F(XmiTest, WrittenFilesAreWhatPugixmlSavesOfTheirDocument) {
+    const TwoModels models = twoModels(path("first.xmi"), path("second.xmi"));
+    Q7R::testing::makeObject(models.first, "Comment", {{"Body", "   "}});
+    Q7R::testing::makeObject(models.first, "Comment", {{"Body", ""}});
+    Q7R::testing::makeObject(models.first, "Class", {{"Name", "q\"u'o<t>e&;]]> \t\n end"}});
+    Q7R::testing::makeObject(models.first, "Class", {{"Name", "not text \x01\r\xff"}});
+    Q7R::testing::makeObject(models.first, "Package", {});
+    for (const char* version : {"2.1", "", "a\"b'c<d>&e\tf\ng\x01"})
+        for (bool uuid : {false, true})
+            for (bool attributes : {false, true}) {
+                SCOPED_TRACE(std::string(version) + (uuid ? " uuid" : "") + (attributes ? " attributes" : ""));
+                Q7R::Serializer::XmiWriterSettings settings;
+                settings.setXmiVersion(version);
+                settings.setSerializeUuid(uuid);
+                settings.setPreferAttributes(attributes);
+                Q7R::Serializer::XmiWriter writer(settings);
+                ASSERT_TRUE(writer.write(path("second.xmi"), models.second));
+                ASSERT_TRUE(writer.write(path("first.xmi"), models.first));
+                ASSERT_TRUE(writer.writeObject(path("object.xmi"), models.first.allObjects().at(1)));
+                for (const char* file : {"first.xmi", "second.xmi", "object.xmi"}) {
+                    SCOPED_TRACE(file);
+                    const std::string written = bytes(path(file));
+                    // A value of white space alone is the only child of its
+                    // element: it is kept, the indentation is not.
+                    pugi::xml_document doc;
+                    ASSERT_TRUE(doc.load_string(written.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+                    // An element with neither attributes nor content is an
+                    // empty text value (the parse keeps no empty text).
+                    struct EmptyTexts : pugi::xml_tree_walker {
+                        std::vector<pugi::xml_node> found;
+                        bool for_each(pugi::xml_node& node) override {
+                            if (node.type() == pugi::node_element && !node.first_child() && !node.first_attribute())
+                                found.push_back(node);
+                            return true;
+                        }
+                    } empty;
+                    doc.traverse(empty);
+                    for (pugi::xml_node& node : empty.found) node.append_child(pugi::node_pcdata);
+                    std::ostringstream saved;
+                    doc.save(saved, "  ", pugi::format_default, pugi::encoding_utf8);
+                    EXPECT_EQ(written, saved.str());
+                }
+            }
 }
 
 TEST_F(XmiTest, RandomModelsAndTheOtherWriteFormsRoundTrip) {
@@ -645,6 +694,9 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
     const std::string head = "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\">";
     const std::string model = head + "<q7r:Model xmi:id=\"id1\">";
     const std::string tail = "</q7r:Model></xmi:XMI>";
+    const std::string comment = "<Unparented xmi:type=\"q7r:Comment\" xmi:id=\"id2\"/>";
+    const std::string twice = "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id3\">"
+                              "<SuperClass xmi:idref=\"id2\"/><SuperClass xmi:idref=\"id2\"/></Unparented>";
     struct Case {
         const char* name;
         std::string text;
@@ -661,6 +713,50 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
         {"wrong value type",
          model + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id2\"><Lower>many</Lower></Unparented>" + tail,
          "Cannot read 'many' as a Integer"},
+        {"a single value twice",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><Name>a</Name><Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
+        {"a single value as an attribute and an element",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\" Name=\"a\"><Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
+        {"a single reference twice",
+         model + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id2\"><Type xmi:idref=\"id2\"/>" +
+             "<Type xmi:idref=\"id2\"/></Unparented>" + tail,
+         "several values for the single-valued property Type of Property"},
+        {"a single value again after a nested object with its own",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><Name>a</Name>" +
+             "<OwnedAttribute xmi:type=\"q7r:Property\" xmi:id=\"id3\">" +
+             "<Name>x</Name><Lower>1</Lower></OwnedAttribute>" +
+             "<Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
+        // An object named before its referrer, of the wrong class or twice
+        // in a slot that holds each once: refused, but only after what the
+        // rest of the file does wrong in its structure and after every id
+        // that names nothing.
+        {"wrong class named before",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" + tail,
+         "A Comment is not a Type (property Type of Property)"},
+        {"wrong class named before as an element",
+         model + comment +
+             "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\"><Type xmi:idref=\"id2\"/></Unparented>" + tail,
+         "A Comment is not a Type (property Type of Property)"},
+        {"wrong class named before, then an unknown property",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\"><Colour>red</Colour></Unparented>" + tail,
+         "unknown property 'Colour' of Class"},
+        {"wrong class named before, then a dangling id",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\" General=\"id9\"/>" + tail,
+         "no object has the xmi:id 'id9'"},
+        {"named twice before, then a dangling id",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"/>" +
+             twice +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\" General=\"id9\"/>" + tail,
+         "no object has the xmi:id 'id9'"},
+        {"named twice before",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"/>" +
+             twice + tail,
+         "The property SuperClass of Class holds each value once"},
         {"entity", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"/etc/passwd\">]><xmi:XMI/>",
          "a document type declaration is not accepted"},
         {"missing referred file",
@@ -1117,6 +1213,45 @@ TEST_F(XmiTest, EverySettablePropertyOfEveryMetaclassRoundTrips) {
         }
     }
     EveryProperty::drop(model);  // unless a value read was its host object
+}
+
+// What the writer writes, the reader reads: packages nested as deep as a
+// reader takes are written and read back equal; deeper ones are refused by
+// the writer, which leaves the file as it was.
+TEST_F(XmiTest, ModelsNestedDeeperThanAReaderTakesAreNotWritten) {
+    auto nested = [](int depth) {
+        Q7R::Model m = Q7R::testing::makeModel();
+        Q7R::Object outer = Q7R::testing::makeObject(m, "Package", {{"Name", "p0"}});
+        for (int i = 1; i < depth; ++i) {
+            Q7R::Object inner = Q7R::testing::makeObject(m, "Package", {{"Name", "p" + std::to_string(i)}});
+            setSlot(outer, "PackagedElement", {ref(inner)});
+            outer = inner;
+        }
+        return m;
+    };
+    Value writer = ok(construct("Q7R.XmiWriter"));
+    Value file = text(path("deep.xmi"));
+    Value shallow = host(nested(1));
+    ASSERT_TRUE(truth(call(writer, "write", {file.get(), shallow.get()})));
+    const std::string kept = bytes(path("deep.xmi"));
+    int deepestWritten = 0;
+    for (int depth : {100, 400, 490, 500, 505, 506, 507, 508, 509, 510, 511, 512, 513, 600, 1000, 3000}) {
+        SCOPED_TRACE(depth);
+        Value model = host(nested(depth));
+        const bool written = truth(call(writer, "write", {file.get(), model.get()}));
+        EXPECT_EQ(entries(), std::vector<std::string>{"deep.xmi"});
+        if (!written) {
+            EXPECT_EQ(bytes(path("deep.xmi")), kept);
+            continue;
+        }
+        deepestWritten = std::max(deepestWritten, depth);
+        ReadBack back = readBack(path("deep.xmi"));
+        Value read = host(back.model);
+        EXPECT_TRUE(truth(function("compare", {model.get(), read.get()})));
+        ASSERT_TRUE(truth(call(writer, "write", {file.get(), shallow.get()})));
+    }
+    EXPECT_GE(deepestWritten, 500);
+    EXPECT_LT(deepestWritten, 600);
 }
 
 // ---------------------------------------------------------------------------

@@ -86,6 +86,7 @@ Deviant ModelCore::parentOf(Deviant deviant) {
 ModelCore::ModelCore(bool permanent) : permanent_(permanent) {
     root_ = newDeviant(this, Deviant());
     deviants_.push_back(DeviantSlot{root_, std::string(), {}});
+    deviantsById_.emplace(root_.getId(), deviants_.begin());
     if (!permanent_) gModels.inc();
 }
 
@@ -149,31 +150,38 @@ void ModelCore::checkDeviant(Deviant deviant) const {
 }
 
 ModelCore::DeviantSlot* ModelCore::slotOf(Deviant deviant) {
-    for (DeviantSlot& s : deviants_)
-        if (s.deviant == deviant) return &s;
-    return nullptr;
+    auto it = deviantsById_.find(deviant.getId());
+    return it == deviantsById_.end() || deviant.isNull() ? nullptr : &*it->second;
 }
 
 const ModelCore::DeviantSlot* ModelCore::slotOf(Deviant deviant) const {
-    for (const DeviantSlot& s : deviants_)
-        if (s.deviant == deviant) return &s;
-    return nullptr;
+    return const_cast<ModelCore*>(this)->slotOf(deviant);
 }
 
 Deviant ModelCore::createDeviant(const std::string& name) {
     if (name.empty()) raise("A deviant needs a name");
-    for (const DeviantSlot& s : deviants_)
-        if (s.deviant != root_ && s.name == name) return s.deviant;
-    Deviant d = newDeviant(this, root_);
-    deviants_.push_back(DeviantSlot{d, name, {}});
-    return d;
+    auto known = deviantsByName_.find(name);
+    if (known != deviantsByName_.end()) return known->second->deviant;
+    deviants_.push_back(DeviantSlot{Deviant(), name, {}});
+    auto entry = std::prev(deviants_.end());
+    try {
+        deviantsByName_.emplace(name, entry);
+        deviantsById_.reserve(deviantsById_.size() + 1);
+    } catch (...) {
+        deviantsByName_.erase(name);
+        deviants_.pop_back();
+        throw;
+    }
+    entry->deviant = newDeviant(this, root_);
+    deviantsById_.emplace(entry->deviant.getId(), entry);
+    return entry->deviant;
 }
 
 void ModelCore::removeDeviant(const std::string& name) {
-    auto it = std::find_if(deviants_.begin(), deviants_.end(),
-                           [&](const DeviantSlot& s) { return s.deviant != root_ && s.name == name; });
-    if (it == deviants_.end()) raise("No deviant named '" + messageText(name) + "' in this model");
+    auto named = deviantsByName_.find(name);
+    if (named == deviantsByName_.end()) raise("No deviant named '" + messageText(name) + "' in this model");
     if (inTransaction()) raise("Cannot remove a deviant while a transaction is open");
+    auto it = named->second;
     Deviant d = it->deviant;
     for (auto& kind : it->listeners)
         for (auto& h : kind)
@@ -185,12 +193,17 @@ void ModelCore::removeDeviant(const std::string& name) {
                                            [&](const Touched& t) { return t.deviant == d; }),
                             e.changes.end());
     std::vector<ObjectState> dropped;
-    for (ObjectBase* o : objects_) {
+    auto drop = [&](ObjectBase* o) {
+        o->retractHandlesIn(d);
         if (ObjectState* own = o->ownState(d.getId())) {
             dropped.push_back(std::move(*own));
             o->eraseOwnState(d.getId());
         }
-    }
+    };
+    for (ObjectBase* o : objects_) drop(o);
+    if (modelObject_ != nullptr) drop(modelObject_);
+    deviantsByName_.erase(named);
+    deviantsById_.erase(d.getId());
     deviants_.erase(it);
     forgetDeviant(d);
 }

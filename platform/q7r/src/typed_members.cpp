@@ -284,11 +284,10 @@ void removeValueFrom(ObjectBase& object, Deviant deviant, const std::string& pro
     refuseReadOnly(object, slot);
     refuseRemoveOfOneToOne(object, slot);
     Value v = slotValueOf(object, slot, value);
-    std::vector<Value> vals = object.readState(deviant).slots[static_cast<std::size_t>(slot)];
-    auto it = std::find(vals.begin(), vals.end(), v);
-    if (it == vals.end()) return;
-    vals.erase(it);
-    object.setValues(deviant, slot, std::move(vals));
+    const SlotValues held = object.readState(deviant).slots[static_cast<std::size_t>(slot)];
+    auto it = std::find(held.begin(), held.end(), v);
+    if (it == held.end()) return;
+    object.removeValues(deviant, slot, static_cast<std::size_t>(it - held.begin()), 1);
 }
 
 void setFromText(ObjectBase& object, Deviant deviant, const std::string& property, const std::string& text) {

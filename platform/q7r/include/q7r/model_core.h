@@ -13,10 +13,12 @@
 #include <q7r/object.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Q7R {
@@ -184,7 +186,10 @@ private:
     ObjectBase* modelObject_ = nullptr;
     std::vector<ObjectBase*> kept_;  // Model objects of the models kept alive, one reference each
     Deviant root_;
-    std::vector<DeviantSlot> deviants_;  // [0] is the root
+    std::list<DeviantSlot> deviants_;  // front() is the root; then in order of creation
+    /// The entries of deviants_ by deviant and (named deviants) by name.
+    std::unordered_map<Deviant::Id, std::list<DeviantSlot>::iterator> deviantsById_;
+    std::unordered_map<std::string, std::list<DeviantSlot>::iterator> deviantsByName_;
     std::vector<ObjectBase*> objects_;
     std::vector<Frame> open_;
     std::uint64_t nextTransaction_ = 1;

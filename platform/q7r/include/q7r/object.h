@@ -115,20 +115,28 @@ private:
     const Value* end_ = nullptr;
 };
 
+struct SlotIndex;
+
 /// The slots of one state: a fixed number of value lists kept in one block
 /// (where each slot's values end, then every value in slot order), or no
 /// block at all while every slot is empty. A state reads far more often
-/// than it changes, and most slots hold nothing or one value, so a change
-/// rebuilds the block rather than keeping a list per slot.
+/// than it changes, and most slots hold nothing or one value, so replacing
+/// a slot rebuilds the block rather than keeping a list per slot. Values
+/// inserted or erased one by one (a list filled or emptied an element at a
+/// time) move only the values behind them, in a block that keeps room to
+/// grow; in such a block a long slot also keeps the hashes of its values,
+/// so that whether it holds a value is known without reading them all.
 class SlotTable {
 public:
     SlotTable() noexcept = default;
     /// `count` empty slots.
     explicit SlotTable(std::size_t count) noexcept : count_(static_cast<std::uint32_t>(count)) {}
     SlotTable(const SlotTable& other);
-    SlotTable(SlotTable&& other) noexcept : block_(other.block_), count_(other.count_), inArena_(other.inArena_) {
+    SlotTable(SlotTable&& other) noexcept
+        : block_(other.block_), count_(other.count_), inArena_(other.inArena_), grown_(other.grown_) {
         other.block_ = nullptr;
         other.inArena_ = false;
+        other.grown_ = false;
     }
     SlotTable& operator=(const SlotTable& other) {
         SlotTable copy(other);
@@ -147,6 +155,7 @@ public:
         std::swap(block_, other.block_);
         std::swap(count_, other.count_);
         std::swap(inArena_, other.inArena_);
+        std::swap(grown_, other.grown_);
     }
 
     /// Number of slots.
@@ -185,17 +194,22 @@ public:
         block_ = block;
         inArena_ = arena != nullptr;
     }
+    /// Inserts `n` values (moved from `values`) before value `at` of slot
+    /// `slot` (at <= its size).
+    void insertAt(std::size_t slot, std::size_t at, Value* values, std::size_t n);
+    /// Erases `n` values of slot `slot` from its value `at` on (at + n <= its size).
+    void eraseAt(std::size_t slot, std::size_t at, std::size_t n);
+    /// Whether slot `slot` holds a value equal to `value`.
+    bool contains(std::size_t slot, const Value& value) const;
     /// Removes every value of slot `slot` that `drop` accepts; whether any went.
     template <class Pred>
     bool removeIf(std::size_t slot, Pred drop) {
-        SlotValues cur = (*this)[slot];
-        std::vector<Value> kept;
         bool any = false;
-        for (const Value& v : cur) {
-            if (drop(v)) any = true;
-            else kept.push_back(v);
-        }
-        if (any) set(slot, std::move(kept));
+        for (std::size_t i = (*this)[slot].size(); i-- > 0;)
+            if (drop((*this)[slot][i])) {
+                eraseAt(slot, i, 1);
+                any = true;
+            }
         return any;
     }
     /// The block, for prefetch hints (null while every slot is empty).
@@ -212,6 +226,17 @@ private:
         return reinterpret_cast<const Value*>(static_cast<const char*>(block) + valuesOffset(count));
     }
     std::size_t total() const noexcept { return block_ == nullptr || count_ == 0 ? 0 : endsOf(block_)[count_ - 1]; }
+    /// What a block with room to grow holds before its slot ends.
+    struct Room {
+        std::size_t capacity;  ///< values the block has room for
+        SlotIndex* index;      ///< hashes of its long slots, or null
+    };
+    static constexpr std::size_t kRoomBytes = 16;
+    Room& room() const noexcept { return *reinterpret_cast<Room*>(static_cast<char*>(block_) - kRoomBytes); }
+    /// Moves the values into a block with room for `capacity` (>= total()).
+    void regrow(std::size_t capacity);
+    /// Drops the hashes kept of slot `slot` (every slot for count_).
+    void dropIndex(std::size_t slot) noexcept;
     void release() noexcept;
     /// A block for this table's slots and `values` values, none made yet.
     void* newBlock(std::size_t values) const;
@@ -223,6 +248,7 @@ private:
     void* block_ = nullptr;
     std::uint32_t count_ = 0;
     bool inArena_ = false;  ///< block_ lies in an object arena, not on the heap
+    bool grown_ = false;    ///< block_ has room to grow (a Room before it)
 };
 
 /// The state of one object in one deviant: whether it exists there, and its
@@ -322,6 +348,11 @@ public:
     /// without building the list (single values read on every call).
     Value firstValue(Deviant deviant, int slot) const;
     bool has(Deviant deviant, int slot) const;
+    /// Of a stored (not derived) slot: how many values values() shows, and
+    /// where the shown value `n` lies among the values the slot holds (their
+    /// number for n == the shown count, npos beyond).
+    std::size_t shownCount(Deviant deviant, int slot) const;
+    std::size_t heldIndexOfShown(Deviant deviant, int slot, std::size_t n) const;
     /// Replaces the values of a slot (checks kind, multiplicity, owner
     /// links of composite properties).
     void setValues(Deviant deviant, int slot, std::vector<Value> values);
@@ -330,6 +361,14 @@ public:
     /// reader stores for a reference into another file). Such a reference
     /// is read back as long as its object exists there.
     void setValues(Deviant deviant, int slot, std::vector<Value> values, bool acrossModels);
+    /// Inserts `values` before the index-th value the slot holds (index up
+    /// to their number; the slot's own values, references to objects the
+    /// deviant does not show included), with the checks of setValues, made
+    /// of the new values alone.
+    void insertValues(Deviant deviant, int slot, std::size_t index, std::vector<Value> values);
+    /// Removes `count` values the slot holds from its index-th on.
+    void removeValues(Deviant deviant, int slot, std::size_t index, std::size_t count);
+    /// Appends one value (insertValues at the end).
     void addValue(Deviant deviant, int slot, Value value);
     void clearSlot(Deviant deviant, int slot);
 
@@ -380,6 +419,9 @@ public:
     void eraseOwnState(Deviant::Id id) noexcept;
     /// Drops every state of the object.
     void clearOwnStates() noexcept;
+    /// Drops the object's handles in a deviant being removed (those no host
+    /// object stands for).
+    void retractHandlesIn(Deviant deviant);
     /// Gives an object that holds no state yet a fresh, alive state with
     /// empty slots in deviant `id` (what makeEmptyState and putOwnState
     /// would do, without making the state elsewhere first); `slotCount` is
@@ -436,6 +478,15 @@ private:
     /// Lets go of the model anchorModel held (which may end this object).
     void releaseAnchor() const;
     ObjectState* findOther(Deviant::Id id) noexcept;
+    /// Refuses values a slot of `p` cannot take: of the wrong kind,
+    /// unstorable references, one value twice in a unique slot, a composite
+    /// child that contains this object.
+    void checkNewValues(Deviant deviant, const PropertyInfo& p, const std::vector<Value>& values,
+                        bool acrossModels) const;
+    /// Makes this object the owner of the child `value` comes into composite
+    /// slot `slot` (already there when inSlotAlready): it leaves any other
+    /// composite slot it was held in.
+    void adoptChild(Deviant deviant, int slot, const Value& value, bool inSlotAlready);
 
     // What a walk over a model reads of every object comes first.
     MetaclassId class_ = MetaclassId::Count;
