@@ -503,10 +503,11 @@ TEST_F(XmiTest, AFileWithOneEndOfARelationReadsWithBoth) {
     struct Case {
         const char* dropped;  ///< the end the file leaves out
         const char* kept;     ///< the end it carries
+        bool nested;          ///< the kept end nests: the writer leaves the dropped one out itself
     };
-    const Case cases[] = {{"Class", "OwnedAttribute"}, {"Package", "PackagedElement"},
-                          {"NestingPackage", "PackagedElement"}, {"Enumeration", "OwnedLiteral"},
-                          {"SubClass", "SuperClass"}, {"SuperClass", "SubClass"}};
+    const Case cases[] = {{"Class", "OwnedAttribute", true},        {"Package", "PackagedElement", true},
+                          {"NestingPackage", "PackagedElement", true}, {"Enumeration", "OwnedLiteral", true},
+                          {"SubClass", "SuperClass", false},           {"SuperClass", "SubClass", false}};
     for (bool attributes : {false, true}) {
         Value settings = ok(construct("Q7R.XmiWriterSettings"));
         setProperty(settings, "PreferAttributes", Value::logical(attributes));
@@ -518,7 +519,7 @@ TEST_F(XmiTest, AFileWithOneEndOfARelationReadsWithBoth) {
             SCOPED_TRACE(std::string(c.dropped) + (attributes ? " as attribute" : " as element"));
             const std::string name(c.dropped);
             const std::regex end(attributes ? " " + name + "=\"id[0-9]+\"" : "\\s*<" + name + " xmi:idref=\"id[0-9]+\" />");
-            ASSERT_TRUE(std::regex_search(written, end)) << "the file carries both ends:\n" << written;
+            ASSERT_EQ(std::regex_search(written, end), !c.nested) << "the file carries the ends its nesting does not say:\n" << written;
             const std::string oneEnd = std::regex_replace(written, end, "");
             const std::string kept(c.kept);
             ASSERT_TRUE(oneEnd.find("<" + kept + " ") != std::string::npos || oneEnd.find(" " + kept + "=") != std::string::npos)
@@ -540,6 +541,95 @@ TEST_F(XmiTest, AFileWithOneEndOfARelationReadsWithBoth) {
         for (Value* v : {&r.read, &r.reader, &writer, &settings}) vplx::host::deleteObject(v->get());
     }
     vplx::host::deleteObject(m.get());
+}
+
+// An object nested in its holder's composite slot names that holder back
+// through the slot's single-valued opposite: the nesting says so, the file
+// leaves it out and a reader fills it in. Every end the nesting does not
+// say stays in the file: one of a non-composite pair, one into another
+// file, the multi-valued ones.
+TEST_F(XmiTest, AnEndItsNestingSaysIsLeftOutAndReadBack) {
+    Q7R::Model other = Q7R::testing::makeModel(path("other.xmi"));
+    const Q7R::Object elsewhere = Q7R::testing::makeObject(other, "Class", {{"Name", "Elsewhere"}});
+    Q7R::Model model = Q7R::testing::makeModel(path("nesting.xmi"));
+    auto make = [&](const char* cls, const char* name) { return Q7R::testing::makeObject(model, cls, {{"Name", name}}); };
+    const Q7R::Object shop = make("Package", "shop"), billing = make("Package", "billing");
+    const Q7R::Object link = make("Association", "link"), item = make("Class", "Item"), product = make("Class", "Product");
+    const Q7R::Object price = make("Property", "price"), end = make("Property", "end"), away = make("Property", "away");
+    const Q7R::Object buy = make("Operation", "buy"), amount = make("Parameter", "amount");
+    setSlot(shop, "PackagedElement", {ref(link), ref(billing), ref(item), ref(product)});
+    setSlot(product, "OwnedAttribute", {ref(price)});
+    setSlot(product, "OwnedOperation", {ref(buy)});
+    setSlot(product, "SuperClass", {ref(item)});
+    setSlot(buy, "OwnedParameter", {ref(amount)});
+    setSlot(link, "OwnedEnd", {ref(end), ref(away)});
+    setSlot(link, "MemberEnd", {ref(end)});
+    setSlot(away, "Class", {ref(elsewhere)}, true);
+    Value m = host(model), o = host(other);
+    struct Case {
+        const char* object;
+        const char* end;
+        const char* target;     ///< what the end holds, read back
+        int written;            ///< the references of that name in the file
+    };
+    const Case cases[] = {
+        {"price", "Class", "Product", 1},  // away's into the other file is written, price's is not
+        {"buy", "Class", "Product", 1},
+        {"amount", "Operation", "buy", 0},
+        {"end", "OwningAssociation", "link", 0},
+        {"away", "OwningAssociation", "link", 0},
+        {"Item", "Package", "shop", 0},
+        {"billing", "NestingPackage", "shop", 0},
+        {"end", "Association", "link", 1},    // the other end of MemberEnd, which does not nest
+        {"away", "Class", "Elsewhere", 1},    // into the other file
+        {"Product", "SuperClass", "Item", 1},
+        {"Item", "SubClass", "Product", 1},
+    };
+    Value wo = text(path("other.xmi"));
+    for (bool attributes : {false, true}) {
+        SCOPED_TRACE(attributes ? "attributes" : "elements");
+        Value settings = ok(construct("Q7R.XmiWriterSettings"));
+        setProperty(settings, "PreferAttributes", Value::logical(attributes));
+        Value writer = ok(construct("Q7R.XmiWriter", {settings.get()}));
+        Value file = text(path("nesting.xmi"));
+        EXPECT_TRUE(truth(call(writer, "write", {wo.get(), o.get()})));
+        EXPECT_TRUE(truth(call(writer, "write", {file.get(), m.get()})));
+        const std::string written = bytes(path("nesting.xmi"));
+        ReadBack r = readBack(path("nesting.xmi"));
+        EXPECT_TRUE(truth(function("compare", {m.get(), r.read.get()})));
+        Value again = text(path("again.xmi"));
+        EXPECT_TRUE(truth(call(writer, "write", {again.get(), r.read.get()})));
+        EXPECT_EQ(written, bytes(path("again.xmi")));
+        const Q7R::Deviant d = r.model.getDeviant();
+        using Q7R::internal::ObjectBase;
+        auto nameOf = [&](const ObjectBase* x) {
+            if (x == nullptr) return std::string("none");
+            const Q7R::Deviant in = x->model() == &Q7R::internal::coreOfModel(r.model.base()) ? d : x->model()->root();
+            return std::get<std::string>(x->firstValue(in, x->slotForName("Name")));
+        };
+        auto named = [&](const std::string& name) -> const ObjectBase* {
+            for (const ObjectBase* x : Q7R::internal::coreOfModel(r.model.base()).objects())
+                if (x->existsIn(d) && nameOf(x) == name) return x;
+            return nullptr;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.object) + "." + c.end);
+            const std::string name(c.end);
+            // A reference of that name, by id or into another file, as element or attribute.
+            const std::regex reference("<" + name + " (xmi:idref|href)=\"[^\"]+\" />| " + name + "=\"id[0-9]+\"");
+            const auto found = std::distance(std::sregex_iterator(written.begin(), written.end(), reference),
+                                             std::sregex_iterator());
+            EXPECT_EQ(found, c.written) << written;
+            const ObjectBase* x = named(c.object);
+            ASSERT_NE(x, nullptr);
+            std::vector<std::string> targets;
+            for (const Q7R::internal::Value& v : x->values(d, x->slotForName(c.end)))
+                targets.push_back(nameOf(std::get<Q7R::internal::SlotRef>(v).get()));
+            EXPECT_EQ(targets, std::vector<std::string>{c.target});
+        }
+        for (Value* v : {&r.read, &r.reader, &writer, &settings}) vplx::host::deleteObject(v->get());
+    }
+    for (Value* v : {&m, &o}) vplx::host::deleteObject(v->get());
 }
 
 // Names and ids that share a beginning, or run longer than the reader

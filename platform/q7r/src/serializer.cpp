@@ -188,6 +188,10 @@ const ClassPlan& planOf(const ObjectBase& o) { return classPlans()[static_cast<s
 // ---------------------------------------------------------------------------
 // Traversal: the objects a file holds, in document order
 
+/// No slot: an entry of no holder's composite slot (the top, or one of no
+/// container).
+constexpr std::uint16_t kNoSlot = 0xFFFFu;
+
 struct Entry {
     const ObjectBase* object;
     const char* slotName;    ///< the element name under the parent
@@ -199,6 +203,7 @@ struct Entry {
     /// Known to hold no value but in its composite slots (its state need
     /// not be read again when those are all nested).
     bool bare = false;
+    std::uint16_t slot = kNoSlot;        ///< the parent's composite slot that holds it
 };
 
 /// What the outline of a model knows of an object beyond its state.
@@ -350,6 +355,7 @@ struct Pending {
     const ClassPlan* plan;
     Summary summary;
     std::uint32_t first = 0, end = 0;  ///< its children in the outline, when outlined
+    std::uint16_t slot = kNoSlot;      ///< the parent's composite slot that holds it
 };
 
 /// What a walk over a whole model needs of each of its objects (by index in
@@ -364,6 +370,7 @@ public:
     struct Child {
         const ObjectBase* object;
         std::uint32_t index;
+        std::uint16_t slot;  ///< the holder's slot
         const char* name;
     };
 
@@ -416,7 +423,7 @@ public:
             for (const Value& v : s.slots[slot]) {
                 const ObjectBase* child = std::get<SlotRef>(v).get();
                 if (child == nullptr || child->model() != &core) continue;
-                out.push_back({child, child->indexInModel(), name});
+                out.push_back({child, child->indexInModel(), static_cast<std::uint16_t>(slot), name});
             }
         }
     }
@@ -509,6 +516,7 @@ bool placeInListOrder(const ObjectBase& top, const StateView& view, Traversal& t
             if (!seen.insert(c.object, c.index, next)) return false;
             order[next].parent = static_cast<int>(at);
             order[next].slotName = c.name;
+            order[next].slot = c.slot;
             ++order[at].nested;
             next += sizes[c.index];
         }
@@ -574,7 +582,8 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
     const std::size_t outlinedSize = outlined ? outline.size() : 0;
     if (core != nullptr) order.reserve(core->objects().size() + 1);
     constexpr std::uint32_t kNoIndex = ObjectBase::kNoIndex;
-    auto pending = [&](const ObjectBase* o, std::uint32_t index, int parent, const char* name) -> Pending {
+    auto pending = [&](const ObjectBase* o, std::uint32_t index, int parent, const char* name,
+                       std::uint16_t slot) -> Pending {
         if (index < outlinedSize)
             return {o,
                     index,
@@ -584,15 +593,16 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
                     outline.plan(index),
                     outline.summary(index),
                     outline.firstChild(index),
-                    outline.endChild(index)};
-        return {o, index, parent, name, view.state(o), &planOf(*o), Summary(), 0, 0};
+                    outline.endChild(index),
+                    slot};
+        return {o, index, parent, name, view.state(o), &planOf(*o), Summary(), 0, 0, slot};
     };
     std::vector<Pending>& stack = outline.stack;
     std::vector<ModelOutline::Child>& found = outline.found;
     stack.clear();
     auto run = [&](const ObjectBase* start, int parent, const char* name) {
         stack.push_back(pending(start, core != nullptr && start->model() == core ? start->indexInModel() : kNoIndex,
-                                parent, name));
+                                parent, name, kNoSlot));
         while (!stack.empty()) {
             // An object reached twice (held in two composite slots) is
             // placed once, where the walk meets it first.
@@ -600,7 +610,8 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
             stack.pop_back();
             if (!seen.insert(p.object, p.index, order.size())) continue;
             const int index = static_cast<int>(order.size());
-            order.push_back({p.object, p.name, p.state, p.plan, p.parent, 0, p.summary.compositeValues, p.summary.bare});
+            order.push_back(
+                {p.object, p.name, p.state, p.plan, p.parent, 0, p.summary.compositeValues, p.summary.bare, p.slot});
             if (p.parent >= 0 && std::string_view(p.name) != kUnparented) ++order[static_cast<std::size_t>(p.parent)].nested;
             if (p.state == nullptr) continue;
             // Pushed last to first, so that the first child is placed next;
@@ -615,7 +626,7 @@ void traverseInto(const ObjectBase& top, const StateView& view, Traversal& t, Mo
                 end = children + found.size();
             }
             for (; children != end; ++children) {
-                Pending child = pending(children->object, children->index, index, children->name);
+                Pending child = pending(children->object, children->index, index, children->name, children->slot);
                 if (child.state != nullptr) stack.push_back(child);
             }
             std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
@@ -867,8 +878,11 @@ private:
             for (std::size_t s : plan.composite) total += state->slots[s].size();
             allNested = total == (*order_)[index].nested;
         }
+        const std::size_t implied = impliedSlot((*order_)[index], cls);
         for (std::size_t s : plan.written) {
             const PropertyInfo& p = *cls.slots[s];
+            if (s == implied && holdsOnly(state->slots[s], (*order_)[static_cast<std::size_t>((*order_)[index].parent)].object))
+                continue;
             if (p.isReference() && p.isComposite()) {
                 if (allNested) continue;
                 // Nested by the traversal; a value it could not nest (held
@@ -891,6 +905,25 @@ private:
             else
                 writeValues(p, values, d);
         }
+    }
+
+    /// The slot of the object of `e` (of class `cls`) that its nesting says
+    /// holds its parent: the single-valued end that holds the parent back
+    /// for the parent's slot it is nested in, which a reader fills in from
+    /// that slot. kNoImplied when there is none.
+    static constexpr std::size_t kNoImplied = static_cast<std::size_t>(-1);
+    std::size_t impliedSlot(const Entry& e, const MetaclassInfo& cls) const {
+        if (e.slot == kNoSlot || e.state == nullptr) return kNoImplied;
+        const Entry& holder = (*order_)[static_cast<std::size_t>(e.parent)];
+        const PropertyInfo* back = holder.plan->cls->slots[e.slot]->oppositeFor(cls);
+        if (back == nullptr || back->isMultiValued()) return kNoImplied;
+        return static_cast<std::size_t>(cls.slotOfGlobal[back->globalId]);
+    }
+
+    /// Whether `values` are `holder` alone.
+    static bool holdsOnly(internal::SlotValues values, const ObjectBase* holder) {
+        const auto* r = values.size() == 1 ? std::get_if<SlotRef>(values.begin()) : nullptr;
+        return r != nullptr && r->get() == holder;
     }
 
     /// Whether the traversal nested `child` under the object at `parent`.
