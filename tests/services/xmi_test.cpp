@@ -627,7 +627,42 @@ TEST_F(XmiTest, AnEndItsNestingSaysIsLeftOutAndReadBack) {
                 targets.push_back(nameOf(std::get<Q7R::internal::SlotRef>(v).get()));
             EXPECT_EQ(targets, std::vector<std::string>{c.target});
         }
-        for (Value* v : {&r.read, &r.reader, &writer, &settings}) vplx::host::deleteObject(v->get());
+        // A file that names each holder back as well (as written before the
+        // nesting said it) reads the same: each end holds its holder once.
+        const std::map<std::string, std::string> backOf = {{"OwnedAttribute", "Class"},
+                                                           {"OwnedOperation", "Class"},
+                                                           {"Q7R_Operation_OwnedParameter", "Operation"},
+                                                           {"OwnedEnd", "OwningAssociation"},
+                                                           {"PackagedElement", "Package"},
+                                                           {"PackagedElement q7r:Package", "NestingPackage"}};
+        const std::regex start("^( *)<(\\w+) xmi:type=\"q7r:(\\w+)\" xmi:id=\"(id[0-9]+)\"");
+        std::vector<std::pair<std::size_t, std::string>> open;  // the indentation and id of each enclosing element
+        std::istringstream lines(written);
+        std::string both, line;
+        int added = 0;
+        while (std::getline(lines, line)) {
+            std::smatch at;
+            if (std::regex_search(line, at, start)) {
+                const std::size_t depth = static_cast<std::size_t>(at.length(1));
+                const std::string id = at.str(4);
+                while (!open.empty() && open.back().first >= depth) open.pop_back();
+                auto back = backOf.find(at.str(2) + " q7r:" + at.str(3));
+                if (back == backOf.end()) back = backOf.find(at.str(2));
+                if (back != backOf.end() && !open.empty()) {
+                    line.insert(static_cast<std::size_t>(at.length(0)), " " + back->second + "=\"" + open.back().second + "\"");
+                    ++added;
+                }
+                open.emplace_back(depth, id);
+            }
+            both += line + "\n";
+        }
+        EXPECT_EQ(added, 9);
+        put(path("both.xmi"), both);
+        ReadBack b = readBack(path("both.xmi"));
+        EXPECT_TRUE(truth(function("compare", {m.get(), b.read.get()})));
+        EXPECT_TRUE(truth(call(writer, "write", {again.get(), b.read.get()})));
+        EXPECT_EQ(written, bytes(path("again.xmi")));
+        for (Value* v : {&b.read, &b.reader, &r.read, &r.reader, &writer, &settings}) vplx::host::deleteObject(v->get());
     }
     for (Value* v : {&m, &o}) vplx::host::deleteObject(v->get());
 }
