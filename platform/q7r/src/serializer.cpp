@@ -1874,6 +1874,10 @@ private:
         bool top;
         bool refers;             ///< a value names an object still to be found (later in the file, or in another)
         bool named;              ///< a value names an object the file gave before
+        /// The slot that holds its holder back, which its nesting says
+        /// (-1: none), and that holder.
+        int back;
+        ObjectBase* holder;
     };
     static constexpr std::size_t kNotCounted = ~std::size_t{0};
 
@@ -1960,12 +1964,17 @@ private:
                         // Nested: the child is this slot's value at this place.
                         count(f, frame, p, slot);
                         const MetaclassInfo& childClass = classOfChild(f, c, own.type, &p);
-                        const std::uint32_t child = make(f, c, own, childClass, nullptr, f.objects[index].made);
+                        ObjectBase* holder = f.objects[index].made;
+                        const std::uint32_t child = make(f, c, own, childClass, nullptr, holder);
                         addItem(slot, SlotItem::Nested, child);
+                        // A file leaves out the end that holds the holder
+                        // back: a new model's child takes it with its values.
+                        const int back = f.fresh ? backSlot(p, childClass) : -1;
                         // An empty element without values (most of a
                         // file's objects) has nothing more to read.
                         const pugi::xml_node first = c.first_child();
-                        if (own.values || first) open(f, c, first, own, childClass, child, depth, false);
+                        if (own.values || first || back >= 0)
+                            open(f, c, first, own, childClass, child, depth, false, back, holder);
                         continue;
                     }
                 }
@@ -2019,8 +2028,8 @@ private:
     /// Starts reading the element of object `index`, whose first child is
     /// `first`: its attribute values now, its children as the walk meets them.
     void open(LoadedFile& f, pugi::xml_node node, pugi::xml_node first, const Attributes& own, const MetaclassInfo& cls,
-              std::uint32_t index, int depth, bool top) {
-        if (!own.values && !first) return;
+              std::uint32_t index, int depth, bool top, int back = -1, ObjectBase* holder = nullptr) {
+        if (!own.values && !first && back < 0) return;
         // Filled in place: a frame built aside and copied in would be
         // written and read back in pieces of different sizes.
         Frame& frame = frames_.emplace_back();
@@ -2033,6 +2042,8 @@ private:
         frame.top = top;
         frame.refers = false;
         frame.named = false;
+        frame.back = back;
+        frame.holder = holder;
         if (!own.values) return;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
@@ -2061,7 +2072,15 @@ private:
     /// The element of the innermost open object has ended: its values go
     /// in, or wait for the objects they name.
     void close(LoadedFile& f) {
-        const Frame& frame = frames_.back();
+        Frame& frame = frames_.back();
+        if (frame.back >= 0) {
+            bool given = false;  // by the file (written before the nesting said it)
+            for (std::size_t k = frame.items; k < items_.size() && !given; ++k) given = items_[k].slot == frame.back;
+            if (!given) {
+                addItem(frame.back, SlotItem::Parsed, 0).value = Value(SlotRef(frame.holder));
+                frame.named = true;
+            }
+        }
         const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.items);
         if (frame.items == items_.size()) {
             // Nothing to set (a leaf, most often).
@@ -2096,6 +2115,13 @@ private:
         word |= bit;
         if (second)
             refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + frame.cls->name);
+    }
+
+    /// The slot of a `cls` nested in composite slot `p` that holds its
+    /// holder back, single-valued; -1 when there is none.
+    static int backSlot(const PropertyInfo& p, const MetaclassInfo& cls) {
+        const PropertyInfo* back = p.oppositeFor(cls);
+        return back == nullptr || back->isMultiValued() ? -1 : cls.slotOfGlobal[back->globalId];
     }
 
     SlotItem& addItem(int slot, SlotItem::Kind kind, std::uint32_t item) {
