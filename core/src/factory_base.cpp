@@ -53,7 +53,13 @@ Object valueArgument(const qvArray* input, const char* method, std::size_t posit
     const qvKind kind = qvGetKind(input);
     if (kind == qvKindEmpty || (kind == qvKindObject && qvGetNumberOfElements(input) == 0)) return value;
     vplx::PLXInterfacePtr object = kind == qvKindObject ? objectInput(input) : vplx::PLXInterfacePtr();
-    if (object) objectFromHost(value, *object);
+    if (object) {
+        // The stored object is read back changeable through its holder: a
+        // read-only view is no value of a reference set.
+        refuseViewWhereChangeable(*object, type);
+        const auto found = detail::checkedObject<NSInterface::ObjectIntf>(*object, detail::rootClassName(), false, type);
+        value = Object(found.first, found.second);
+    }
     if (value.getImpl() == nullptr) raiseArgumentType(method, position, type);
     return value;
 }
@@ -69,6 +75,14 @@ ClassObject boundObject(const vplx::PLXInterface* object) {
     if (self.getImpl() == nullptr) raise(Msg::NullRef);
     return self;
 }
+
+/// The declared type of an accessor's object input (its first), or null
+/// for an accessor without a signature.
+const char* selfTypeOf(const vplx::factory::VplxMethod& accessor) {
+    const vplx::PLXMethodSignature* signature = accessor.signature();
+    if (signature == nullptr || signature->inputs().empty()) return nullptr;
+    return signature->inputs()[0].type.c_str();
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -82,15 +96,20 @@ Q7rbxAccessor::~Q7rbxAccessor() = default;
 
 ClassObject Q7rbxAccessor::takeObject(const vplx::Slot* inputs) const {
     vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
+    // The root lookup also answers for immutable host objects: an accessor
+    // of a changeable class (a static call) takes no read-only view, whose
+    // results it would hand out changeable.
+    const char* declared = selfTypeOf(*this);
+    if (object && declared != nullptr && !isImmutableClassName(declared)) refuseViewWhereChangeable(*object, declared);
     return boundObject(object.get());
 }
 
 ClassObject Q7rbxAccessor::takeChangeableObject(const vplx::Slot* inputs) const {
-    ClassObject self = takeObject(inputs);
     // The root lookup also answers for immutable host objects: a mutable
     // class's setter or remover reached with one must not change it.
-    refuseReadOnlyView(*objectInput(inputs[0].array()), detail::rootClassName());
-    return self;
+    if (vplx::PLXInterfacePtr object = objectInput(inputs[0].array()))
+        refuseReadOnlyView(*object, detail::rootClassName());
+    return takeObject(inputs);
 }
 
 Q7rbxGetter::Q7rbxGetter(const char* name, vplx::factory::MethodAttributes attributes,

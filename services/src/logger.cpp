@@ -109,7 +109,10 @@ template <>
 struct HostObjectTraits<Q7R::bx::BoundLogger> {
     static void fromHost(Q7R::bx::BoundLogger& reference, PLXInterface& object) {
         reference.logger = static_cast<Q7R::Logger*>(object.getHandle(Q7R::bx::loggerClassId()));
-        if (reference.logger == nullptr) Q7R::bx::raise(Q7R::bx::Msg::NullRef);
+        if (reference.logger == nullptr) {
+            Q7R::bx::detail::refuseOtherClass(object, Q7R::bx::loggerClassId().c_str());
+            Q7R::bx::raise(Q7R::bx::Msg::NullRef);
+        }
     }
 };
 

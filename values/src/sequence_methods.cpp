@@ -281,9 +281,18 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
 
 namespace ValueFamily {
 
-HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse use) {
+HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use) {
     if (qvGetNumberOfElements(in.array()) == 0) bx::raise(bx::Msg::NullRef);
-    HostIterator found = bx::iteratorFromHost(in.array());
+    const auto overTheElements = [&cls](const vplx::PLXNameID& objectClass) {
+        return objectClass == cls.elementIterators[0] || objectClass == cls.elementIterators[1];
+    };
+    if (use == IteratorUse::Other) {
+        // The second input of "eq" / "ne" is only compared: an iterator of
+        // another class is at no position of this class's sequences.
+        const vplx::PLXInterface* object = borrowedObjectInput(in.array());
+        if (object != nullptr && !overTheElements(object->getClassName())) return HeldIterator();
+    }
+    HostIterator found = bx::iteratorFromHost(in.array(), overTheElements, cls.iteratorName.c_str());
     if (found.getImpl() == nullptr) {
         // The second input of "eq" / "ne" may be any object: it is then at
         // no position of any sequence.

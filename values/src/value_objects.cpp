@@ -25,9 +25,12 @@ namespace detail {
 
 NSInterface::ValueObjectIntf* boundValueObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
                                                Deviant& deviant) {
-    const auto found = registeredObject(object, className);
+    // The one checked conversion: the read-only view also takes the
+    // changeable host object of the same value object.
+    const bool readOnly = className == valueObjectHostName<ImmutableValueObject>();
+    const auto found = checkedObject<NSInterface::ValueObjectIntf>(object, className, readOnly, className.c_str());
     deviant = found.second;
-    return interfaceCast<NSInterface::ValueObjectIntf>(found.first);
+    return found.first;
 }
 
 } // namespace detail

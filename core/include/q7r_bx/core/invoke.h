@@ -122,6 +122,21 @@ struct IsChangeable : std::false_type {};
 template <class R>
 struct IsChangeable<Changeable<R>> : std::true_type {};
 
+/// A mutable reference that the body hands on changeable without changing
+/// it (the argument of a mutable class's "cast", which answers the same
+/// object): taken like R, except that a read-only view is refused with
+/// Msg::ReadOnlyView. There is no narrowing from a read-only reference to a
+/// changeable one.
+template <class R>
+struct NotAView : R {
+    using R::R;
+    NotAView() = default;
+};
+template <class T>
+struct IsNotAView : std::false_type {};
+template <class R>
+struct IsNotAView<NotAView<R>> : std::true_type {};
+
 /// The object type of a member body: Changeable when the member belongs to
 /// the mutable reference class (or its mixins) rather than to its immutable
 /// form.
@@ -147,10 +162,10 @@ struct MemberArgument<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMut
 
 /// The from-host step of object arguments: an empty array leaves `reference`
 /// null; a non-object array is refused, and so is a read-only view where the
-/// reference is Changeable. A read-only reference also takes the changeable
-/// host object of the same object (the mutable classes are no subclasses of
-/// the immutable ones, so the lookup under the immutable name misses it):
-/// the handle under the package root, narrowed to the reference's metaclass.
+/// reference is Changeable or NotAView. The object goes through the one
+/// checked conversion (referenceFromHost): a host object of another class is
+/// refused, and a read-only reference also takes the changeable host object
+/// of the same object.
 /// Borrowed: `reference` (null) takes no count and is given up with forget().
 template <class Ref, bool Borrowed = false>
 bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
@@ -164,13 +179,9 @@ bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXName
     vplx::PLXInterface* object = vplx::PLXInterface::fromObject(element);
     if (object == nullptr) return true;
     if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
-    auto from = [&](const vplx::PLXNameID& name) {
-        if constexpr (Borrowed) borrowReferenceFromHost(reference, *object, name);
-        else referenceFromHost(reference, *object, name);
-    };
-    from(className);
-    if constexpr (internal::IsRef<Ref>::value && !Ref::kIsMutable)
-        if (reference.getImpl() == nullptr) from(rootClassName());
+    if constexpr (IsNotAView<Ref>::value) refuseViewWhereChangeable(*object, className.c_str());
+    if constexpr (Borrowed) borrowReferenceFromHost(reference, *object, className);
+    else referenceFromHost(reference, *object, className);
     return true;
 }
 
@@ -252,11 +263,12 @@ struct ResultTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>> {
 };
 
 namespace detail {
-/// The sequence bound to a host object under className, narrowed by tag.
+/// The sequence bound to a host object under className, narrowed by tag,
+/// through the one checked conversion (a host object of another class, a
+/// sequence of another class included, is refused).
 inline std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
                                                                         const vplx::PLXNameID& className) {
-    auto found = registeredObject(object, className);
-    return {interfaceCast<Generic::SequenceIntf>(found.first), found.second};
+    return checkedObject<Generic::SequenceIntf>(object, className, false, className.c_str());
 }
 } // namespace detail
 

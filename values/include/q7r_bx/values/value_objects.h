@@ -34,7 +34,8 @@ const vplx::PLXNameID& valueObjectHostName() {
     return name;
 }
 
-/// The value object bound to `object` under `className` (null when none).
+/// The value object bound to `object` under `className` (null when none),
+/// by the one checked conversion: a host object of another class is refused.
 NSInterface::ValueObjectIntf* boundValueObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
                                                Deviant& deviant);
 } // namespace detail
