@@ -8,6 +8,7 @@
 #include <q7r_bx/core/messages.h>
 
 #include <cstring>
+#include <string>
 
 namespace Q7R {
 namespace bx {
@@ -57,7 +58,7 @@ Object valueArgument(const qvArray* input, const char* method, std::size_t posit
         // The stored object is read back changeable through its holder: a
         // read-only view is no value of a reference set.
         refuseViewWhereChangeable(*object, type);
-        const auto found = detail::checkedObject<NSInterface::ObjectIntf>(*object, detail::rootClassName(), false, type);
+        const auto found = detail::checkedObject<NSInterface::ObjectIntf>(*object, detail::rootClassName(), nullptr, type);
         value = Object(found.first, found.second);
     }
     if (value.getImpl() == nullptr) raiseArgumentType(method, position, type);
@@ -100,8 +101,26 @@ ClassObject Q7rbxAccessor::takeObject(const vplx::Slot* inputs) const {
     // of a changeable class (a static call) takes no read-only view, whose
     // results it would hand out changeable.
     const char* declared = selfTypeOf(*this);
-    if (object && declared != nullptr && !isImmutableClassName(declared)) refuseViewWhereChangeable(*object, declared);
+    if (object && declared != nullptr) {
+        if (!isImmutableClassName(declared)) refuseViewWhereChangeable(*object, declared);
+        refuseOtherClassOf(*object, declared);
+    }
     return boundObject(object.get());
+}
+
+void Q7rbxAccessor::refuseOtherClassOf(const vplx::PLXInterface& object, const char* declared) const {
+    if (declaredNames_[0].empty()) {
+        declaredNames_[0] = vplx::PLXNameID(declared);
+        // "Q7R.ImmutableX" also takes the changeable "Q7R.X" of the same object.
+        std::string changeable(declared);
+        const std::size_t at = changeable.find(".Immutable");
+        if (at != std::string::npos) changeable.erase(at + 1, 9);
+        declaredNames_[1] = vplx::PLXNameID(changeable);
+    }
+    const vplx::PLXNameID objectClass = object.getClassName();
+    if (objectClass == declaredNames_[0] || objectClass == declaredNames_[1]) return;
+    if (object.getHandle(declaredNames_[0]) != nullptr || object.getHandle(declaredNames_[1]) != nullptr) return;
+    detail::refuseOtherClass(object, declared);
 }
 
 ClassObject Q7rbxAccessor::takeChangeableObject(const vplx::Slot* inputs) const {

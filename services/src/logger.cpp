@@ -149,7 +149,10 @@ void LogMethodWrapper::invoke(const vplx::PLXClient* /*client*/, std::uint32_t* 
     // The count is checked here, with this method's own message.
     hostCall(getName(), 0, inputCount, [&] {
         if (inputCount < 3) raise(Msg::LogMissingArguments);
-        // The receiver is not read: every host Logger stands for the one logger.
+        // The receiver is not read: every host Logger stands for the one
+        // logger. A host object of another class is no Logger, though.
+        if (const vplx::PLXInterface* receiver = borrowedObjectInput(inputs[0].array()))
+            if (receiver->getHandle(loggerClassId()) == nullptr) detail::refuseOtherClass(*receiver, "Q7R.Logger");
         LogLevel level;
         ArgTraits<LogLevel>::fromHost(inputs[1], level);
         Logger* logger = Logger::instance();

@@ -28,7 +28,8 @@ NSInterface::ValueObjectIntf* boundValueObject(const vplx::PLXInterface& object,
     // The one checked conversion: the read-only view also takes the
     // changeable host object of the same value object.
     const bool readOnly = className == valueObjectHostName<ImmutableValueObject>();
-    const auto found = checkedObject<NSInterface::ValueObjectIntf>(object, className, readOnly, className.c_str());
+    const auto found = checkedObject<NSInterface::ValueObjectIntf>(
+        object, className, readOnly ? &valueObjectHostName<ValueObject>() : nullptr, className.c_str());
     deviant = found.second;
     return found.first;
 }

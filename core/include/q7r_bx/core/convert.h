@@ -123,26 +123,26 @@ void refuseOtherClass(const vplx::PLXInterface& object, const char* wanted);
 
 /// The one checked conversion of every object input: the registry's object
 /// of `object`'s handle under className, narrowed by tag to Interface, and
-/// its deviant. `readOnlyTarget`: the reference taken is a read-only one,
-/// which the changeable host object of the same object also gives (the
-/// mutable classes are no subclasses of the immutable ones, so the lookup
-/// under the immutable name misses it): then the handle under the package
-/// root is taken, narrowed the same way. A host object of another class, or
-/// one whose object lacks Interface, is refused (Msg::OtherClass naming
-/// `wanted`); see refuseOtherClass for what gives a null object.
+/// its deviant. `changeableForm` (or null): the reference taken is a
+/// read-only one, which the changeable host object of the same object also
+/// gives (the mutable classes are no subclasses of the immutable ones, so
+/// the lookup under the immutable name misses it): then the handle under
+/// the changeable form of className is taken. A host object of another
+/// class, or under a package root one whose object lacks Interface, is
+/// refused (Msg::OtherClass naming `wanted`); see refuseOtherClass for what
+/// gives a null object.
 template <class Interface>
 std::pair<Interface*, Deviant> checkedObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
-                                             bool readOnlyTarget, const char* wanted) {
+                                             const vplx::PLXNameID* changeableForm, const char* wanted) {
     const void* handle = object.getHandle(className);
     // Whether the lookup answers for every class (a package root): then the
     // narrowing is what tells the class.
-    bool anyClass = isRootClassName(className);
+    const bool anyClass = isRootClassName(className);
     std::pair<ReferenceCountingIntf*, Deviant> found{nullptr, Deviant()};
     if (handle != nullptr) {
         found = registeredHandle(handle, className);
-    } else if (readOnlyTarget && (handle = object.getHandle(rootClassName())) != nullptr) {
-        found = DeviantRegistry::getVariantInfo(handle);
-        anyClass = true;
+    } else if (changeableForm != nullptr && (handle = object.getHandle(*changeableForm)) != nullptr) {
+        found = registeredHandle(handle, *changeableForm);
     } else {
         refuseOtherClass(object, wanted);
         return {nullptr, Deviant()};
@@ -157,12 +157,22 @@ std::pair<Interface*, Deviant> checkedObject(const vplx::PLXInterface& object, c
     return {narrowed, found.second};
 }
 
-/// Whether a reference type is a read-only one (see checkedObject).
-template <class Ref, class = void>
-struct IsReadOnlyReference : std::false_type {};
+/// Host class name of a metaclass reference type ("Q7R.Class",
+/// "Q7R.ImmutableClass"); the text lives as long as the process.
+const char* referenceHostName(MetaclassId metaclass, bool isMutable);
+
+/// The changeable form of a read-only reference type's class (see
+/// checkedObject), interned once per type; null for every other type.
 template <class Ref>
-struct IsReadOnlyReference<Ref, std::enable_if_t<internal::IsRef<Ref>::value>>
-    : std::integral_constant<bool, !Ref::kIsMutable> {};
+const vplx::PLXNameID* changeableFormOf() {
+    if constexpr (internal::IsRef<Ref>::value) {
+        if constexpr (!Ref::kIsMutable) {
+            static const vplx::PLXNameID name(referenceHostName(Ref::kMetaclass, true));
+            return &name;
+        }
+    }
+    return nullptr;
+}
 } // namespace detail
 
 /// Assigns to `destination` the reference of type Ref bound to `object` under
@@ -171,8 +181,8 @@ struct IsReadOnlyReference<Ref, std::enable_if_t<internal::IsRef<Ref>::value>>
 /// its interned name on each call.
 template <class Ref>
 void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
-    auto found = detail::checkedObject<typename Ref::Interface>(
-        object, className, detail::IsReadOnlyReference<Ref>::value, className.c_str());
+    auto found = detail::checkedObject<typename Ref::Interface>(object, className, detail::changeableFormOf<Ref>(),
+                                                                className.c_str());
     Ref converted(found.first, found.second);
     destination = std::move(converted);
 }
@@ -182,8 +192,8 @@ void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const
 /// given up with forget().
 template <class Ref>
 void borrowReferenceFromHost(Ref& destination, const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
-    auto found = detail::checkedObject<typename Ref::Interface>(
-        object, className, detail::IsReadOnlyReference<Ref>::value, className.c_str());
+    auto found = detail::checkedObject<typename Ref::Interface>(object, className, detail::changeableFormOf<Ref>(),
+                                                                className.c_str());
     destination.borrow(found.first, found.second);
 }
 

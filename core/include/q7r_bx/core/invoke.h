@@ -101,9 +101,6 @@ struct ResultTraits<String> {
 };
 
 namespace detail {
-/// Host class name of a metaclass reference type ("Q7R.Class",
-/// "Q7R.ImmutableClass"); the text lives as long as the process.
-const char* referenceHostName(MetaclassId metaclass, bool isMutable);
 /// "Q7R.[Immutable]SequenceOf[Immutable]<X>"; lives as long as the process.
 const char* sequenceHostName(MetaclassId element, bool elementMutable, bool sequenceMutable);
 
@@ -268,7 +265,7 @@ namespace detail {
 /// sequence of another class included, is refused).
 inline std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
                                                                         const vplx::PLXNameID& className) {
-    return checkedObject<Generic::SequenceIntf>(object, className, false, className.c_str());
+    return checkedObject<Generic::SequenceIntf>(object, className, nullptr, className.c_str());
 }
 } // namespace detail
 
