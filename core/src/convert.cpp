@@ -68,7 +68,7 @@ namespace detail {
 }
 
 __attribute__((noinline, cold)) void refuseOtherClass(const vplx::PLXInterface& object, const char* wanted) {
-    if (object.getHandle(rootClassName()) != nullptr) raiseOtherClass(object, wanted);
+    if (isOfOtherClass(object)) raiseOtherClass(object, wanted);
 }
 
 } // namespace detail

@@ -46,20 +46,21 @@ void readProperty(const IntrospectiveMethods* methods, std::uint32_t index, cons
 }
 
 /// The value of a reference set. Only an empty array gives the null value
-/// that clears the property; anything else must stand for a metamodel object
-/// (the library then checks its class), else the set is refused before the
-/// library is reached, naming `method`'s argument `position` of type `type`.
+/// that clears the property; anything else must stand for a changeable
+/// metamodel object (the library then checks its metaclass), else the set is
+/// refused before the library is reached, naming `method`'s argument
+/// `position` of type `type`: a host object of another class (by the one
+/// checked conversion), and a read-only view, whose object the property
+/// would hand out changeable again.
 Object valueArgument(const qvArray* input, const char* method, std::size_t position, const char* type) {
     Object value;
     const qvKind kind = qvGetKind(input);
     if (kind == qvKindEmpty || (kind == qvKindObject && qvGetNumberOfElements(input) == 0)) return value;
     vplx::PLXInterfacePtr object = kind == qvKindObject ? objectInput(input) : vplx::PLXInterfacePtr();
-    if (object) {
-        // The stored object is read back changeable through its holder: a
-        // read-only view is no value of a reference set.
-        refuseViewWhereChangeable(*object, type);
-        const auto found = detail::checkedObject<NSInterface::ObjectIntf>(*object, detail::rootClassName(), nullptr, type);
-        value = Object(found.first, found.second);
+    if (object && !DeviantRegistry::isImmutableHandle(object->getHandle(detail::rootClassName()))) {
+        std::pair<NSInterface::ObjectIntf*, Deviant> found;
+        if (detail::lookUpObject(*object, detail::rootClassName(), nullptr, found) == detail::Lookup::Taken)
+            value = Object(found.first, found.second);
     }
     if (value.getImpl() == nullptr) raiseArgumentType(method, position, type);
     return value;

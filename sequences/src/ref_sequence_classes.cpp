@@ -151,11 +151,6 @@ void atInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXCli
     });
 }
 
-/// The iterator bound to a host object (shared), looked up under the package
-/// root as for every iterator; null for an object that is no iterator.
-/// Borrowed: the host object's binding keeps it, and the input array the
-/// host object, until the call returns (an iterator body calls nothing
-/// that could delete a host object).
 /// Whether an iterator of host class `objectClass` may be an iterator input
 /// of `cls`: an iterator class of the reference family over the same element
 /// kind (the generic iterator name of the kind, under which "begin", "end"
@@ -187,11 +182,11 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
     // Borrowed: the host object's binding keeps the iterator, and the input
     // array the host object, until the call returns (an iterator body calls
     // nothing that could delete a host object).
-    const auto found = detail::registeredObject(*object, detail::rootClassName());
+    const void* handle = object->getHandle(detail::rootClassName());
+    const auto found = DeviantRegistry::getVariantInfo(handle);
     Generic::IteratorIntf* iterator = ValueSequenceInternal::ownIteratorOf(found.first);
     if (iterator == nullptr) iterator = interfaceCast<Generic::IteratorIntf>(found.first);
-    detail::checkIteratorClass(*object, found.first != nullptr, iterator, takes,
-                               cls.iteratorName.c_str());
+    detail::checkIteratorClass(*object, handle != nullptr, iterator, takes, cls.iteratorName.c_str());
     HeldIterator shared = HeldIterator::borrowed(iterator, found.second);
     if (use == IteratorUse::Other) return shared;
     if (shared.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);

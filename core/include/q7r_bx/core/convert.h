@@ -115,25 +115,37 @@ inline std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::P
 /// `wanted` (a host object of another class, an iterator or a sequence over
 /// other elements, an object of another metaclass). Never returns.
 [[noreturn]] void raiseOtherClass(const vplx::PLXInterface& object, const char* wanted);
+/// Whether a host object that answered no handle under the wanted class
+/// name is of another class: it is still bound in the package (it answers
+/// the package root). A deleted or unbound host object is not (it stands
+/// for a null reference).
+inline bool isOfOtherClass(const vplx::PLXInterface& object) {
+    return object.getHandle(rootClassName()) != nullptr;
+}
 /// The refusal of an object input that answered no handle under the wanted
-/// class name: raised when the host object is still bound in the package
-/// (it answers the package root), so it is of another class; a deleted or
-/// unbound host object passes (its reference stays null).
+/// class name: raiseOtherClass when isOfOtherClass.
 void refuseOtherClass(const vplx::PLXInterface& object, const char* wanted);
+
+/// What the one checked conversion found for a host object.
+enum class Lookup : unsigned char {
+    Taken,      ///< the object (or a null one: a deleted or unbound host object)
+    OtherClass  ///< a host object of another class: to be refused
+};
 
 /// The one checked conversion of every object input: the registry's object
 /// of `object`'s handle under className, narrowed by tag to Interface, and
-/// its deviant. `changeableForm` (or null): the reference taken is a
-/// read-only one, which the changeable host object of the same object also
-/// gives (the mutable classes are no subclasses of the immutable ones, so
-/// the lookup under the immutable name misses it): then the handle under
-/// the changeable form of className is taken. A host object of another
-/// class, or under a package root one whose object lacks Interface, is
-/// refused (Msg::OtherClass naming `wanted`); see refuseOtherClass for what
-/// gives a null object.
+/// its deviant, into `out`. `changeableForm` (or null): the reference taken
+/// is a read-only one, which the changeable host object of the same object
+/// also gives (the mutable classes are no subclasses of the immutable ones,
+/// so the lookup under the immutable name misses it): then the handle under
+/// the changeable form of className is taken. Answers OtherClass (`out`
+/// null) for a host object of another class, or, under a package root, one
+/// whose object lacks Interface; see refuseOtherClass for what gives a null
+/// object.
 template <class Interface>
-std::pair<Interface*, Deviant> checkedObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
-                                             const vplx::PLXNameID* changeableForm, const char* wanted) {
+Lookup lookUpObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
+                    const vplx::PLXNameID* changeableForm, std::pair<Interface*, Deviant>& out) {
+    out = {nullptr, Deviant()};
     const void* handle = object.getHandle(className);
     // Whether the lookup answers for every class (a package root): then the
     // narrowing is what tells the class.
@@ -144,8 +156,7 @@ std::pair<Interface*, Deviant> checkedObject(const vplx::PLXInterface& object, c
     } else if (changeableForm != nullptr && (handle = object.getHandle(*changeableForm)) != nullptr) {
         found = registeredHandle(handle, *changeableForm);
     } else {
-        refuseOtherClass(object, wanted);
-        return {nullptr, Deviant()};
+        return isOfOtherClass(object) ? Lookup::OtherClass : Lookup::Taken;
     }
     Interface* narrowed = interfaceCast<Interface>(found.first);
     // Under a root, a bound handle that the registry does not know is no
@@ -153,8 +164,19 @@ std::pair<Interface*, Deviant> checkedObject(const vplx::PLXInterface& object, c
     // the object retracts it): a service, a structured value, a meta-property
     // object. A host object of the wanted class itself that holds no such
     // object stands for a null reference.
-    if (narrowed == nullptr && anyClass) raiseOtherClass(object, wanted);
-    return {narrowed, found.second};
+    if (narrowed == nullptr && anyClass) return Lookup::OtherClass;
+    out = {narrowed, found.second};
+    return Lookup::Taken;
+}
+
+/// lookUpObject, a host object of another class refused with
+/// Msg::OtherClass naming `wanted`.
+template <class Interface>
+std::pair<Interface*, Deviant> checkedObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
+                                             const vplx::PLXNameID* changeableForm, const char* wanted) {
+    std::pair<Interface*, Deviant> found;
+    if (lookUpObject(object, className, changeableForm, found) == Lookup::OtherClass) raiseOtherClass(object, wanted);
+    return found;
 }
 
 /// Host class name of a metaclass reference type ("Q7R.Class",
@@ -269,13 +291,14 @@ namespace detail {
 /// as the type its class names, so only a host object whose class `takes`
 /// holds an iterator the caller may read (an iterator class over the same
 /// elements). `iterator` is what the root lookup narrowed to an iterator,
-/// `found` whether the lookup found an object at all: a found object that
-/// is no iterator, or an iterator of a class `takes` refuses, raises
-/// Msg::OtherClass naming `wanted`.
+/// `bound` whether the host object answered a handle there at all (a
+/// deleted or unbound one gives a null iterator): anything else than an
+/// iterator of a class `takes` accepts raises Msg::OtherClass naming
+/// `wanted`.
 template <class Takes>
-void checkIteratorClass(const vplx::PLXInterface& object, bool found, const Generic::IteratorIntf* iterator,
+void checkIteratorClass(const vplx::PLXInterface& object, bool bound, const Generic::IteratorIntf* iterator,
                         const Takes& takes, const char* wanted) {
-    if (!found) return;
+    if (!bound) return;
     if (iterator == nullptr || !takes(object.getClassName())) raiseOtherClass(object, wanted);
 }
 } // namespace detail
@@ -288,9 +311,10 @@ template <class Takes>
 HostIterator iteratorFromHost(HostRef input, const Takes& takes, const char* wanted) {
     const vplx::PLXInterface* element = borrowedObjectInput(input);
     if (element == nullptr) return HostIterator();
-    auto found = detail::registeredObject(*element, detail::rootClassName());
+    const void* handle = element->getHandle(detail::rootClassName());
+    auto found = DeviantRegistry::getVariantInfo(handle);
     Generic::IteratorIntf* iterator = interfaceCast<Generic::IteratorIntf>(found.first);
-    detail::checkIteratorClass(*element, found.first != nullptr, iterator, takes, wanted);
+    detail::checkIteratorClass(*element, handle != nullptr, iterator, takes, wanted);
     if (iterator != nullptr) iterator->incRef();
     return HostIterator(iterator, found.second);
 }

@@ -121,9 +121,9 @@ struct IsChangeable<Changeable<R>> : std::true_type {};
 
 /// A mutable reference that the body hands on changeable without changing
 /// it (the argument of a mutable class's "cast", which answers the same
-/// object): taken like R, except that a read-only view is refused with
-/// Msg::ReadOnlyView. There is no narrowing from a read-only reference to a
-/// changeable one.
+/// object): taken like R, except that a read-only view is refused as no
+/// argument of the declared class. There is no narrowing from a read-only
+/// reference to a changeable one.
 template <class R>
 struct NotAView : R {
     using R::R;
@@ -158,11 +158,12 @@ struct MemberArgument<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMut
 };
 
 /// The from-host step of object arguments: an empty array leaves `reference`
-/// null; a non-object array is refused, and so is a read-only view where the
-/// reference is Changeable or NotAView. The object goes through the one
-/// checked conversion (referenceFromHost): a host object of another class is
-/// refused, and a read-only reference also takes the changeable host object
-/// of the same object.
+/// null; a non-object array is refused (false: the invoker names the
+/// argument), and so is a host object of another class, found by the one
+/// checked conversion (lookUpObject), and a read-only view where the
+/// reference is NotAView. A read-only view where it is Changeable raises
+/// the read-only message. A read-only reference also takes the changeable
+/// host object of the same object.
 /// Borrowed: `reference` (null) takes no count and is given up with forget().
 template <class Ref, bool Borrowed = false>
 bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
@@ -176,9 +177,16 @@ bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXName
     vplx::PLXInterface* object = vplx::PLXInterface::fromObject(element);
     if (object == nullptr) return true;
     if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
-    if constexpr (IsNotAView<Ref>::value) refuseViewWhereChangeable(*object, className.c_str());
-    if constexpr (Borrowed) borrowReferenceFromHost(reference, *object, className);
-    else referenceFromHost(reference, *object, className);
+    if constexpr (IsNotAView<Ref>::value)
+        if (DeviantRegistry::isImmutableHandle(object->getHandle(rootClassName()))) return false;
+    std::pair<typename Ref::Interface*, Deviant> found;
+    if (lookUpObject(*object, className, changeableFormOf<Ref>(), found) == Lookup::OtherClass) return false;
+    if constexpr (Borrowed) {
+        reference.borrow(found.first, found.second);
+    } else {
+        Ref converted(found.first, found.second);
+        reference = std::move(converted);
+    }
     return true;
 }
 
