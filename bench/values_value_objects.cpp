@@ -7,6 +7,13 @@
 // push_back, "at" for every index, and a full pass with an iterator (host:
 // "item", "getNext" and "eq" with the end per element; raw: the same three
 // generic operations). The goal is at most 3x per operation.
+//
+// BM_ValueObjectRemoveAllScaling times "removeAll" through the host on a
+// sequence of n equal value objects of a model built through the factory,
+// each its own object of the same value (Integer "7"), for n = 1e4 and 1e6
+// in every round, in alternating order: the removal is one pass, so the
+// median time per element at 1e6 is at most 1.5x that at 1e4
+// ("1e6/1e4").
 #include <q7r_bx/sequences/ref_elements.h>
 #include <q7r_bx/values/structured_values.h>
 #include <q7r_bx/values/sequence_impls.h>
@@ -21,8 +28,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -149,7 +158,53 @@ void BM_Iterate(benchmark::State& state) {
         [](const typename Host<Element>::Raw& raw, std::int32_t) { rawIteratePass(raw, reader<Element>()); });
 }
 
+/// The host's answer of a call that must succeed.
+Value hostCall(std::string_view className, std::string_view method, const vplx::host::Args& inputs) {
+    auto r = vplx::host::invoke(className, method, inputs);
+    if (!r.ok || r.outputs.empty()) std::abort();
+    return std::move(r.outputs[0]);
+}
+
+/// Nanoseconds per element of one "removeAll" through the host of a value
+/// equal to every one of n value objects, each made on its own by
+/// `factory`, in a sequence of the factory's model.
+double removeAllOfEqualValueObjects(const Value& model, const Value& factory, std::int32_t n) {
+    const Host<Q7R::ValueObject>& h = host<Q7R::ValueObject>();
+    const Value integer = Value::text("Integer");
+    const Value seven = Value::text("7");
+    auto makeSeven = [&] { return hostCall("Q7R.FactoryObject", "createFromString", {factory.get(), integer.get(), seven.get()}); };
+    Value s = callOrAbort(h.make, {model.get()});
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Value element = makeSeven();
+        callOrAbort(h.pushBack, {s.get(), element.get()});
+    }
+    const Value probe = makeSeven();
+    const vplx::host::MethodHandle removeAll = requireMethod("Q7R.SequenceOfValueObject", "removeAll", 2);
+    double removed = 0;
+    const Clock::duration d = timed([&] { removed = callOrAbort(removeAll, {s.get(), probe.get()}).number(); });
+    if (removed != n) std::abort();
+    vplx::host::deleteObject(s.get());
+    return nsPerOp(d, n);
+}
+
+void BM_ValueObjectRemoveAllScaling(benchmark::State& state) {
+    (void)host<Q7R::ValueObject>();
+    const Value model = hostCall("Q7R.Factory", "createNewModel", {});
+    const Value factory = hostCall("Q7R.Factory", "createNewFactory", {model.get()});
+    std::vector<double> small, large;
+    bool smallFirst = true;
+    for (auto _ : state)
+        inAlternatingOrder(
+            smallFirst, [&] { small.push_back(removeAllOfEqualValueObjects(model, factory, 10000)); },
+            [&] { large.push_back(removeAllOfEqualValueObjects(model, factory, 1000000)); });
+    state.counters["ns_per_element_1e4"] = median(small);
+    state.counters["ns_per_element_1e6"] = median(large);
+    state.counters["1e6/1e4"] = median(large) / median(small);
+}
+
 } // namespace
+
+BENCHMARK(BM_ValueObjectRemoveAllScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 #define Q7RBENCH_FAMILY(Element, Label)                                                                    \
     BENCHMARK_TEMPLATE(BM_PushBack, Element)->Name("BM_" Label "PushBack")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond); \

@@ -2,6 +2,8 @@
 // records and signatures, text and name conversions shared by every trait.
 #include <q7r_bx/core/invoke.h>
 
+#include <q7r/exception.h>
+
 #include <array>
 #include <map>
 #include <string>
@@ -32,6 +34,27 @@ bool textFromHost(const vplx::Slot& in, std::string& out) {
     // By length: a text may hold NUL bytes, and they belong to it.
     if (!qvIsText(in.array())) return false;
     out.assign(qvGetTextData(in.array()), qvGetNumberOfElements(in.array()));
+    return true;
+}
+
+bool storedTextFromHost(const vplx::Slot& in, std::string& out) {
+    if (!textFromHost(in, out)) return false;
+    const std::size_t nul = out.find('\0');
+    if (nul != std::string::npos) out.resize(nul);
+    return true;
+}
+
+bool isWholeName(std::string_view text) noexcept { return text.find('\0') == std::string_view::npos; }
+
+void checkName(std::string_view text, NameKind kind) {
+    if (isWholeName(text)) return;
+    static constexpr const char* kWords[] = {"host function", "class", "file"};
+    raise(Msg::NulInName, {kWords[static_cast<int>(kind)], Q7R::messageText(std::string(text))});
+}
+
+bool nameFromHost(const vplx::Slot& in, std::string& out, NameKind kind) {
+    if (!textFromHost(in, out)) return false;
+    checkName(out, kind);
     return true;
 }
 

@@ -16,4 +16,18 @@ Q7RBX_BINDING(Feature, true)
 Q7RBX_BINDING(Package, true)
 Q7RBX_BINDING(MetaModel, true)
 
+/// "createFromString" of Factory and FactoryObject: the class to make is
+/// named by a text outside the model's data (ClassName: a NUL in it is
+/// refused); the value text of the second form is taken as every text.
+template <class F>
+Object createFromClassName(detail::Changeable<F> factory, ClassName className) {
+    if (factory.getImpl() == nullptr) raise(Msg::NullRef);
+    return factory.createFromString(className);
+}
+template <class F>
+Object createFromClassNameAndText(detail::Changeable<F> factory, ClassName className, String valueStr) {
+    if (factory.getImpl() == nullptr) raise(Msg::NullRef);
+    return factory.createFromString(className, valueStr);
+}
+
 } // namespace Q7R::bx

@@ -23,7 +23,69 @@ using Mut = Factory;
 
 constexpr const char* kDescription = "An implementation of the factory design pattern";
 
+/// A reference argument of a create method. An empty input is the null
+/// reference that the library documents; any other input must stand for a
+/// changeable object of the declared class. A create method would otherwise
+/// make its object with the argument silently left out.
+template <class R>
+struct CreateArgument {
+    detail::Changeable<R> reference;
+};
+
+/// What a create method takes for an argument of type T: a mutable
+/// reference is checked as above, anything else passes as it is converted.
+template <class T, class = void>
+struct CreateInput {
+    using type = T;
+};
+template <class T>
+struct CreateInput<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMutable>> {
+    using type = CreateArgument<T>;
+};
+
+template <class T>
+const T& passOn(const T& value) {
+    return value;
+}
+template <class R>
+const R& passOn(const CreateArgument<R>& argument) {
+    return argument.reference;
+}
+
+/// The class that declares the factory's own members: their pointers name
+/// it, not Factory.
+template <class M>
+struct DeclaringClass;
+template <class R, class C, class... A>
+struct DeclaringClass<R (C::*)(A...) const> {
+    using type = C;
+};
+using Members = DeclaringClass<decltype(&Mut::createClass)>::type;
+
+/// A create member of the factory with its reference arguments checked, as
+/// the body of a row: the signature is the member's.
+template <auto Member>
+struct Checked;
+template <class R, class C, class... A, R (C::*Member)(A...) const>
+struct Checked<Member> {
+    static R body(detail::Changeable<Mut> self, typename CreateInput<std::decay_t<A>>::type... args) {
+        if (self.getImpl() == nullptr) raise(Msg::NullRef);
+        return (self.*Member)(passOn(args)...);
+    }
+};
+
 } // namespace
+
+template <class R>
+struct ArgTraits<CreateArgument<R>> {
+    static const char* typeName() { return ArgTraits<detail::Changeable<R>>::typeName(); }
+    /// The conversion of every changeable argument, then the refusal of an
+    /// input that gave no object.
+    static bool fromHost(const vplx::Slot& in, CreateArgument<R>& out) {
+        return ArgTraits<detail::Changeable<R>>::fromHost(in, out.reference) &&
+               (out.reference.getImpl() != nullptr || qvGetNumberOfElements(in.array()) == 0);
+    }
+};
 
 void FactoryBinding::initializeImmutable(frame::Rows<Imm>& rows) {
     rows.superclasses()
@@ -38,40 +100,40 @@ void FactoryBinding::initializeImmutable(frame::Rows<Imm>& rows) {
 }
 
 void FactoryBinding::initializeMutable(frame::Rows<Mut>& rows) {
-    using FromText = Object (Mut::*)(const String&) const;
-    using FromTexts = Object (Mut::*)(const String&, const String&) const;
     using Plain = Constraint (Mut::*)() const;
     rows.superclasses()
         .function("createNewFactory", &Mut::createNewFactory)
         .function("createNewModel", &Mut::createNewModel)
         .method("getMetaModel", &Mut::getMetaModel)
-        .method("createFromString", static_cast<FromText>(&Mut::createFromString))
-        .method("createFromString", static_cast<FromTexts>(&Mut::createFromString))
+        .selfFunction("createFromString", &createFromClassName<Mut>)
+        .selfFunction("createFromString", &createFromClassNameAndText<Mut>)
         .method("createAssociation", &Mut::createAssociation)
         .method("createDataType", &Mut::createDataType)
         .method("createConstraint", static_cast<Plain>(&Mut::createConstraint))
-        .method("createConstraint",
-                static_cast<Constraint (Mut::*)(const ValueSpecification&) const>(&Mut::createConstraint), 0,
-                " aSpecification")
+        .selfFunction("createConstraint",
+                      &Checked<static_cast<Constraint (Members::*)(const ValueSpecification&) const>(
+                          &Members::createConstraint)>::body,
+                      0, " aSpecification")
         .method("createOpaqueExpression", &Mut::createOpaqueExpression)
         .method("createOperation", &Mut::createOperation)
         .method("createParameter", &Mut::createParameter)
         .method("createElementImport", static_cast<ElementImport (Mut::*)() const>(&Mut::createElementImport))
-        .method("createElementImport",
-                static_cast<ElementImport (Mut::*)(const PackageableElement&, const Namespace&) const>(
-                    &Mut::createElementImport),
-                0, " aImportedElement, aImportingNamespace")
+        .selfFunction("createElementImport",
+                      &Checked<static_cast<ElementImport (Members::*)(const PackageableElement&, const Namespace&) const>(
+                          &Members::createElementImport)>::body,
+                      0, " aImportedElement, aImportingNamespace")
         .method("createPackageImport", static_cast<PackageImport (Mut::*)() const>(&Mut::createPackageImport))
-        .method("createPackageImport",
-                static_cast<PackageImport (Mut::*)(const Package&, const Namespace&) const>(&Mut::createPackageImport),
-                0, " aImportedPackage, aImportingNamespace")
+        .selfFunction("createPackageImport",
+                      &Checked<static_cast<PackageImport (Members::*)(const Package&, const Namespace&) const>(
+                          &Members::createPackageImport)>::body,
+                      0, " aImportedPackage, aImportingNamespace")
         .method("createExpression", &Mut::createExpression)
         .method("createComment", &Mut::createComment)
         .method("createPackageMerge", static_cast<PackageMerge (Mut::*)() const>(&Mut::createPackageMerge))
-        .method("createPackageMerge",
-                static_cast<PackageMerge (Mut::*)(const PackageMergeKind&, const Package&, const Package&) const>(
-                    &Mut::createPackageMerge),
-                0, " aMergeType, aReceivingPackage, aMergedPackage")
+        .selfFunction("createPackageMerge",
+                      &Checked<static_cast<PackageMerge (Members::*)(const PackageMergeKind&, const Package&,
+                                                                 const Package&) const>(&Members::createPackageMerge)>::body,
+                      0, " aMergeType, aReceivingPackage, aMergedPackage")
         .method("createProperty", static_cast<Property (Mut::*)() const>(&Mut::createProperty))
         .method("createProperty", static_cast<Property (Mut::*)(const Boolean&) const>(&Mut::createProperty), 0,
                 " aIsID")
@@ -83,16 +145,19 @@ void FactoryBinding::initializeMutable(frame::Rows<Mut>& rows) {
         .method("createEnumerationLiteral", &Mut::createEnumerationLiteral)
         .method("createStereotype", &Mut::createStereotype)
         .method("createExtensionEnd", static_cast<ExtensionEnd (Mut::*)() const>(&Mut::createExtensionEnd))
-        .method("createExtensionEnd",
-                static_cast<ExtensionEnd (Mut::*)(const Stereotype&, const Boolean&) const>(&Mut::createExtensionEnd),
-                0, " aQ7R_ExtensionEnd_Type, aIsID")
+        .selfFunction("createExtensionEnd",
+                      &Checked<static_cast<ExtensionEnd (Members::*)(const Stereotype&, const Boolean&) const>(
+                          &Members::createExtensionEnd)>::body,
+                      0, " aQ7R_ExtensionEnd_Type, aIsID")
         .method("createProfile", static_cast<Profile (Mut::*)() const>(&Mut::createProfile))
         .method("createProfile", static_cast<Profile (Mut::*)(const String&) const>(&Mut::createProfile), 0,
                 " aQ7R_Package_Uri")
         .method("createClass", &Mut::createClass)
         .method("createArgument", static_cast<Argument (Mut::*)() const>(&Mut::createArgument))
-        .method("createArgument", static_cast<Argument (Mut::*)(const String&, const Object&) const>(&Mut::createArgument),
-                0, " aName, aValue")
+        .selfFunction("createArgument",
+                      &Checked<static_cast<Argument (Members::*)(const String&, const Object&) const>(
+                          &Members::createArgument)>::body,
+                      0, " aName, aValue")
         .method("createTestDefaultValue", &Mut::createTestDefaultValue)
         .function("cast", &frame::castBody<Mut, Mut, Object>)
         .selfFunction("toObject", &frame::widenBody<Mut, Object>)

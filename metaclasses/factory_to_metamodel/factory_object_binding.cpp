@@ -24,11 +24,9 @@ void FactoryObjectBinding::initializeImmutable(frame::Rows<ImmutableFactoryObjec
 }
 
 void FactoryObjectBinding::initializeMutable(frame::Rows<FactoryObject>& rows) {
-    using FromText = Object (FactoryObject::*)(const String&) const;
-    using FromTexts = Object (FactoryObject::*)(const String&, const String&) const;
     rows.opening()
-        .method("createFromString", static_cast<FromText>(&FactoryObject::createFromString), 0, "className")
-        .method("createFromString", static_cast<FromTexts>(&FactoryObject::createFromString), 0, "className, valueStr")
+        .selfFunction("createFromString", &createFromClassName<FactoryObject>, 0, "className")
+        .selfFunction("createFromString", &createFromClassNameAndText<FactoryObject>, 0, "className, valueStr")
         .getMetaType()
         .reference(FO::row("Model"))
         .casts();

@@ -99,7 +99,7 @@ void Bind_Wrapper::invoke(const vplx::PLXClient* /*client*/, std::uint32_t* /*ou
         if (inputCount < 3) return;
         VisitorTable& table = visitorOf(inputs[0]);
         std::string metaclass;
-        if (!detail::textFromHost(inputs[1], metaclass)) raiseArgumentType(getName(), 2, "char vector");
+        if (!detail::nameFromHost(inputs[1], metaclass, NameKind::Class)) raiseArgumentType(getName(), 2, "char vector");
         qvArray* function = inputs[2].array();
         HostObj handle = qvIsFunctionHandle(function) ? HostObj::borrow(function) : HostObj();
         table.bind(metaclass.c_str(), std::move(handle));

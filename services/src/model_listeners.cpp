@@ -19,7 +19,7 @@ void makeHolder(void* context, ModelListenerKind kind, const Model& model) {
 }
 
 template <ModelListenerKind Kind>
-void registerListenerTarget(Model model, std::string name) {
+void registerListenerTarget(Model model, HostFunctionName name) {
     if (model.getImpl() == nullptr) raise(Msg::NullRef);
     if (name.empty()) raise(Msg::EmptyFunctionName);
     modelListeners().registerListener(Kind, model, name, &makeHolder, reportOfChangesHooks());

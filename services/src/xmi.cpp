@@ -96,8 +96,10 @@ XmiReader* readerWith(Bound<XmiReaderSettings> settings) { return new XmiReader(
 XmiWriter* writerWithDefaults() { return new XmiWriter(XmiWriterSettings()); }
 XmiWriter* writerWith(Bound<XmiWriterSettings> settings) { return new XmiWriter(*settings); }
 
-Object read(Bound<XmiReader> reader, std::string fileName) { return reader->read(fileName); }
-Object update(Bound<XmiReader> reader, std::string fileName, Model model) {
+// A file name holding a NUL byte is refused whole (FileName) by the reader;
+// the writer answers false for it and touches no file.
+Object read(Bound<XmiReader> reader, FileName fileName) { return reader->read(fileName); }
+Object update(Bound<XmiReader> reader, FileName fileName, Model model) {
     return reader->update(fileName, std::move(model));
 }
 std::int32_t referredModelCount(Bound<XmiReader> reader) { return reader->referredModelCount(); }
@@ -110,10 +112,12 @@ Object getReferredModel(Bound<XmiReader> reader, std::int32_t index) {
 }
 
 bool writeModel(Bound<XmiWriter> writer, std::string fileName, Model model) {
+    if (!detail::isWholeName(fileName)) return false;
     return writer->write(fileName, std::move(model));
 }
 bool writeImmutableModel(Bound<XmiWriter> writer, ImmutableModel model) { return writer->write(model); }
 bool writeObject(Bound<XmiWriter> writer, std::string fileName, ImmutableObject object) {
+    if (!detail::isWholeName(fileName)) return false;
     return writer->writeObject(fileName, object);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <q7r_bx/core/core.h>
+#include <q7r_bx/services/model_listeners.h>
 
 #include <vplx/host_api.h>
 #include <zr/live_counts.h>

@@ -239,6 +239,34 @@ TEST_F(TransactionTest, ConstructingOnABoundObjectEndsItsTransactionFirst) {
     EXPECT_EQ(model.getUndoStackLength().value(), 1);
 }
 
+TEST_F(TransactionTest, AListenerMayDeleteTheTransactionThatHoldsTheLastReferenceOfItsModel) {
+    // Each kind of listener deletes the Transaction host object whose commit
+    // is calling it; that object holds the only reference of its model, so
+    // the model goes once the commit has returned, not while it runs.
+    for (const char* registration : {"registerModifierOnCommit", "registerValidatorOnCommit", "registerObservingListener"}) {
+        SCOPED_TRACE(registration);
+        Q7R::Model lone = Q7R::createModel();
+        Value hostLone = announce(lone);
+        Value name = Value::chars("rec");
+        CallResult registered = vplx::host::callFunction("Q7R", registration, {hostLone.get(), name.get()});
+        ASSERT_TRUE(registered.ok) << registered.error;
+        CallResult begun = vplx::host::construct("Q7R.Transaction", {hostLone.get()});
+        ASSERT_TRUE(begun.ok) << begun.error;
+        Value t = begun.outputs[0].share();
+        lone.create<Q7R::Class>().setName("made in the transaction");
+        lone = Q7R::Model();
+        deleteHostObject(hostLone);
+        bool deleted = false;
+        rec.action = [&](qvArray*) { deleted = vplx::host::deleteObject(t.get()); };
+        const std::size_t callsBefore = rec.calls.size();
+        CallResult r = end(t, "commit");
+        rec.action = nullptr;
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(rec.calls.size(), callsBefore + 1);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reports of changes
 

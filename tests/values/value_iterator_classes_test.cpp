@@ -127,8 +127,10 @@ TEST_F(IteratorClasses, AnIteratorWhoseElementIsGoneIsRefused) {
     const char* const stale = "iterator is no longer valid: its sequence has changed or is gone";
     EXPECT_EQ(call(it, "item").error, stale);
     EXPECT_EQ(call(it, "getNext").error, stale);
+    // An empty second input of "eq" / "ne" is at no position: no failure.
     Value empty = Value::empty();
-    EXPECT_EQ(call(it, "eq", {empty.get()}).error, "Cannot access NULL ref. Use isValid() before calling methods");
+    EXPECT_EQ(result(call(it, "eq", {empty.get()})).number(), 0);
+    EXPECT_EQ(result(call(it, "ne", {empty.get()})).number(), 1);
 }
 
 } // namespace

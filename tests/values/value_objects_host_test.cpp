@@ -5,6 +5,8 @@
 
 #include <q7r_bx/values/value_objects.h>
 
+#include <q7r_bx/core/registration.h>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -246,8 +248,10 @@ TEST_F(ValueObjects, IteratorsGiveTheElementsOwnHostObject) {
     EXPECT_EQ(call(copy, "item").error, "sequence index out of bounds");
     EXPECT_EQ(call(it, "getPrev").error, "iterator is at the first element of its sequence: it cannot go back");
     EXPECT_EQ(result(call(it, "eq", {y.get()})).number(), 0);
+    // An empty second input of "eq" / "ne" is at no position: no failure.
     Value empty = Value::empty();
-    EXPECT_EQ(call(it, "eq", {empty.get()}).error, kNullRef);
+    EXPECT_EQ(result(call(it, "eq", {empty.get()})).number(), 0);
+    EXPECT_EQ(result(call(it, "ne", {empty.get()})).number(), 1);
     // The read-only class: its ImmutableIterator class, changeable elements.
     auto* impl = dynamic_cast<Q7R::Generic::SequenceIntf*>(boundObject(s, "Q7R.SequenceOfValueObject"));
     ASSERT_NE(impl, nullptr);

@@ -282,32 +282,37 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
 namespace ValueFamily {
 
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use) {
-    if (qvGetNumberOfElements(in.array()) == 0) bx::raise(bx::Msg::NullRef);
+    // The second input of "eq" / "ne" may be anything, an empty array too:
+    // it is then at no position of any sequence.
+    const bool any = use == IteratorUse::Other;
+    if (qvGetNumberOfElements(in.array()) == 0) {
+        if (any) return HeldIterator();
+        bx::raise(bx::Msg::NullRef);
+    }
     const auto overTheElements = [&cls](const vplx::PLXNameID& objectClass) {
         return objectClass == cls.elementIterators[0] || objectClass == cls.elementIterators[1];
     };
-    if (use == IteratorUse::Other) {
-        // The second input of "eq" / "ne" is only compared: an iterator of
-        // another class is at no position of this class's sequences.
+    if (any) {
+        // Only compared: an iterator of another class is at no position of
+        // this class's sequences either.
         const vplx::PLXInterface* object = borrowedObjectInput(in.array());
         if (object != nullptr && !overTheElements(object->getClassName())) return HeldIterator();
     }
     HostIterator found = bx::iteratorFromHost(in.array(), overTheElements, cls.iteratorName.c_str());
     if (found.getImpl() == nullptr) {
-        // The second input of "eq" / "ne" may be any object: it is then at
-        // no position of any sequence.
-        if (use == IteratorUse::Other) return HeldIterator();
+        if (any) return HeldIterator();
         bx::raise(bx::Msg::NullRef);
     }
     return HeldIterator(found.getImpl(), found.getDeviant());
 }
 
-std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk) {
+std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk,
+                       ValueSequenceInternal::BulkRemovalIntf::HandleEquality equal) {
     Generic::SequenceIntf* impl = sequence.getImpl();
     if (impl == nullptr) bx::raise(bx::Msg::NullRef);
     if (auto* proxy = dynamic_cast<GenericReferenceCountingSequenceProxy*>(impl)) impl = proxy->getWrapped();
     if (auto* bulk = dynamic_cast<bx::ValueSequenceInternal::BulkRemovalIntf*>(impl))
-        return bulk->removeAllEqual(std::move(element));
+        return bulk->removeAllEqual(std::move(element), equal);
     return walk(sequence, element);
 }
 

@@ -372,7 +372,7 @@ public:
     Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7RBX_CORE_OPERATION)
 #undef Q7RBX_CORE_OPERATION
     virtual bool generic_empty(Deviant deviant) const = 0;
-    virtual std::int32_t removeAllEqual(Generic::Ref value) = 0;
+    virtual std::int32_t removeAllEqual(Generic::Ref value, BulkRemovalIntf::HandleEquality equal) = 0;
 };
 
 namespace {
@@ -455,7 +455,12 @@ public:
     Generic::IteratorPtr generic_begin(Deviant) const override { return iteratorAt(store_.begin()); }
     Generic::IteratorPtr generic_end(Deviant) const override { return iteratorAt(store_.end()); }
     void generic_clear(Deviant) override {
-        registry_.invalidateAll();
+        // A multi-index end position (the container's own) outlives the
+        // elements: an end iterator stays valid as long as the sequence.
+        if constexpr (Store::kStablePositions)
+            registry_.invalidateIf([&](TrackedPosition& p) { return !store_.isEnd(static_cast<Iterator&>(p).position()); });
+        else
+            registry_.invalidateAll();
         store_.clear();
     }
     std::int32_t generic_size(Deviant) const override { return static_cast<std::int32_t>(store_.size()); }
@@ -524,10 +529,18 @@ public:
         return namesItself_ && own != nullptr ? own : defaultName;
     }
 
-    std::int32_t removeAllEqual(Generic::Ref value) override {
+    std::int32_t removeAllEqual(Generic::Ref value, BulkRemovalIntf::HandleEquality byValue) override {
         const Held held = adopt(value);
         const void* v = held.get();
-        auto equal = [this, v](const void* e) { return handleEqual(row_, e, v); };
+        if (byValue != nullptr) return removeWhere([byValue, v](const void* e) { return byValue(e, v); });
+        return removeWhere([this, v](const void* e) { return handleEqual(row_, e, v); });
+    }
+
+private:
+    /// Removes every element whose handle `equal` holds in one pass; the
+    /// positions at them (for a list: all, when anything went) go stale.
+    template <class Equal>
+    std::int32_t removeWhere(const Equal& equal) {
         if constexpr (Store::kStablePositions) {
             registry_.invalidateIf([&](TrackedPosition& p) {
                 const Position at = static_cast<Iterator&>(p).position();
@@ -541,7 +554,6 @@ public:
         }
     }
 
-private:
     Held adopt(const Generic::Ref& value) const { return Held(row_, row_.adopt(value)); }
 
     void requireNotEmpty() const {
@@ -632,7 +644,9 @@ Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7RBX_FORWARD_OPERATION)
 bool ErasedSequence::generic_empty(Deviant deviant) const { return core_->generic_empty(deviant); }
 
 
-std::int32_t ErasedSequence::removeAllEqual(Generic::Ref value) { return core_->removeAllEqual(std::move(value)); }
+std::int32_t ErasedSequence::removeAllEqual(Generic::Ref value, HandleEquality equal) {
+    return core_->removeAllEqual(std::move(value), equal);
+}
 
 void checkCreationRequest(const SequenceCreationRequest& request) {
     if (request.kind == BLIST && request.aIsUnique) bx::raise(bx::Msg::BlistUnique);

@@ -258,15 +258,31 @@ void ModelCore::refuseWhileNotifying(const char* what) const {
         raise(std::string("Cannot ") + what + " a transaction on this model while its listeners are being notified");
 }
 
-void ModelCore::beginTransaction(Deviant deviant, const std::string& name) {
+std::uint64_t ModelCore::beginTransaction(Deviant deviant, const std::string& name) {
     checkDeviant(deviant);
     refuseWhileNotifying("begin");
     if (frozen_) raise("The meta model cannot be changed");
-    open_.push_back(Frame{name, deviant, {}, {}, {}, {}});
+    open_.push_back(Frame{nextTransaction_, name, deviant, {}, {}, {}, {}});
+    return nextTransaction_++;
+}
+
+std::size_t ModelCore::indexOfOpen(std::uint64_t transaction) const noexcept {
+    for (std::size_t i = 0; i < open_.size(); ++i)
+        if (open_[i].number == transaction) return i;
+    return open_.size();
+}
+
+std::size_t ModelCore::enclosingOf(Deviant deviant, std::size_t end) const noexcept {
+    for (std::size_t i = end; i-- > 0;)
+        if (open_[i].deviant == deviant) return i;
+    return open_.size();
 }
 
 void ModelCore::recordInTransaction(ObjectBase* object, Deviant deviant) {
-    Frame& f = open_.back();
+    // A change belongs to the innermost transaction of its own deviant; with
+    // none open there, to the innermost one of the model.
+    const std::size_t own = enclosingOf(deviant, open_.size());
+    Frame& f = own < open_.size() ? open_[own] : open_.back();
     if (!f.touchedKeys.emplace(object, deviant.getId()).second) return;
     if (f.shownKeys.insert(object).second) f.shown.emplace_back(object, shownState(object, f.deviant));
     f.touched.push_back(Touched{object, deviant, ownState(object, deviant), std::nullopt});
@@ -292,9 +308,38 @@ void ModelCore::cancelTransaction(Deviant deviant) {
     checkDeviant(deviant);
     refuseWhileNotifying("cancel");
     if (open_.empty()) raise("No transaction is open on this model");
-    Frame f = std::move(open_.back());
-    open_.pop_back();
-    restore(f.touched, true);
+    endTransaction(open_.size() - 1, false);
+}
+
+void ModelCore::cancelTransaction(std::uint64_t transaction) {
+    refuseWhileNotifying("cancel");
+    const std::size_t index = indexOfOpen(transaction);
+    if (index == open_.size()) raise("The transaction has already ended");
+    endTransaction(index, false);
+}
+
+void ModelCore::commitTransaction(std::uint64_t transaction) {
+    refuseWhileNotifying("commit");
+    const std::size_t index = indexOfOpen(transaction);
+    if (index == open_.size()) raise("The transaction has already ended");
+    endTransaction(index, true);
+}
+
+void ModelCore::endTransaction(std::size_t index, bool commit) {
+    // The later transactions of the same deviant are inside this one: they
+    // end first, innermost first, the same way. Only the ones after `index`
+    // leave `open_` on the way, so `index` stays valid.
+    const Deviant deviant = open_[index].deviant;
+    for (std::size_t i = open_.size(); i-- > index;) {
+        if (i != index && open_[i].deviant != deviant) continue;
+        if (commit) {
+            commitOpen(i);
+        } else {
+            Frame f = std::move(open_[i]);
+            open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
+            restore(f.touched, true);
+        }
+    }
 }
 
 namespace {
@@ -350,10 +395,19 @@ void ModelCore::commitTransaction(Deviant deviant) {
     checkDeviant(deviant);
     refuseWhileNotifying("commit");
     if (open_.empty()) raise("No transaction is open on this model");
-    if (open_.size() > 1) {  // nested: the changes join the enclosing transaction
-        Frame inner = std::move(open_.back());
-        open_.pop_back();
-        Frame& outer = open_.back();
+    endTransaction(open_.size() - 1, true);
+}
+
+void ModelCore::commitOpen(std::size_t index) {
+    auto take = [&] {
+        Frame f = std::move(open_[index]);
+        open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));
+        return f;
+    };
+    const std::size_t outerIndex = enclosingOf(open_[index].deviant, index);
+    if (outerIndex < open_.size()) {  // nested: the changes join the enclosing transaction
+        Frame inner = take();
+        Frame& outer = open_[outerIndex];
         for (Touched& t : inner.touched)
             if (outer.touchedKeys.emplace(t.object, t.deviant.getId()).second) outer.touched.push_back(std::move(t));
         for (auto& s : inner.shown)
@@ -363,16 +417,15 @@ void ModelCore::commitTransaction(Deviant deviant) {
     bool accepted = true;
     try {
         // Modifiers run inside the transaction: their changes are recorded.
-        notify(ListenerKind::Modifier, open_.back(), accepted);
-        notify(ListenerKind::Validator, open_.back(), accepted);
+        // Listeners cannot begin or end transactions, so `index` stays valid.
+        notify(ListenerKind::Modifier, open_[index], accepted);
+        notify(ListenerKind::Validator, open_[index], accepted);
     } catch (...) {
-        Frame f = std::move(open_.back());
-        open_.pop_back();
+        Frame f = take();
         restore(f.touched, true);
         throw;
     }
-    Frame f = std::move(open_.back());
-    open_.pop_back();
+    Frame f = take();
     if (!accepted) {
         restore(f.touched, true);
         raise("The transaction was refused by a validator and has been rolled back");
@@ -559,38 +612,55 @@ Model internal::createModelOf(MetaclassId cls, const String& uri) {
     return model;
 }
 
-Transaction::Transaction(const Model& model) : model_(model), open_(false) {
-    model_.beginTransaction();
-    open_ = true;
+Transaction::Transaction(const Model& model) : model_(model) {
+    number_ = internal::coreOfModel(model_.base()).beginTransaction(model_.getDeviant(), std::string());
     internal::gTransactions.inc();
 }
 
-Transaction::Transaction(const Model& model, const std::string& name) : model_(model), open_(false) {
-    model_.beginTransaction(String(name));
-    open_ = true;
+Transaction::Transaction(const Model& model, const std::string& name) : model_(model) {
+    number_ = internal::coreOfModel(model_.base()).beginTransaction(model_.getDeviant(), name);
     internal::gTransactions.inc();
 }
+
+namespace {
+/// The core a transaction was begun on, while it lives.
+internal::ModelCore* coreOfTransaction(const Model& model) { return internal::ModelCore::ofDeviant(model.getDeviant()); }
+} // namespace
 
 Transaction::~Transaction() {
     internal::gTransactions.dec();
-    if (!open_) return;
+    internal::ModelCore* core = coreOfTransaction(model_);
+    if (core == nullptr || !core->isOpen(number_)) return;
     try {
-        model_.cancelTransaction();
+        core->cancelTransaction(number_);
     } catch (...) {
-        // The model went away or the transaction was ended elsewhere: nothing to undo.
+        // Refused while the model's listeners are being notified: the commit
+        // under way ends it.
     }
 }
 
+bool Transaction::isOpen() const noexcept {
+    internal::ModelCore* core = coreOfTransaction(model_);
+    return core != nullptr && core->isOpen(number_);
+}
+
+// A listener called by the commit may destroy this transaction, and with it
+// the last reference of the model: the commit holds its own reference and
+// reads nothing of `this` once it has begun.
 void Transaction::commit() {
-    if (!open_) q7rAssertAlways("The transaction has already ended");
-    open_ = false;
-    model_.commitTransaction();
+    const Model model = model_;
+    const std::uint64_t number = number_;
+    internal::ModelCore* core = coreOfTransaction(model);
+    if (core == nullptr) q7rAssertAlways("The transaction has already ended");
+    core->commitTransaction(number);
 }
 
 void Transaction::cancel() {
-    if (!open_) q7rAssertAlways("The transaction has already ended");
-    open_ = false;
-    model_.cancelTransaction();
+    const Model model = model_;
+    const std::uint64_t number = number_;
+    internal::ModelCore* core = coreOfTransaction(model);
+    if (core == nullptr) q7rAssertAlways("The transaction has already ended");
+    core->cancelTransaction(number);
 }
 
 } // namespace Q7R

@@ -1075,11 +1075,17 @@ ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectB
     collectSubtree(source, sourceDeviant, originals);
     // Refuse before anything is made or written: a clone that fails half way
     // would leave new objects and a half-overwritten target behind. Copies
-    // have their original's metaclass, so the one check a copy can fail is a
+    // have their original's metaclass, so the checks a copy can fail are a
     // reference that lands on the target (which stands for the source) or
     // on a copy, in a slot whose type it does not conform to - the target
-    // may be of another metaclass than the source.
+    // may be of another metaclass than the source - and a reference to the
+    // source landing beside one to the target in a slot that holds each
+    // value once. A target inside the source's content would be written
+    // before it is read as an original, and end up inside its own copy.
     if (target != nullptr) {
+        if (std::find(originals.begin() + 1, originals.end(), target) != originals.end())
+            raise("An object cannot contain itself or one of its containers");
+        std::vector<const ObjectBase*> landed;
         for (const ObjectBase* o : originals) {
             const ObjectBase& copy = o == &source ? *target : *o;
             const MetaclassInfo& from = o->metaclass();
@@ -1090,6 +1096,7 @@ ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectB
                 int dst = to.slotOfGlobal[p->globalId];
                 if (dst < 0) continue;
                 const PropertyInfo& q = *to.slots[static_cast<std::size_t>(dst)];
+                landed.clear();
                 for (const Value& v : o->values(sourceDeviant, static_cast<int>(s))) {
                     const auto* r = std::get_if<SlotRef>(&v);
                     if (r == nullptr || r->get() == nullptr) continue;
@@ -1099,6 +1106,12 @@ ObjectBase* cloneObject(const ObjectBase& source, Deviant sourceDeviant, ObjectB
                     if (!lands->metaclass().conformsTo(q.refType))
                         raise(std::string("A ") + lands->metaclass().name + " is not a " + q.typeName + " (property " +
                               describe(copy, q) + ")");
+                    // Each other original lands on a new copy of its own.
+                    if (q.isUnique()) {
+                        if (std::find(landed.begin(), landed.end(), lands) != landed.end())
+                            raise("The property " + describe(copy, q) + " holds each value once");
+                        landed.push_back(lands);
+                    }
                 }
             }
         }

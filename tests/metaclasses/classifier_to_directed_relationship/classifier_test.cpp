@@ -131,7 +131,7 @@ TEST_F(ClassifierTest, GeneralsPushedThroughTheHostDriveParentsAllParentsAndConf
     Value comment = host(make("Comment"));
     CallResult foreign = call(c, "conformsTo", {comment.get()});
     EXPECT_FALSE(foreign.ok);
-    EXPECT_EQ(foreign.error, "A Q7R.Comment cannot be taken where a Q7R.ImmutableClassifier is expected");
+    EXPECT_EQ(foreign.error, "Argument 2 of conformsTo must be Q7R.ImmutableClassifier");
 }
 
 TEST_F(ClassifierTest, MaySpecializeTypeAndVisibilityAndInheritableMembers) {

@@ -10,6 +10,8 @@
 
 #include <vplx/host_api.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,78 @@ TEST_F(FactoryTest, AMergeTypeThatIsNoKindIsRefusedAndCreatesNothing) {
     EXPECT_EQ(model.allObjects().size(), before);
 }
 
+TEST_F(FactoryTest, EveryCreateMethodRefusesAnObjectOfAnotherClassOrAReadOnlyViewAndMakesNothing) {
+    // Found from the class's own listing: every create method with an object
+    // input, each such input in turn given an object of a class it does not
+    // take (a Comment) and a read-only view of an object it does take, the
+    // other inputs good. An empty input stays the null the library takes.
+    Made made = newFactory();
+    const Q7R::Model model = libraryObject<Q7R::Model>(made.model);
+    const vplx::host::ClassDesc cls = describe("Q7R.Factory");
+    const Q7R::Comment comment = Q7R::narrowCast<Q7R::Comment>(Q7R::testing::makeObject(model, "Comment"));
+    auto metaclassOf = [](const std::string& type) {
+        return type.rfind("Q7R.", 0) == 0 && type != "Q7R.Factory" && type != "Q7R.PackageMergeKind" ? type.substr(4)
+                                                                                                     : std::string();
+    };
+    std::set<std::string> reached;
+    std::map<std::string, int> overloads;
+    for (const vplx::host::MethodDesc& method : cls.methods) {
+        vplx::host::CallOptions options;
+        options.overload = overloads[method.name]++;
+        if (method.name.rfind("create", 0) != 0 || method.isStatic) continue;
+        std::vector<Value> good;
+        for (const auto& in : method.inputs) {
+            const std::string metaclass = metaclassOf(in.type);
+            if (in.type == "Q7R.Factory") good.push_back(made.factory.share());
+            else if (in.type == "char vector") good.push_back(text("x"));
+            else if (in.type == "logical scalar") good.push_back(Value::logical(true));
+            else if (in.type == "Q7R.PackageMergeKind") good.push_back(Value::empty());
+            else if (metaclass == "Object") good.push_back(hostAs(Q7R::testing::makeObject(model, "Class"), false, "Q7R.Class"));
+            else if (metaclass == "PackageableElement") good.push_back(hostAs(Q7R::testing::makeObject(model, "Class"), false, "Q7R.Class"));
+            else if (metaclass == "Namespace") good.push_back(hostAs(Q7R::testing::makeObject(model, "Package"), false, "Q7R.Package"));
+            else if (metaclass == "ValueSpecification") good.push_back(hostAs(Q7R::testing::makeObject(model, "Expression"), false, "Q7R.Expression"));
+            else if (!metaclass.empty()) good.push_back(hostAs(Q7R::testing::makeObject(model, metaclass), false, in.type.c_str()));
+            else ADD_FAILURE() << method.name << ": no good value of " << in.type;
+        }
+        auto callWith = [&](std::size_t replaced, const Value& replacement) {
+            std::vector<qvArray*> args;
+            for (std::size_t i = 0; i < good.size(); ++i) args.push_back(i == replaced ? replacement.get() : good[i].get());
+            return vplx::host::invoke("Q7R.Factory", method.name, vplx::host::Args(args), options);
+        };
+        for (std::size_t i = 0; i < method.inputs.size(); ++i) {
+            const std::string& type = method.inputs[i].type;
+            const std::string metaclass = metaclassOf(type);
+            if (metaclass.empty()) continue;
+            const std::string where = method.name + " input " + std::to_string(i + 1);
+            const std::string refusal = "Argument " + std::to_string(i + 1) + " of " + method.name + " must be " + type;
+            Value view = hostAs(libraryObject<Q7R::Object>(good[i]), true, ("Q7R.Immutable" + good[i].className().substr(4)).c_str());
+            std::vector<Value> wrong;
+            wrong.push_back(std::move(view));
+            if (metaclass != "Object") wrong.push_back(hostAs(comment, false, "Q7R.Comment"));
+            for (const Value& bad : wrong) {
+                const std::size_t before = model.allObjects().size();
+                CallResult r = callWith(i, bad);
+                EXPECT_FALSE(r.ok) << where << " given a " << bad.className();
+                // A read-only view of any object is refused as the root class refuses it.
+                if (metaclass != "Object") {
+                    EXPECT_EQ(r.error, refusal) << where;
+                }
+                EXPECT_EQ(model.allObjects().size(), before) << where << ": a refused creation makes nothing";
+                reached.insert(method.name);
+            }
+            const Value empty = Value::empty();
+            CallResult withNull = callWith(i, empty);
+            EXPECT_TRUE(withNull.ok) << where << " given []: " << withNull.error;
+        }
+        if (reached.count(method.name) == 0) continue;
+        // The same inputs of the right classes are taken.
+        CallResult goodCall = callWith(method.inputs.size(), Value());
+        EXPECT_TRUE(goodCall.ok) << method.name << ": " << goodCall.error;
+    }
+    EXPECT_EQ(reached, (std::set<std::string>{"createArgument", "createConstraint", "createElementImport",
+                                              "createExtensionEnd", "createPackageImport", "createPackageMerge"}));
+}
+
 TEST_F(FactoryTest, AValueOfAnotherModelIsRefusedBeforeAnythingIsMade) {
     Made made = newFactory();
     Made other = newFactory();
@@ -242,7 +316,7 @@ TEST_F(FactoryTest, ANewFactoryWithoutAModelIsTheNullReferenceError) {
         CallResult refused = callClass("Q7R.Factory", "createNewFactory", {input != nullptr ? input->get() : empty.get()});
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.error, input == nullptr ? "Cannot access NULL ref. Use isValid() before calling methods"
-                                                  : "A Q7R.Class cannot be taken where a Q7R.Model is expected");
+                                                  : "Argument 1 of createNewFactory must be Q7R.Model");
     }
 }
 

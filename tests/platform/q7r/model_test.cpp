@@ -2,6 +2,8 @@
 // names and change levels, cancel, deviants, listeners on commit.
 #include "live_counts_fixture.h"
 
+#include <memory>
+
 namespace {
 
 class ModelTest : public LiveCountsTest {
@@ -288,6 +290,48 @@ TEST_F(ModelTest, ListenersRunOnCommitAndARefusingValidatorRollsBack) {
     EXPECT_EQ(1, model.getUndoStackLength().value());
     EXPECT_EQ(0, std::count(log.begin(), log.end(), "observe"));
     EXPECT_FALSE(model.isInTransaction().value());
+}
+
+TEST_F(ModelTest, TransactionsOfADeviantAndOfItsRootEndApartThroughTheirOwnListeners) {
+    std::vector<std::string> log;
+    Q7R::Class cls = model.create<Q7R::Class>();
+    cls.setName("before");
+    Q7R::Model variant = model.createDeviantWithName("variant");
+    model.getDeviant().registerValidatorOnCommit(new TestHolder(&log, false));
+    // The root's transaction begun inside the variant's is no part of it:
+    // its commit asks the root's validator, which refuses.
+    variant.beginTransaction("variant");
+    model.beginTransaction("root");
+    cls.setName("root change");
+    EXPECT_Q7R_ERROR(model.commitTransaction(), "The transaction was refused by a validator and has been rolled back");
+    EXPECT_EQ("before", std::string(cls.getName()));
+    EXPECT_TRUE(model.isInTransaction().value());  // the variant's is still open
+    variant.commitTransaction();
+    EXPECT_FALSE(model.isInTransaction().value());
+    EXPECT_EQ(0, model.getUndoStackLength().value());
+}
+
+TEST_F(ModelTest, ATransactionEndsItsOwnChangesAndTheInnerOnesWithIt) {
+    Q7R::Class cls = model.create<Q7R::Class>();
+    Q7R::Class other = model.create<Q7R::Class>();
+    auto outer = std::make_unique<Q7R::Transaction>(model, "outer");
+    cls.setName("outer");
+    Q7R::Transaction inner(model, "inner");
+    other.setName("inner");
+    outer->cancel();
+    EXPECT_EQ("", std::string(cls.getName()));
+    EXPECT_EQ("", std::string(other.getName()));
+    EXPECT_FALSE(inner.isOpen());
+    EXPECT_Q7R_ERROR(inner.commit(), "The transaction has already ended");
+    EXPECT_EQ(0, model.getUndoStackLength().value());
+    // Destroying an open outer one cancels the inner one with it.
+    outer = std::make_unique<Q7R::Transaction>(model);
+    Q7R::Transaction second(model);
+    other.setName("dropped");
+    outer.reset();
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_FALSE(model.isInTransaction().value());
+    EXPECT_EQ("", std::string(other.getName()));
 }
 
 } // namespace

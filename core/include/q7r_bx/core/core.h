@@ -1,6 +1,6 @@
-// core/include/q7r_bx/core/core.h - everything of the binding core at once, and the
-// change-listener registrations of services/ (for tools and tests). A
-// binding translation unit includes only the headers it uses instead.
+// core/include/q7r_bx/core/core.h - everything of the binding core at once (for
+// tools and tests). A binding translation unit includes only the headers it
+// uses instead.
 #pragma once
 
 #include <q7r_bx/core/attributes.h>
@@ -14,5 +14,3 @@
 #include <q7r_bx/core/registration.h>
 #include <q7r_bx/core/routines.h>
 #include <q7r_bx/core/tags.h>
-
-#include <q7r_bx/services/model_listeners.h>

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -61,9 +62,27 @@ struct ResultTraits<T, std::enable_if_t<std::is_arithmetic<T>::value>> {
     static void toHost(T value, vplx::Slot& out) { vplx::factory::HostValueTraits<T>::toSlot(value, out); }
 };
 
+/// What a text outside the model's data names: a host function the module
+/// calls by name, a class it looks up by name, a file it reads or writes.
+enum class NameKind { HostFunction, Class, File };
+
 namespace detail {
 /// The text of a text array (the host's copy freed); false for a non-text.
 bool textFromHost(const vplx::Slot& in, std::string& out);
+/// The text of a text array as the model stores it: up to its first NUL
+/// byte, as every library String is set and read back (the String values'
+/// elements too). False for a non-text.
+bool storedTextFromHost(const vplx::Slot& in, std::string& out);
+/// Whether `text` can be a name outside the model's data: it holds no NUL
+/// byte (the host's function table, the class tables and the file system
+/// all stop at the first one, and would silently use what comes before it).
+bool isWholeName(std::string_view text) noexcept;
+/// Refuses a name of `kind` that holds a NUL byte with Msg::NulInName,
+/// quoting the whole text (NUL as \0, other control bytes as \xNN).
+void checkName(std::string_view text, NameKind kind);
+/// The whole text of a text array taken as a name of `kind`: checkName
+/// refuses one holding a NUL. False for a non-text.
+bool nameFromHost(const vplx::Slot& in, std::string& out, NameKind kind);
 /// A new host text made from `text` into out.
 void textToHost(const std::string& text, vplx::Slot& out);
 /// A new host text made from `text` up to its first NUL into out: a
@@ -83,13 +102,15 @@ struct ResultTraits<std::string> {
     static const char* typeName() { return "char"; }
     static void toHost(const std::string& value, vplx::Slot& out) { detail::textToHost(value, out); }
 };
-/// The library's String crosses as "char vector".
+/// The library's String crosses as "char vector": every text the model
+/// stores (names, bodies, deviant names, ...) and every text looked up among
+/// them, cut at its first NUL byte, so what is read back is what was set.
 template <>
 struct ArgTraits<String> {
     static const char* typeName() { return "char vector"; }
     static bool fromHost(const vplx::Slot& in, String& out) {
         std::string text;
-        if (!detail::textFromHost(in, text)) return false;
+        if (!detail::storedTextFromHost(in, text)) return false;
         out = String(std::move(text));
         return true;
     }
@@ -99,6 +120,31 @@ struct ResultTraits<String> {
     static const char* typeName() { return "char vector"; }
     static void toHost(const String& value, vplx::Slot& out) { detail::terminatedTextToHost(value, out); }
 };
+
+/// A text input that names something outside the model's data (Kind): the
+/// same host type as Text, taken whole, and refused when it holds a NUL byte
+/// (detail::checkName) instead of naming whatever comes before it.
+template <class Text, NameKind Kind>
+struct NameText : Text {
+    NameText() = default;
+    explicit NameText(Text text) : Text(std::move(text)) {}
+};
+template <class Text, NameKind Kind>
+struct ArgTraits<NameText<Text, Kind>> {
+    static const char* typeName() { return ArgTraits<Text>::typeName(); }
+    static bool fromHost(const vplx::Slot& in, NameText<Text, Kind>& out) {
+        std::string text;
+        if (!detail::nameFromHost(in, text, Kind)) return false;
+        out = NameText<Text, Kind>(Text(std::move(text)));
+        return true;
+    }
+};
+/// The name of a host function the module calls ("char").
+using HostFunctionName = NameText<std::string, NameKind::HostFunction>;
+/// The name of a metaclass or class ("char vector").
+using ClassName = NameText<String, NameKind::Class>;
+/// The name of a file to read ("char").
+using FileName = NameText<std::string, NameKind::File>;
 
 namespace detail {
 /// "Q7R.[Immutable]SequenceOf[Immutable]<X>"; lives as long as the process.

@@ -49,7 +49,10 @@ ClassObject createRandomModel(const ClassObject& root, std::int32_t objectCount,
                               std::int32_t maxChildren, std::uint32_t seed);
 
 /// A transaction on a model, ended by commit or cancel; destroying one that
-/// is still open cancels it. Counted as "q7r.transactions".
+/// is still open cancels it. Each ends its own transaction, and with it the
+/// later ones of the same deviant that are still open, the same way; the
+/// transactions of other deviants of the model are ended apart. Counted as
+/// "q7r.transactions".
 class Transaction {
 public:
     explicit Transaction(const Model& model);
@@ -58,14 +61,15 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
 
-    /// Raise "The transaction has already ended" after a first commit or cancel.
+    /// Raise "The transaction has already ended" after a first commit or
+    /// cancel, of this transaction or of one that encloses it.
     void commit();
     void cancel();
-    bool isOpen() const noexcept { return open_; }
+    bool isOpen() const noexcept;
 
 private:
     Model model_;
-    bool open_;
+    std::uint64_t number_ = 0;  ///< the model's number for this transaction
 };
 
 } // namespace Q7R

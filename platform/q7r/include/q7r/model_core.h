@@ -12,6 +12,7 @@
 
 #include <q7r/object.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -73,9 +74,20 @@ public:
     /// Begin, commit and cancel are refused while the model's listeners are
     /// being notified: a callback cannot end or open the transaction whose
     /// commit is calling it.
-    void beginTransaction(Deviant deviant, const std::string& name);
+    ///
+    /// A transaction encloses the later ones of the same deviant that are
+    /// still open when it ends; transactions of other deviants are apart
+    /// from it. Commit and cancel without a transaction's number end the
+    /// one opened last. Begin answers the new transaction's number.
+    std::uint64_t beginTransaction(Deviant deviant, const std::string& name);
     void commitTransaction(Deviant deviant);
     void cancelTransaction(Deviant deviant);
+    /// End one transaction, by the number its begin answered, and the ones
+    /// it encloses the same way. Raises "The transaction has already ended"
+    /// when it is no longer open.
+    void commitTransaction(std::uint64_t transaction);
+    void cancelTransaction(std::uint64_t transaction);
+    bool isOpen(std::uint64_t transaction) const noexcept { return indexOfOpen(transaction) < open_.size(); }
     bool inTransaction() const noexcept { return !open_.empty(); }
     /// Called before every change of an object's own state in a deviant
     /// (outside a transaction, as most changes are, it records nothing).
@@ -121,6 +133,7 @@ private:
         std::optional<ObjectState> after;
     };
     struct Frame {
+        std::uint64_t number;
         std::string name;
         Deviant deviant;
         std::vector<Touched> touched;
@@ -150,6 +163,13 @@ private:
     const DeviantSlot* slotOf(Deviant deviant) const;
     void trimUndo();
     void recordInTransaction(ObjectBase* object, Deviant deviant);
+    /// Index in `open_` of the open transaction with this number, or the size.
+    std::size_t indexOfOpen(std::uint64_t transaction) const noexcept;
+    /// The innermost open transaction of `deviant` before index `end`, or the size.
+    std::size_t enclosingOf(Deviant deviant, std::size_t end) const noexcept;
+    /// Commit or cancel the open transaction at `index` and those it encloses.
+    void endTransaction(std::size_t index, bool commit);
+    void commitOpen(std::size_t index);
 
     bool permanent_;
     ObjectArena* arena_ = new ObjectArena;  // released with the model: its objects may outlive it
@@ -161,6 +181,7 @@ private:
     std::vector<DeviantSlot> deviants_;  // [0] is the root
     std::vector<ObjectBase*> objects_;
     std::vector<Frame> open_;
+    std::uint64_t nextTransaction_ = 1;
     std::vector<Entry> undo_;  // back() is the most recent
     std::vector<Entry> redo_;  // back() is the next to redo
     int nextLevel_ = 1;

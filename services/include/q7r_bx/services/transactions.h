@@ -12,6 +12,8 @@
 // report's own and stay live (until the next notification empties them).
 #pragma once
 
+#include <q7r_bx/services/model_listeners.h>
+
 #include <q7r_bx/core/core.h>
 
 #include <q7r/listener.h>

@@ -35,12 +35,14 @@ const vplx::PLXNameID& valueObjectHostName() {
 }
 
 /// The value object bound to `object` under `className` (null when none),
-/// by the one checked conversion: a host object of another class is refused.
-NSInterface::ValueObjectIntf* boundValueObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
-                                               Deviant& deviant);
+/// by the one checked conversion (OtherClass: a host object of another
+/// class).
+Lookup boundValueObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
+                        std::pair<NSInterface::ValueObjectIntf*, Deviant>& found);
 } // namespace detail
 
 /// An input of a view: empty or unbound gives a null reference; false for a
+/// host object of another class (the one checked conversion) and for a
 /// non-object array.
 template <class T>
 bool valueObjectFromHost(const vplx::Slot& in, T& out) {
@@ -50,9 +52,10 @@ bool valueObjectFromHost(const vplx::Slot& in, T& out) {
     if (qvGetKind(array) != qvKindObject) return false;
     vplx::PLXInterfacePtr object = objectInput(array);
     if (!object) return true;
-    Deviant deviant;
-    NSInterface::ValueObjectIntf* found = detail::boundValueObject(*object, detail::valueObjectHostName<T>(), deviant);
-    out = T(found, deviant);
+    std::pair<NSInterface::ValueObjectIntf*, Deviant> found;
+    if (detail::boundValueObject(*object, detail::valueObjectHostName<T>(), found) == detail::Lookup::OtherClass)
+        return false;
+    out = T(found.first, found.second);
     return true;
 }
 
@@ -75,9 +78,10 @@ struct ResultTraits<T, std::enable_if_t<detail::IsValueObject<T>::value>> {
     static void toHost(const T& value, vplx::Slot& out) { valueObjectToHost(value, out); }
 };
 
-/// The ten classes of the ValueObject family, in the package's order; a
-/// null package is refused ("Internal error: ValueObject must be part of a
-/// package") before anything is registered.
-void registerValueObjectClasses(vplx::PLXPackage* package);
+/// The two element classes, "Q7R.ImmutableValueObject" then
+/// "Q7R.ValueObject", handed to `package`: the first two of the family's ten
+/// classes (registerValueObjectClasses, sequences/, adds the eight sequence
+/// and iterator classes after them).
+void addValueObjectElementClasses(vplx::PLXPackage& package);
 
 } // namespace Q7R::bx

@@ -31,10 +31,15 @@ namespace Q7R::bx::ValueSequenceInternal {
 /// otherwise.
 class BulkRemovalIntf {
 public:
-    /// Removes every element equal to the boxed value, keeps the others in
-    /// order and answers how many went. Iterators at removed elements (for a
-    /// list: all iterators, when anything went) become stale.
-    virtual std::int32_t removeAllEqual(Generic::Ref value) = 0;
+    /// An equality of an element's handle and the value's handle other than
+    /// the row's (value objects compare by value, their row by identity).
+    using HandleEquality = bool (*)(const void* element, const void* value);
+
+    /// Removes every element equal to the boxed value (by `equal`, or by the
+    /// row's equality when it is null), keeps the others in order and
+    /// answers how many went. Iterators at removed elements (for a list: all
+    /// iterators, when anything went) become stale.
+    virtual std::int32_t removeAllEqual(Generic::Ref value, HandleEquality equal = nullptr) = 0;
 
 protected:
     ~BulkRemovalIntf() = default;
@@ -87,7 +92,7 @@ public:
 
     Q7R_GENERIC_SEQUENCE_OPERATIONS(Q7R_GENERIC_SEQUENCE_OVERRIDE)
     bool generic_empty(Deviant deviant) const override;
-    std::int32_t removeAllEqual(Generic::Ref value) override;
+    std::int32_t removeAllEqual(Generic::Ref value, HandleEquality equal = nullptr) override;
 
     const ElementRow& row() const noexcept { return row_; }
 

@@ -9,6 +9,7 @@
 #include <q7r_bx/values/element_traits.h>
 #include <q7r_bx/values/sequence_impls.h>
 #include <q7r_bx/values/sequence_kinds.h>
+#include <q7r_bx/values/value_sequence_impl.h>
 #include <q7r_bx/core/routines.h>
 
 #include <typeinfo>
@@ -37,10 +38,12 @@ HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, It
 /// removeAll of a sequence that is not one of the module's value sequences:
 /// the library's iterator walk over the element type.
 using WalkRemoval = std::int32_t (*)(const HeldSequence& sequence, const Generic::Ref& element);
-/// Removes every element equal to `element` in one pass when the sequence is
+/// Removes every element equal to `element` (by `equal` over element handles,
+/// or by the row's equality when it is null) in one pass when the sequence is
 /// one of the module's value sequences (reached through the counting proxy),
 /// else by `walk`. Answers the number removed.
-std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk);
+std::int32_t removeAll(const HeldSequence& sequence, Generic::Ref element, WalkRemoval walk,
+                       ValueSequenceInternal::BulkRemovalIntf::HandleEquality equal = nullptr);
 
 /// The family's own implementation of a sequence of T behind `impl` (bare
 /// or behind the library's counting proxy), told by its final type without
