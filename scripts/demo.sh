@@ -20,5 +20,7 @@ cmake --build "$root/build/release" -j"$jobs" >/dev/null
 echo
 # ...then what a user's host script does with it.
 echo "== examples/demo.vplx"
+# Run in the build tree: the files the demo writes stay there.
+cd "$root/build/release"
 exec "$root/build/release/bin/vplx-run" --module "$root/build/release/lib/q7r_bx.so" \
   --check-balance --transcript "$root/examples/demo.vplx"

@@ -16,6 +16,7 @@ void ClassMetaData::releaseInstance(void* /*unused*/, void* handle) {
     // Read first: the registry entry is what tells which object to let go.
     const std::pair<ReferenceCountingIntf*, Deviant> held = DeviantRegistry::getVariantInfo(handle);
     vplx::factory::basic::BindingRegistry::remove(handle);
+    DeviantRegistry::unbind(handle);
     if (held.first != nullptr) held.first->decRef();
 }
 

@@ -85,7 +85,10 @@ void announceCountedToHost(ReferenceCountingIntf* counted, Deviant deviant, bool
     // The owner of a registry handle is its object (the library's resolver
     // answers the same), so the host need not ask.
     out.setArray(vplx::factory::basic::BindingRegistry::announceOwned(handle, counted, className, isNew));
-    if (isNew && counted != nullptr) counted->incRef();
+    if (isNew && counted != nullptr) {
+        counted->incRef();
+        DeviantRegistry::bind(handle);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -98,6 +98,7 @@ void elementPointerToHost(void* element, Deviant deviant, vplx::Slot& out) {
     auto* object = counted == nullptr
                        ? nullptr
                        : static_cast<Interface*>(counted->cast(CooperativeVisitor::internal::classInfoOf<Interface>()));
+    if (object != nullptr) deviant = internal::deviantToSee(*object, deviant);
     detail::objectToHostByDynamicName<!std::is_same_v<T, Object>, T>(object, deviant, out);
 }
 

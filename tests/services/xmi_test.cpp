@@ -3,6 +3,7 @@
 // "Q7R.LeakChecker" through the host: the module loaded as the host loads
 // it, calls as a script makes them, real files on disk, and every live
 // counter back where it was after each test.
+#include <q7r_bx/core/convert.h>
 #include <q7r_bx/services/checks.h>
 #include <q7r_bx/services/xmi.h>
 
@@ -14,11 +15,14 @@
 #include <zr/zr.h>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -326,6 +330,54 @@ TEST_F(XmiTest, EveryFormatAndFlagRoundTripsThroughTheHost) {
     EXPECT_TRUE(vplx::host::deleteObject(second.get()));
 }
 
+// The writer writes the text itself: it must be what pugixml's save of the
+// same document gives (indentation, empty elements, a value's text on its
+// line, every escape), for every setting and for the texts XML escapes.
+TEST_F(XmiTest, WrittenFilesAreWhatPugixmlSavesOfTheirDocument) {
+    const TwoModels models = twoModels(path("first.xmi"), path("second.xmi"));
+    Q7R::testing::makeObject(models.first, "Comment", {{"Body", "   "}});
+    Q7R::testing::makeObject(models.first, "Comment", {{"Body", ""}});
+    Q7R::testing::makeObject(models.first, "Class", {{"Name", "q\"u'o<t>e&;]]> \t\n end"}});
+    Q7R::testing::makeObject(models.first, "Class", {{"Name", "not text \x01\r\xff"}});
+    Q7R::testing::makeObject(models.first, "Package", {});
+    for (const char* version : {"2.1", "", "a\"b'c<d>&e\tf\ng\x01"})
+        for (bool uuid : {false, true})
+            for (bool attributes : {false, true}) {
+                SCOPED_TRACE(std::string(version) + (uuid ? " uuid" : "") + (attributes ? " attributes" : ""));
+                Q7R::Serializer::XmiWriterSettings settings;
+                settings.setXmiVersion(version);
+                settings.setSerializeUuid(uuid);
+                settings.setPreferAttributes(attributes);
+                Q7R::Serializer::XmiWriter writer(settings);
+                ASSERT_TRUE(writer.write(path("second.xmi"), models.second));
+                ASSERT_TRUE(writer.write(path("first.xmi"), models.first));
+                ASSERT_TRUE(writer.writeObject(path("object.xmi"), models.first.allObjects().at(1)));
+                for (const char* file : {"first.xmi", "second.xmi", "object.xmi"}) {
+                    SCOPED_TRACE(file);
+                    const std::string written = bytes(path(file));
+                    // A value of white space alone is the only child of its
+                    // element: it is kept, the indentation is not.
+                    pugi::xml_document doc;
+                    ASSERT_TRUE(doc.load_string(written.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+                    // An element with neither attributes nor content is an
+                    // empty text value (the parse keeps no empty text).
+                    struct EmptyTexts : pugi::xml_tree_walker {
+                        std::vector<pugi::xml_node> found;
+                        bool for_each(pugi::xml_node& node) override {
+                            if (node.type() == pugi::node_element && !node.first_child() && !node.first_attribute())
+                                found.push_back(node);
+                            return true;
+                        }
+                    } empty;
+                    doc.traverse(empty);
+                    for (pugi::xml_node& node : empty.found) node.append_child(pugi::node_pcdata);
+                    std::ostringstream saved;
+                    doc.save(saved, "  ", pugi::format_default, pugi::encoding_utf8);
+                    EXPECT_EQ(written, saved.str());
+                }
+            }
+}
+
 TEST_F(XmiTest, RandomModelsAndTheOtherWriteFormsRoundTrip) {
     Q7R::Model model = Q7R::testing::makeModel(path("random.xmi"));
     Q7R::Object top = Q7R::testing::makeObject(model, "Operation", {{"Name", "root"}});
@@ -500,6 +552,34 @@ TEST_F(XmiTest, ARefusedUpdateLeavesTheModelAsItWas) {
     for (Value* v : {&reader, &untouched, &target}) vplx::host::deleteObject(v->get());
 }
 
+// A refusal found only once the whole file is read (a dangling reference)
+// still leaves the model's own values and uuid as they were.
+TEST_F(XmiTest, ARefusedUpdateKeepsTheModelsOwnValuesAndUuid) {
+    const std::string file = path("dangling.xmi");
+    put(file,
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\">"
+        "<q7r:MetaModel xmi:id=\"id1\" uuid=\"11111111-2222-4333-8444-555555555555\"><Name>theirs</Name>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><SuperClass xmi:idref=\"id9\"/></Unparented>"
+        "</q7r:MetaModel></xmi:XMI>");
+    Q7R::Model model = Q7R::internal::createModelOf(Q7R::MetaclassId::MetaModel, Q7R::String("urn:target"));
+    Q7R::testing::makeObject(model, "Class", {{"Name", "Mine"}});
+    const std::string uuid = model.base().uuid();
+    setSlot(model, "Name", {Q7R::internal::Value(std::string("mine"))});
+    Value target = host(model);
+    Value reader = ok(construct("Q7R.XmiReader"));
+    Value name = text(file);
+    CallResult r = call(reader, "update", {name.get(), target.get()});
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("no object has the xmi:id 'id9'"), std::string::npos) << r.error;
+    EXPECT_EQ(model.base().uuid(), uuid);
+    EXPECT_EQ(Q7R::internal::textOf(model.base(), model.getDeviant(), "Name"), "mine");
+    int live = 0;
+    for (Q7R::internal::ObjectBase* o : model.base().ownedCore()->objects()) live += o->existsIn(model.getDeviant());
+    EXPECT_EQ(live, 1);
+    model = Q7R::Model();
+    for (Value* v : {&reader, &target}) vplx::host::deleteObject(v->get());
+}
+
 // A file read through a link finds the files it refers to beside the file
 // the link leads to; what is not a file (a pipe) is refused at once.
 TEST_F(XmiTest, ReferredFilesAreFoundBesideTheLinkedFile) {
@@ -554,6 +634,9 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
     const std::string head = "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\">";
     const std::string model = head + "<q7r:Model xmi:id=\"id1\">";
     const std::string tail = "</q7r:Model></xmi:XMI>";
+    const std::string comment = "<Unparented xmi:type=\"q7r:Comment\" xmi:id=\"id2\"/>";
+    const std::string twice = "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id3\">"
+                              "<SuperClass xmi:idref=\"id2\"/><SuperClass xmi:idref=\"id2\"/></Unparented>";
     struct Case {
         const char* name;
         std::string text;
@@ -570,6 +653,50 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
         {"wrong value type",
          model + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id2\"><Lower>many</Lower></Unparented>" + tail,
          "Cannot read 'many' as a Integer"},
+        {"a single value twice",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><Name>a</Name><Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
+        {"a single value as an attribute and an element",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\" Name=\"a\"><Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
+        {"a single reference twice",
+         model + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id2\"><Type xmi:idref=\"id2\"/>" +
+             "<Type xmi:idref=\"id2\"/></Unparented>" + tail,
+         "several values for the single-valued property Type of Property"},
+        {"a single value again after a nested object with its own",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><Name>a</Name>" +
+             "<OwnedAttribute xmi:type=\"q7r:Property\" xmi:id=\"id3\">" +
+             "<Name>x</Name><Lower>1</Lower></OwnedAttribute>" +
+             "<Name>b</Name></Unparented>" + tail,
+         "several values for the single-valued property Name of Class"},
+        // An object named before its referrer, of the wrong class or twice
+        // in a slot that holds each once: refused, but only after what the
+        // rest of the file does wrong in its structure and after every id
+        // that names nothing.
+        {"wrong class named before",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" + tail,
+         "A Comment is not a Type (property Type of Property)"},
+        {"wrong class named before as an element",
+         model + comment +
+             "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\"><Type xmi:idref=\"id2\"/></Unparented>" + tail,
+         "A Comment is not a Type (property Type of Property)"},
+        {"wrong class named before, then an unknown property",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\"><Colour>red</Colour></Unparented>" + tail,
+         "unknown property 'Colour' of Class"},
+        {"wrong class named before, then a dangling id",
+         model + comment + "<Unparented xmi:type=\"q7r:Property\" xmi:id=\"id3\" Type=\"id2\"/>" +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\" General=\"id9\"/>" + tail,
+         "no object has the xmi:id 'id9'"},
+        {"named twice before, then a dangling id",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"/>" +
+             twice +
+             "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\" General=\"id9\"/>" + tail,
+         "no object has the xmi:id 'id9'"},
+        {"named twice before",
+         model + "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"/>" +
+             twice + tail,
+         "The property SuperClass of Class holds each value once"},
         {"entity", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"/etc/passwd\">]><xmi:XMI/>",
          "a document type declaration is not accepted"},
         {"missing referred file",
@@ -651,6 +778,420 @@ TEST_F(XmiTest, FailedWritesChangeNothingOnDisk) {
     EXPECT_NE(bytes(path("kept.xmi")), before);
     vplx::host::deleteObject(writer.get());
     vplx::host::deleteObject(model.get());
+}
+
+// A writer replaces a regular file only, and the file keeps its mode: a
+// path naming a pipe is refused (false) and left a pipe, and a private
+// file stays private.
+TEST_F(XmiTest, WritesReplaceOnlyRegularFilesAndKeepTheirMode) {
+    Value model = host(Q7R::testing::makeModel("urn:written"));
+    Value writer = ok(construct("Q7R.XmiWriter"));
+    ASSERT_EQ(::mkfifo(path("pipe.xmi").c_str(), 0600), 0);
+    Value pipe = text(path("pipe.xmi"));
+    EXPECT_FALSE(truth(call(writer, "write", {pipe.get(), model.get()})));
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("pipe.xmi").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe.xmi"});
+    // A link to the pipe is no way round it.
+    fs::create_symlink(path("pipe.xmi"), path("link.xmi"));
+    Value link = text(path("link.xmi"));
+    EXPECT_FALSE(truth(call(writer, "write", {link.get(), model.get()})));
+    ASSERT_EQ(::stat(path("link.xmi").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    for (const mode_t mode : {0600, 0640, 0604, 0755}) {
+        SCOPED_TRACE(mode);
+        const std::string file = path("private" + std::to_string(mode) + ".xmi");
+        put(file, "old");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        Value name = text(file);
+        EXPECT_TRUE(truth(call(writer, "write", {name.get(), model.get()})));
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_NE(bytes(file), "old");
+    }
+    // A new file is readable by all, as before.
+    Value fresh = text(path("fresh.xmi"));
+    EXPECT_TRUE(truth(call(writer, "write", {fresh.get(), model.get()})));
+    ASSERT_EQ(::stat(path("fresh.xmi").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    vplx::host::deleteObject(writer.get());
+    vplx::host::deleteObject(model.get());
+}
+
+// ---------------------------------------------------------------------------
+// Every settable property of every metaclass
+
+/// Sets every property the host lets a script set, on an object of every
+/// metaclass, to a value other than the one a new object shows (a
+/// many-valued one gains a value), writes the model, reads it back and
+/// compares the two property by property through the host: what a file
+/// loses shows as a property whose copy differs.
+class EveryProperty {
+public:
+    explicit EveryProperty(const Value& model) : model_(model.share()) {}
+    ~EveryProperty() {
+        for (Value& v : held_) drop(v);
+    }
+
+    /// Host objects of this test, deleted at its end (or by drop).
+    Value& hold(Value v) { return held_.emplace_back(std::move(v)); }
+    static void drop(Value& v) {
+        if (v && v.isObject() && v.size() > 0 && !v.object(0)->isDeleted() && !isKind(v.className())) {
+            EXPECT_TRUE(vplx::host::deleteObject(v.get())) << vplx::host::lastError();
+        }
+        v = Value();
+    }
+
+    /// The classes and properties of the host class of `cls` and of its
+    /// superclasses, each property once, the nearest class's first.
+    static std::vector<vplx::host::PropertyDesc> propertiesOf(const std::string& hostClass) {
+        std::vector<vplx::host::PropertyDesc> out;
+        std::vector<std::string> pending{hostClass}, seen;
+        while (!pending.empty()) {
+            const std::string name = pending.front();
+            pending.erase(pending.begin());
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+            seen.push_back(name);
+            vplx::host::ClassDesc desc;
+            if (!vplx::host::describeClass(name, &desc)) continue;
+            for (const auto& p : desc.properties)
+                if (std::none_of(out.begin(), out.end(), [&](const auto& q) { return q.name == p.name; }))
+                    out.push_back(p);
+            for (const auto& s : desc.superclasses) pending.push_back(s.name);
+        }
+        return out;
+    }
+
+    static bool can(const vplx::host::PropertyDesc& p, const char* accessor) {
+        return std::find(p.accessors.begin(), p.accessors.end(), accessor) != p.accessors.end();
+    }
+    static const Q7R::MetaclassInfo* metaclassOfHost(const std::string& hostType) {
+        if (hostType.rfind("Q7R.", 0) != 0) return nullptr;
+        return Q7R::findMetaclass(hostType.substr(4));
+    }
+    /// An enumeration's host class: its literals are static functions.
+    static bool isKind(const std::string& hostType) {
+        return hostType.size() > 4 && hostType.compare(hostType.size() - 4, 4, "Kind") == 0;
+    }
+
+    /// The classes whose objects a reference of metaclass `type` can name,
+    /// concrete ones first.
+    static std::vector<const char*> classesFor(const Q7R::MetaclassInfo& type) {
+        std::vector<const char*> out;
+        for (bool concrete : {true, false})
+            for (std::size_t m = 0; m < Q7R::kNumMetaclasses; ++m) {
+                const Q7R::MetaclassInfo& c = Q7R::metaclassInfo(static_cast<Q7R::MetaclassId>(m));
+                if (c.isAbstract != concrete && c.conformsTo(type.id) && !unmade(c)) out.push_back(c.name);
+            }
+        return out;
+    }
+    /// The object of the pool of class `cls`, made on first use.
+    Value* pooled(const char* cls) {
+        Value*& known = pool_[cls];
+        if (known == nullptr) known = &hold(Value(Q7R::testing::make(cls, model_.get())));
+        return known;
+    }
+    Value* fresh(const char* cls) { return &hold(Value(Q7R::testing::make(cls, model_.get()))); }
+
+    /// Tries `attempt` with objects for a reference of metaclass `type`
+    /// until it answers true: objects of the pool (not for a composite
+    /// property, which would take them from one another), then new ones.
+    template <class Attempt>
+    bool tryTargets(const Q7R::MetaclassInfo& type, bool composite, Attempt attempt) {
+        const std::vector<const char*> classes = classesFor(type);
+        if (!composite)
+            for (const char* c : classes)
+                if (attempt(*pooled(c))) return true;
+        for (const char* c : classes)
+            if (attempt(*fresh(c))) return true;
+        return false;
+    }
+    /// Classes a plain make() does not give as a model's content.
+    static bool unmade(const Q7R::MetaclassInfo& c) {
+        return c.conformsTo(Q7R::MetaclassId::Model) || c.conformsTo(Q7R::MetaclassId::StereotypeObject);
+    }
+
+    /// Same host values: equal texts and numbers, the same literal, objects
+    /// of the same uuid, sequences of such, the same error.
+    std::string describe(const CallResult& r) {
+        if (!r.ok) return "error: " + r.error;
+        const Value& v = r.output();
+        if (!v || v.isEmpty()) return "[]";
+        if (v.isText()) return '"' + v.text() + '"';
+        if (!v.isObject()) return std::to_string(v.number());
+        const std::string cls = v.className();
+        if (isKind(cls)) {
+            // The literal, by the enumeration's comparisons with each literal.
+            vplx::host::ClassDesc desc;
+            vplx::host::describeClass(cls, &desc);
+            for (const auto& m : desc.methods)
+                if (m.inputs.empty() && m.outputs.size() == 1 && m.outputs[0] == cls) {
+                    CallResult literal = vplx::host::invoke(cls, m.name, {});
+                    CallResult same = vplx::host::invoke(cls, "eq", {v.get(), literal.output().get()});
+                    if (same.ok && same.output().number() != 0) return cls + "." + m.name;
+                }
+            return cls + ".?";
+        }
+        if (cls.find("SequenceOf") != std::string::npos) {
+            CallResult size = vplx::host::callMethod(v.get(), "size", {});
+            std::string out = "[";
+            const int n = size.ok ? static_cast<int>(size.output().number()) : -1;
+            for (int i = 1; i <= n; ++i) {
+                Value index = Value::int32(i);
+                CallResult at = vplx::host::callMethod(v.get(), "at", {index.get()});
+                out += describe(at) + (i < n ? ", " : "");
+                if (at.ok) hold(at.output().share());
+            }
+            return out + "]";
+        }
+        Q7R::ImmutableObject o;
+        Q7R::bx::immutableObjectFromHost(o, *v.object(0));
+        if (o.isNull()) return "<unbound " + cls + ">";
+        return "<" + std::string(o.base().metaclass().name) + " " + o.base().uuid() + ">";
+    }
+    /// What `property` of `object` reads. The host objects read are held
+    /// to the end: one may be the host object of another held value.
+    std::string read(const Value& object, const std::string& property) {
+        CallResult r = vplx::host::getProperty(object.get(), property);
+        std::string text = describe(r);
+        if (r.ok && !r.outputs.empty()) hold(r.outputs[0].share());
+        return text;
+    }
+
+    /// Sets `property` of `object` to the first candidate that the host
+    /// accepts and that changes what the property reads; false when none
+    /// does. A reference to a model can only be to the one model; it counts
+    /// as set when it holds that model.
+    bool setToOther(const Value& object, const vplx::host::PropertyDesc& p, const std::string& owner) {
+        const std::string before = read(object, p.name);
+        tried_.clear();
+        auto attempt = [&](Value& v) {
+            CallResult r = vplx::host::setProperty(object.get(), p.name, v.get());
+            const std::string after = read(object, p.name);
+            if (r.ok && after != before) return true;
+            tried_ += " [" + (r.ok ? "reads " + after : r.error) + "]";
+            return false;
+        };
+        if (const Q7R::MetaclassInfo* type = metaclassOfHost(p.type); type != nullptr && type->conformsTo(Q7R::MetaclassId::Model)) {
+            vplx::host::setProperty(object.get(), p.name, model_.get());
+            tried_ = " [reads " + read(object, p.name) + "]";
+            return read(object, p.name) == read(model_);
+        }
+        std::vector<Value> values;
+        const Q7R::MetaclassInfo* referenced = metaclassOfHost(p.type);
+        if (p.type == "logical scalar") {
+            values.push_back(Value::logical(before != "1.000000"));
+        } else if (p.type == "int32 scalar" || p.type == "uint32 scalar") {
+            for (int n : {3, 2, 7, 0, 1}) values.push_back(Value::int32(n));
+        } else if (p.type == "char vector") {
+            for (const char* t : {"text", "1", "true", "0"}) values.push_back(text(owner + "." + p.name + "=" + t));
+            for (const char* t : {"1", "true", "0"}) values.push_back(text(t));
+        } else if (isKind(p.type)) {
+            vplx::host::ClassDesc desc;
+            vplx::host::describeClass(p.type, &desc);
+            for (const auto& m : desc.methods)
+                if (m.inputs.empty() && m.outputs.size() == 1 && m.outputs[0] == p.type)
+                    values.push_back(vplx::host::invoke(p.type, m.name, {}).output().share());
+        } else if (referenced != nullptr) {
+            const Q7R::PropertyInfo* info = libraryProperty(object, p.name);
+            return tryTargets(*referenced, info != nullptr && info->isComposite(), attempt);
+        }
+        return std::any_of(values.begin(), values.end(), attempt);
+    }
+
+    /// Adds to the many-valued `property` of `object` a value it does not hold.
+    bool addTo(const Value& object, const vplx::host::PropertyDesc& p, const std::string& owner) {
+        CallResult got = vplx::host::getProperty(object.get(), p.name);
+        if (!got.ok) return false;
+        Value& sequence = hold(got.output().share());
+        const std::string before = describe(got);
+        const std::string element = p.type.substr(p.type.find("SequenceOf") + 10);
+        tried_.clear();
+        auto attempt = [&](Value& v) {
+            CallResult r = vplx::host::callMethod(sequence.get(), "push_back", {v.get()});
+            const std::string after = read(object, p.name);
+            if (r.ok && after != before) return true;
+            tried_ += " [" + (r.ok ? "reads " + after : r.error) + "]";
+            return false;
+        };
+        if (element == "String") {
+            Value value = text(owner + "." + p.name);
+            return attempt(value);
+        }
+        const Q7R::MetaclassInfo* referenced = metaclassOfHost("Q7R." + element);
+        if (referenced == nullptr) return false;
+        const Q7R::PropertyInfo* info = libraryProperty(object, p.name);
+        return tryTargets(*referenced, info != nullptr && info->isComposite(), attempt);
+    }
+
+    /// Whether a script can change the many-valued `property` of `object`.
+    static bool settable(const Value& object, const std::string& property) {
+        const Q7R::PropertyInfo* info = libraryProperty(object, property);
+        return info != nullptr && !info->isReadOnly() && !info->isDerived();
+    }
+
+    /// The library's property behind a host property of `object` (by the
+    /// host name: first letter upper case, or the long form as it is).
+    static const Q7R::PropertyInfo* libraryProperty(const Value& object, const std::string& hostName) {
+        Q7R::ImmutableObject o;
+        Q7R::bx::immutableObjectFromHost(o, *object.object(0));
+        if (o.isNull()) return nullptr;
+        std::string name = hostName;
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        const int slot = o.base().metaclass().slotOfName(name);
+        return slot < 0 ? nullptr : o.base().metaclass().slots[static_cast<std::size_t>(slot)];
+    }
+
+    /// What `method` of `object` answers (without inputs), held like a read.
+    std::string answer(const Value& object, const char* method) {
+        CallResult r = vplx::host::callMethod(object.get(), method, {});
+        std::string text = describe(r);
+        if (r.ok && !r.outputs.empty()) hold(r.outputs[0].share());
+        return text;
+    }
+
+    /// What a host value stands for, as describe tells it.
+    std::string read(const Value& value) {
+        CallResult r;
+        r.ok = true;
+        r.outputs.push_back(value.share());
+        return describe(r);
+    }
+
+    /// What the last setToOther or addTo was answered, value by value.
+    const std::string& tried() const noexcept { return tried_; }
+
+private:
+    Value model_;
+    std::string tried_;
+    std::deque<Value> held_;
+    std::map<std::string, Value*> pool_;  ///< by class name
+};
+
+TEST_F(XmiTest, EverySettablePropertyOfEveryMetaclassRoundTrips) {
+    Value model = ok(vplx::host::invoke("Q7R.Factory", "createNewModel", {}));
+    ASSERT_EQ(model.className(), "Q7R.MetaModel");
+    {
+        EveryProperty every(model);
+        Value factory = ok(vplx::host::invoke("Q7R.Factory", "createNewFactory", {model.get()}));
+        every.hold(std::move(factory));
+        // One object of each metaclass (the model stands for its own class,
+        // a stereotype applied to a class for its).
+        std::vector<std::pair<std::string, Value*>> subjects;
+        for (std::size_t m = 0; m < Q7R::kNumMetaclasses; ++m) {
+            const Q7R::MetaclassInfo& c = Q7R::metaclassInfo(static_cast<Q7R::MetaclassId>(m));
+            // An object that is no class object is no model's content.
+            if (!c.conformsTo(Q7R::MetaclassId::ClassObject) || EveryProperty::unmade(c)) continue;
+            subjects.emplace_back(c.name, &every.hold(Value(Q7R::testing::make(c.name, model.get()))));
+        }
+        subjects.emplace_back("MetaModel", &model);
+        Value& stereotype = every.hold(Value(Q7R::testing::make("Stereotype", model.get())));
+        Value& base = every.hold(Value(Q7R::testing::make("Class", model.get())));
+        subjects.emplace_back("StereotypeObject",
+                              &every.hold(Value(Q7R::testing::applyStereotype(stereotype.get(), base.get()))));
+        std::size_t set = 0;
+        for (const auto& [name, object] : subjects) {
+            for (const vplx::host::PropertyDesc& p : EveryProperty::propertiesOf(object->className())) {
+                const bool many = p.type.rfind("Q7R.SequenceOf", 0) == 0;
+                if (p.name == "appliedStereotypeInstance") {
+                    // Applied the one way a script can, which the element records.
+                    every.hold(Value(Q7R::testing::applyStereotype(stereotype.get(), object->get())));
+                    Value& applied = every.hold(ok(vplx::host::getProperty(object->get(), p.name)));
+                    EXPECT_EQ(ok(call(applied, "size")).number(), 1) << name;
+                    ++set;
+                } else if (EveryProperty::can(p, "set")) {
+                    EXPECT_TRUE(every.setToOther(*object, p, name))
+                        << name << "." << p.name << " (" << p.type << "):" << every.tried();
+                    ++set;
+                } else if (many && EveryProperty::can(p, "get") && EveryProperty::settable(*object, p.name)) {
+                    EXPECT_TRUE(every.addTo(*object, p, name))
+                        << name << "." << p.name << " (" << p.type << "):" << every.tried();
+                    ++set;
+                }
+            }
+        }
+        EXPECT_GT(set, 100u);
+
+        Value& settings = every.hold(ok(construct("Q7R.XmiWriterSettings")));
+        setProperty(settings, "SerializeUuid", Value::logical(true));
+        Value& writer = every.hold(ok(construct("Q7R.XmiWriter", {settings.get()})));
+        Value file = text(path("every.xmi"));
+        ASSERT_TRUE(truth(call(writer, "write", {file.get(), model.get()})));
+        Value& reader = every.hold(ok(construct("Q7R.XmiReader")));
+        Value& copy = every.hold(ok(call(reader, "read", {file.get()})));
+        EXPECT_TRUE(truth(function("compare", {model.get(), copy.get()})));
+
+        // Each object's copy, by uuid.
+        Q7R::Model copied = Q7R::testing::modelFromHost(copy.get());
+        std::map<std::string, Q7R::internal::ObjectBase*> byUuid;
+        for (Q7R::internal::ObjectBase* o : copied.base().ownedCore()->objects()) byUuid[o->uuid()] = o;
+        for (const auto& [name, object] : subjects) {
+            SCOPED_TRACE(name);
+            Q7R::ImmutableObject original;
+            Q7R::bx::immutableObjectFromHost(original, *object->object(0));
+            Value* copyOfObject = &copy;
+            if (object != &model) {
+                auto found = byUuid.find(original.base().uuid());
+                ASSERT_NE(found, byUuid.end());
+                Q7R::internal::ObjectBase* o = found->second;
+                copyOfObject = &every.hold(host(
+                    Q7R::ImmutableObject(static_cast<Q7R::NSInterface::ObjectIntf*>(o->castToMetaclass(Q7R::MetaclassId::Object)),
+                                         copied.getDeviant())));
+            }
+            for (const vplx::host::PropertyDesc& p : EveryProperty::propertiesOf(object->className())) {
+                // Where an object is (its model's address and its place there) is not what it holds.
+                if (!EveryProperty::can(p, "get") || p.name == "q7R_Model_Uri" || p.name == "uri") continue;
+                EXPECT_EQ(every.read(*object, p.name), every.read(*copyOfObject, p.name)) << p.name;
+            }
+            // What a stereotype object holds beside its properties.
+            if (name == "StereotypeObject") {
+                const std::string stereotypeRead = every.answer(*object, "getMetaStereotype");
+                EXPECT_EQ(stereotypeRead, every.read(stereotype));
+                EXPECT_EQ(every.answer(*copyOfObject, "getMetaStereotype"), stereotypeRead);
+            }
+        }
+    }
+    EveryProperty::drop(model);  // unless a value read was its host object
+}
+
+// What the writer writes, the reader reads: packages nested as deep as a
+// reader takes are written and read back equal; deeper ones are refused by
+// the writer, which leaves the file as it was.
+TEST_F(XmiTest, ModelsNestedDeeperThanAReaderTakesAreNotWritten) {
+    auto nested = [](int depth) {
+        Q7R::Model m = Q7R::testing::makeModel();
+        Q7R::Object outer = Q7R::testing::makeObject(m, "Package", {{"Name", "p0"}});
+        for (int i = 1; i < depth; ++i) {
+            Q7R::Object inner = Q7R::testing::makeObject(m, "Package", {{"Name", "p" + std::to_string(i)}});
+            setSlot(outer, "PackagedElement", {ref(inner)});
+            outer = inner;
+        }
+        return m;
+    };
+    Value writer = ok(construct("Q7R.XmiWriter"));
+    Value file = text(path("deep.xmi"));
+    Value shallow = host(nested(1));
+    ASSERT_TRUE(truth(call(writer, "write", {file.get(), shallow.get()})));
+    const std::string kept = bytes(path("deep.xmi"));
+    int deepestWritten = 0;
+    for (int depth : {100, 400, 490, 500, 505, 506, 507, 508, 509, 510, 511, 512, 513, 600, 1000, 3000}) {
+        SCOPED_TRACE(depth);
+        Value model = host(nested(depth));
+        const bool written = truth(call(writer, "write", {file.get(), model.get()}));
+        EXPECT_EQ(entries(), std::vector<std::string>{"deep.xmi"});
+        if (!written) {
+            EXPECT_EQ(bytes(path("deep.xmi")), kept);
+            continue;
+        }
+        deepestWritten = std::max(deepestWritten, depth);
+        ReadBack back = readBack(path("deep.xmi"));
+        Value read = host(back.model);
+        EXPECT_TRUE(truth(function("compare", {model.get(), read.get()})));
+        ASSERT_TRUE(truth(call(writer, "write", {file.get(), shallow.get()})));
+    }
+    EXPECT_GE(deepestWritten, 500);
+    EXPECT_LT(deepestWritten, 600);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,12 +19,6 @@ using internal::ObjectBase;
 using internal::SlotRef;
 using internal::Value;
 
-bool isCompared(const PropertyInfo& p) {
-    if (p.isDerived()) return false;
-    const std::string_view name(p.name);
-    return !(name == "Uri" || (name.size() > 4 && name.substr(name.size() - 4) == "_Uri"));
-}
-
 bool sameValue(const Value& a, const Value& b) {
     if (a.index() != b.index()) return false;
     if (const auto* x = std::get_if<double>(&a)) {
@@ -92,7 +86,7 @@ private:
         if (!x.existsIn(a.deviant)) return true;
         const MetaclassInfo& cls = x.metaclass();
         for (std::size_t s = 0; s < cls.slots.size(); ++s) {
-            if (!isCompared(*cls.slots[s])) continue;
+            if (!cls.slots[s]->isContent()) continue;
             const std::vector<Value> va = x.values(a.deviant, static_cast<int>(s));
             const std::vector<Value> vb = y.values(b.deviant, static_cast<int>(s));
             if (va.size() != vb.size()) return false;
@@ -109,6 +103,11 @@ private:
                 if (!pair({ta, deviantFor(*ta, x, a.deviant)}, {tb, deviantFor(*tb, y, b.deviant)})) return false;
             }
         }
+        // The stereotype a stereotype object instantiates is held beside its slots.
+        const ObjectBase* sa = x.metaStereotype();
+        const ObjectBase* sb = y.metaStereotype();
+        if ((sa == nullptr) != (sb == nullptr)) return false;
+        if (sa != nullptr && !pair({sa, deviantFor(*sa, x, a.deviant)}, {sb, deviantFor(*sb, y, b.deviant)})) return false;
         if (x.ownedCore() != nullptr) {
             const auto ua = unparented(x, a.deviant), ub = unparented(y, b.deviant);
             if (ua.size() != ub.size()) return false;

@@ -64,6 +64,36 @@ std::optional<ObjectState> shownState(ObjectBase* o, Deviant d) {
     return std::nullopt;
 }
 
+/// Makes the list changes of `steps` again (or, backwards, takes them back
+/// from the last) in `slots`, which holds what they left (or met).
+template <class Steps>
+void replay(SlotTable& slots, const Steps& steps, bool backwards) {
+    auto one = [&](const auto& step) {
+        const std::size_t held = slots[step.slot].size();
+        const std::size_t n = step.values.size();
+        if (step.inserted != backwards) {
+            if (step.at > held) return;
+            std::vector<Value> copies = step.values;
+            slots.insertAt(step.slot, step.at, copies.data(), n);
+        } else if (step.at <= held && n <= held - step.at) {
+            slots.eraseAt(step.slot, step.at, n);
+        }
+    };
+    if (backwards)
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) one(*it);
+    else
+        for (const auto& step : steps) one(step);
+}
+
+/// `state` as it was before (or, forwards, after) the list changes of `steps`.
+template <class Steps>
+std::optional<ObjectState> replayed(const std::optional<ObjectState>& state, const Steps& steps, bool backwards) {
+    if (!state) return std::nullopt;
+    ObjectState copy(*state);
+    replay(copy.slots, steps, backwards);
+    return copy;
+}
+
 } // namespace
 
 ModelCore* ModelCore::ofDeviant(Deviant deviant) {
@@ -86,6 +116,7 @@ Deviant ModelCore::parentOf(Deviant deviant) {
 ModelCore::ModelCore(bool permanent) : permanent_(permanent) {
     root_ = newDeviant(this, Deviant());
     deviants_.push_back(DeviantSlot{root_, std::string(), {}});
+    deviantsById_.emplace(root_.getId(), deviants_.begin());
     if (!permanent_) gModels.inc();
 }
 
@@ -130,6 +161,16 @@ ModelCore::~ModelCore() {
     }
     arena_->release();
     if (!permanent_) gModels.dec();
+    // Last: the models this one kept may go now.
+    std::vector<ObjectBase*> kept = std::move(kept_);
+    for (ObjectBase* o : kept) o->decRef();
+}
+
+void ModelCore::keepAlive(ObjectBase* modelObject) {
+    if (modelObject == nullptr || modelObject == modelObject_) return;
+    if (std::find(kept_.begin(), kept_.end(), modelObject) != kept_.end()) return;
+    modelObject->incRef();
+    kept_.push_back(modelObject);
 }
 
 bool ModelCore::owns(Deviant deviant) const { return ofDeviant(deviant) == this; }
@@ -139,48 +180,62 @@ void ModelCore::checkDeviant(Deviant deviant) const {
 }
 
 ModelCore::DeviantSlot* ModelCore::slotOf(Deviant deviant) {
-    for (DeviantSlot& s : deviants_)
-        if (s.deviant == deviant) return &s;
-    return nullptr;
+    auto it = deviantsById_.find(deviant.getId());
+    return it == deviantsById_.end() || deviant.isNull() ? nullptr : &*it->second;
 }
 
 const ModelCore::DeviantSlot* ModelCore::slotOf(Deviant deviant) const {
-    for (const DeviantSlot& s : deviants_)
-        if (s.deviant == deviant) return &s;
-    return nullptr;
+    return const_cast<ModelCore*>(this)->slotOf(deviant);
 }
 
 Deviant ModelCore::createDeviant(const std::string& name) {
     if (name.empty()) raise("A deviant needs a name");
-    for (const DeviantSlot& s : deviants_)
-        if (s.deviant != root_ && s.name == name) return s.deviant;
-    Deviant d = newDeviant(this, root_);
-    deviants_.push_back(DeviantSlot{d, name, {}});
-    return d;
+    auto known = deviantsByName_.find(name);
+    if (known != deviantsByName_.end()) return known->second->deviant;
+    deviants_.push_back(DeviantSlot{Deviant(), name, {}});
+    auto entry = std::prev(deviants_.end());
+    try {
+        deviantsByName_.emplace(name, entry);
+        deviantsById_.reserve(deviantsById_.size() + 1);
+    } catch (...) {
+        deviantsByName_.erase(name);
+        deviants_.pop_back();
+        throw;
+    }
+    entry->deviant = newDeviant(this, root_);
+    deviantsById_.emplace(entry->deviant.getId(), entry);
+    return entry->deviant;
 }
 
 void ModelCore::removeDeviant(const std::string& name) {
-    auto it = std::find_if(deviants_.begin(), deviants_.end(),
-                           [&](const DeviantSlot& s) { return s.deviant != root_ && s.name == name; });
-    if (it == deviants_.end()) raise("No deviant named '" + messageText(name) + "' in this model");
+    auto named = deviantsByName_.find(name);
+    if (named == deviantsByName_.end()) raise("No deviant named '" + messageText(name) + "' in this model");
     if (inTransaction()) raise("Cannot remove a deviant while a transaction is open");
+    auto it = named->second;
     Deviant d = it->deviant;
     for (auto& kind : it->listeners)
         for (auto& h : kind)
             if (ListenerBase* l = h->getListener()) l->onDeviantDestroyed(d);
     // Undo entries must not bring states back into a deviant that is gone.
     for (std::vector<Entry>* stack : {&undo_, &redo_})
-        for (Entry& e : *stack)
+        for (Entry& e : *stack) {
             e.changes.erase(std::remove_if(e.changes.begin(), e.changes.end(),
                                            [&](const Touched& t) { return t.deviant == d; }),
                             e.changes.end());
+            e.logged = loggedOf(e.changes);
+        }
     std::vector<ObjectState> dropped;
-    for (ObjectBase* o : objects_) {
+    auto drop = [&](ObjectBase* o) {
+        o->retractHandlesIn(d);
         if (ObjectState* own = o->ownState(d.getId())) {
             dropped.push_back(std::move(*own));
             o->eraseOwnState(d.getId());
         }
-    }
+    };
+    for (ObjectBase* o : objects_) drop(o);
+    if (modelObject_ != nullptr) drop(modelObject_);
+    deviantsByName_.erase(named);
+    deviantsById_.erase(d.getId());
     deviants_.erase(it);
     forgetDeviant(d);
 }
@@ -278,19 +333,109 @@ std::size_t ModelCore::enclosingOf(Deviant deviant, std::size_t end) const noexc
     return open_.size();
 }
 
-void ModelCore::recordInTransaction(ObjectBase* object, Deviant deviant) {
+ModelCore::ListLog::ListLog(ModelCore& c, const Key& k) : core(c), key(k) { ++core.logged_[key]; }
+
+ModelCore::ListLog::~ListLog() {
+    auto it = core.logged_.find(key);
+    if (it != core.logged_.end() && --it->second == 0) core.logged_.erase(it);
+}
+
+void ModelCore::ListLog::add(const ListChange& change) {
+    steps.push_back(Step{change.slot, change.at, change.inserted,
+                         std::vector<Value>(change.values, change.values + change.count)});
+}
+
+std::vector<std::size_t> ModelCore::loggedOf(const std::vector<Touched>& changes) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        if (changes[i].log) out.push_back(i);
+    return out;
+}
+
+void ModelCore::recordInTransaction(ObjectBase* object, Deviant deviant, const ListChange* change) {
     // A change belongs to the innermost transaction of its own deviant; with
     // none open there, to the innermost one of the model.
     const std::size_t own = enclosingOf(deviant, open_.size());
-    Frame& f = own < open_.size() ? open_[own] : open_.back();
-    if (!f.touchedKeys.emplace(object, deviant.getId()).second) return;
-    if (f.shownKeys.insert(object).second) f.shown.emplace_back(object, shownState(object, f.deviant));
-    f.touched.push_back(Touched{object, deviant, ownState(object, deviant), std::nullopt});
+    const std::size_t index = own < open_.size() ? own : open_.size() - 1;
+    Frame& f = open_[index];
+    const Key key(object, deviant.getId());
+    auto known = f.touchedKeys.find(key);
+    if (known != f.touchedKeys.end()) {
+        Touched& t = f.touched[known->second];
+        if (!t.log) return;
+        if (change != nullptr) {
+            t.log->add(*change);
+            return;
+        }
+        recordWhole(object, deviant.getId());
+        return;
+    }
+    // A list change of a state of the frame's own deviant is logged, unless
+    // a transaction apart from this one holds that state too: their records
+    // would then be taken back in another order than they were made.
+    const ObjectState* state = object->ownState(deviant.getId());
+    bool log = change != nullptr && state != nullptr && state->alive && deviant == f.deviant;
+    for (std::size_t i = 0; i < open_.size() && log; ++i)
+        log = i == index || open_[i].deviant == f.deviant || open_[i].touchedKeys.count(key) == 0;
+    if (!log) recordWhole(object, deviant.getId());
+    f.touchedKeys.emplace(key, f.touched.size());
+    if (f.shownKeys.insert(object).second)
+        f.shown.push_back(Shown{object, log ? std::nullopt : shownState(object, f.deviant), log});
+    if (!log) {
+        f.touched.push_back(Touched{object, deviant, ownState(object, deviant), std::nullopt, nullptr});
+        return;
+    }
+    f.touched.push_back(Touched{object, deviant, std::nullopt, std::nullopt, std::make_unique<ListLog>(*this, key)});
+    f.touched.back().log->add(*change);
+}
+
+void ModelCore::recordWhole(ObjectBase* object, Deviant::Id deviant) {
+    const Key key(object, deviant);
+    if (logged_.find(key) == logged_.end()) return;
+    // The logs of one state follow each other up to the present, those of
+    // the redo stack from where the open transactions began: each takes the
+    // states on either side of its changes, worked out from the present.
+    std::optional<ObjectState> state = ownState(object, Deviant(deviant));
+    for (std::size_t i = open_.size(); i-- > 0;) {
+        auto known = open_[i].touchedKeys.find(key);
+        if (known == open_[i].touchedKeys.end()) continue;
+        Touched& t = open_[i].touched[known->second];
+        if (t.log) {
+            t.before = replayed(state, t.log->steps, true);
+            t.log.reset();
+        }
+        state = t.before;
+    }
+    // The undo stack back from there, the redo stack on from there.
+    auto carry = [&](std::vector<Entry>& stack, bool forwards) {
+        for (auto e = stack.rbegin(); e != stack.rend(); ++e)
+            for (std::size_t i : e->logged) {
+                Touched& t = e->changes[i];
+                if (!t.log || t.log->key != key) continue;
+                std::optional<ObjectState>& from = forwards ? t.before : t.after;
+                std::optional<ObjectState>& to = forwards ? t.after : t.before;
+                from = state;
+                to = replayed(state, t.log->steps, !forwards);
+                t.log.reset();
+                state = to;
+            }
+    };
+    const std::optional<ObjectState> begun = state;
+    carry(undo_, false);
+    state = begun;
+    carry(redo_, true);
 }
 
 void ModelCore::restore(const std::vector<Touched>& changes, bool toBefore) {
     restoring_ = true;
     auto apply = [&](const Touched& t) {
+        if (t.log) {
+            if (ObjectState* own = t.object->ownState(t.deviant.getId())) replay(own->slots, t.log->steps, toBefore);
+            return;
+        }
+        // Logs of this state on the other stack start from the state put
+        // back here: they take the state now.
+        recordWhole(t.object, t.deviant.getId());
         const std::optional<ObjectState>& s = toBefore ? t.before : t.after;
         if (s)
             t.object->putOwnState(t.deviant.getId(), ObjectState(*s));
@@ -354,7 +499,26 @@ struct SnapshotGuard {
 };
 } // namespace
 
+std::vector<std::optional<ObjectState>> ModelCore::shownBefore(const Frame& frame) const {
+    std::vector<std::optional<ObjectState>> out;
+    out.reserve(frame.shown.size());
+    for (const Shown& s : frame.shown) {
+        if (!s.ofLog) {
+            out.push_back(s.state);
+            continue;
+        }
+        const Touched& t = frame.touched[frame.touchedKeys.at(Key(s.object, frame.deviant.getId()))];
+        out.push_back(t.log ? replayed(ownState(s.object, frame.deviant), t.log->steps, true) : t.before);
+    }
+    return out;
+}
+
 void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
+    if (hasListeners(frame.deviant, kind)) notify(kind, frame, shownBefore(frame), accepted);
+}
+
+void ModelCore::notify(ListenerKind kind, const Frame& frame, const std::vector<std::optional<ObjectState>>& before,
+                       bool& accepted) {
     DeviantSlot* slot = slotOf(frame.deviant);
     if (slot == nullptr) return;
     auto& holders = slot->listeners[static_cast<int>(kind)];
@@ -362,11 +526,12 @@ void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
     // The state from before the transaction, seen through a short-lived deviant.
     SnapshotGuard guard;
     guard.snapshot = newDeviant(this, frame.deviant);
-    for (const auto& s : frame.shown) {
-        ObjectState state = s.second ? ObjectState(*s.second) : s.first->makeEmptyState();
-        if (!s.second) state.alive = false;
-        s.first->putOwnState(guard.snapshot.getId(), std::move(state));
-        guard.objects.push_back(s.first);
+    for (std::size_t i = 0; i < frame.shown.size(); ++i) {
+        ObjectBase* o = frame.shown[i].object;
+        ObjectState state = before[i] ? ObjectState(*before[i]) : o->makeEmptyState();
+        if (!before[i]) state.alive = false;
+        o->putOwnState(guard.snapshot.getId(), std::move(state));
+        guard.objects.push_back(o);
     }
     struct Depth {
         int& depth;
@@ -378,8 +543,8 @@ void ModelCore::notify(ListenerKind kind, const Frame& frame, bool& accepted) {
         ListenerHolderBase* h = holders[i].get();
         h->startReport(frame.deviant, guard.snapshot);
         // `shown` holds each object once.
-        for (const auto& s : frame.shown) {
-            ObjectBase* o = s.first;
+        for (const Shown& s : frame.shown) {
+            ObjectBase* o = s.object;
             if (void* p = o->castToMetaclass(MetaclassId::ClassObject))
                 h->visit(static_cast<NSInterface::ClassObjectIntf*>(p), frame.deviant);
         }
@@ -408,10 +573,25 @@ void ModelCore::commitOpen(std::size_t index) {
     if (outerIndex < open_.size()) {  // nested: the changes join the enclosing transaction
         Frame inner = take();
         Frame& outer = open_[outerIndex];
-        for (Touched& t : inner.touched)
-            if (outer.touchedKeys.emplace(t.object, t.deviant.getId()).second) outer.touched.push_back(std::move(t));
+        for (Touched& t : inner.touched) {
+            auto [known, fresh] = outer.touchedKeys.emplace(Key(t.object, t.deviant.getId()), outer.touched.size());
+            if (fresh) {
+                outer.touched.push_back(std::move(t));
+                continue;
+            }
+            // The enclosing transaction's record is older: it keeps its
+            // whole state, or adds the inner changes to its own.
+            Touched& kept = outer.touched[known->second];
+            if (!kept.log) continue;
+            if (t.log) {
+                for (auto& step : t.log->steps) kept.log->steps.push_back(std::move(step));
+                continue;
+            }
+            kept.before = replayed(t.before, kept.log->steps, true);
+            kept.log.reset();
+        }
         for (auto& s : inner.shown)
-            if (outer.shownKeys.insert(s.first).second) outer.shown.push_back(std::move(s));
+            if (outer.shownKeys.insert(s.object).second) outer.shown.push_back(std::move(s));
         return;
     }
     bool accepted = true;
@@ -431,13 +611,19 @@ void ModelCore::commitOpen(std::size_t index) {
         raise("The transaction was refused by a validator and has been rolled back");
     }
     if (f.touched.empty()) return;  // nothing changed: nothing to undo
-    for (Touched& t : f.touched) t.after = ownState(t.object, t.deviant);
+    // What the observers are shown from before is worked out while the
+    // frame still holds its records.
+    std::vector<std::optional<ObjectState>> before;
+    if (hasListeners(f.deviant, ListenerKind::Observer)) before = shownBefore(f);
+    for (Touched& t : f.touched)
+        if (!t.log) t.after = ownState(t.object, t.deviant);
     redo_.clear();
-    Entry e{f.name, nextLevel_++, f.deviant, f.touched};
+    std::vector<std::size_t> logged = loggedOf(f.touched);
+    Entry e{f.name, nextLevel_++, f.deviant, std::move(f.touched), std::move(logged)};
     undo_.push_back(std::move(e));
     trimUndo();
     bool ignored = true;
-    notify(ListenerKind::Observer, f, ignored);
+    if (!before.empty()) notify(ListenerKind::Observer, f, before, ignored);
 }
 
 // ---- undo and redo ----

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -240,20 +242,151 @@ SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
     block_ = block;
 }
 
+/// The hashes of the values of a table's long slots: per slot, how many of
+/// its values have each hash. Equal values hash alike (an integer and a
+/// real are never equal, nor is -0.0 other than 0.0), so a hash not kept
+/// is a value not held; a hash kept is confirmed by reading the slot.
+struct SlotIndex {
+    std::vector<std::pair<std::size_t, std::unordered_map<std::size_t, std::uint32_t>>> slots;
+
+    std::unordered_map<std::size_t, std::uint32_t>* find(std::size_t slot) noexcept {
+        for (auto& [s, counts] : slots)
+            if (s == slot) return &counts;
+        return nullptr;
+    }
+};
+
 void SlotTable::release() noexcept {
     if (block_ == nullptr) return;
     void* block = block_;
     const std::size_t n = total();
     const bool inArena = inArena_;
+    const bool grown = grown_;
+    const Room room = grown ? this->room() : Room{n, nullptr};
     block_ = nullptr;
     inArena_ = false;
+    grown_ = false;
     Value* values = const_cast<Value*>(valuesOf(block, count_));
     for (std::size_t i = 0; i < n; ++i) values[i].~Value();
     if (inArena) {
         Q7R_POISON(block, roundedBlockBytes(n));  // its arena gives it back
         return;
     }
+    if (grown) {
+        delete room.index;
+        freeBlock(static_cast<char*>(block) - kRoomBytes, kRoomBytes + valuesOffset(count_) + room.capacity * sizeof(Value));
+        return;
+    }
     freeBlock(block, valuesOffset(count_) + n * sizeof(Value));
+}
+
+namespace {
+/// Slots this long keep the hashes of their values (in a block with room).
+constexpr std::size_t kIndexedFrom = 16;
+
+std::size_t hashOf(const Value& v) noexcept {
+    std::size_t h = 0;
+    switch (v.index()) {
+    case 1: h = std::hash<bool>()(std::get<bool>(v)); break;
+    case 2: h = std::hash<std::int64_t>()(std::get<std::int64_t>(v)); break;
+    case 3: {
+        const double d = std::get<double>(v);
+        h = std::hash<double>()(d == 0 ? 0.0 : d);
+        break;
+    }
+    case 4: h = std::hash<std::string>()(std::get<std::string>(v)); break;
+    case 5: h = std::hash<const void*>()(std::get<SlotRef>(v).get()); break;
+    default: break;
+    }
+    return h * 0x9E3779B97F4A7C15ull + v.index();
+}
+
+void countIn(std::unordered_map<std::size_t, std::uint32_t>& counts, const Value& v) { ++counts[hashOf(v)]; }
+
+void uncountIn(std::unordered_map<std::size_t, std::uint32_t>& counts, const Value& v) noexcept {
+    auto it = counts.find(hashOf(v));
+    if (it != counts.end() && --it->second == 0) counts.erase(it);
+}
+} // namespace
+
+void SlotTable::dropIndex(std::size_t slot) noexcept {
+    if (!grown_ || room().index == nullptr) return;
+    auto& slots = room().index->slots;
+    slots.erase(std::remove_if(slots.begin(), slots.end(),
+                               [&](const auto& entry) { return slot == count_ || entry.first == slot; }),
+                slots.end());
+}
+
+void SlotTable::regrow(std::size_t capacity) {
+    const std::size_t n = total();
+    const std::size_t offset = valuesOffset(count_);
+    char* raw = static_cast<char*>(allocateBlock(kRoomBytes + offset + capacity * sizeof(Value)));
+    void* block = raw + kRoomBytes;
+    std::uint32_t* ends = static_cast<std::uint32_t*>(block);
+    if (block_ != nullptr) std::memcpy(ends, endsOf(block_), count_ * sizeof(std::uint32_t));
+    else std::fill(ends, ends + count_, 0u);
+    Value* to = reinterpret_cast<Value*>(static_cast<char*>(block) + offset);
+    // Moving a Value cannot throw: nothing below can fail half way.
+    Value* from = block_ != nullptr ? const_cast<Value*>(valuesOf(block_, count_)) : nullptr;
+    for (std::size_t i = 0; i < n; ++i) new (to + i) Value(std::move(from[i]));
+    SlotIndex* index = nullptr;
+    if (grown_) std::swap(index, room().index);  // the hashes stay true of the values moved
+    release();
+    new (raw) Room{capacity, index};
+    block_ = block;
+    grown_ = true;
+}
+
+void SlotTable::insertAt(std::size_t slot, std::size_t at, Value* values, std::size_t n) {
+    if (n == 0) return;
+    const std::size_t total = this->total();
+    if (!grown_ || room().capacity < total + n) regrow(std::max(total + n, total * 2));
+    std::uint32_t* ends = static_cast<std::uint32_t*>(block_);
+    Value* all = const_cast<Value*>(valuesOf(block_, count_));
+    const std::size_t pos = (slot == 0 ? 0 : ends[slot - 1]) + at;
+    for (std::size_t i = total; i < total + n; ++i) new (all + i) Value();
+    std::move_backward(all + pos, all + total, all + total + n);
+    auto* counts = room().index != nullptr ? room().index->find(slot) : nullptr;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (counts != nullptr) countIn(*counts, values[k]);
+        all[pos + k] = std::move(values[k]);
+    }
+    for (std::size_t s = slot; s < count_; ++s) ends[s] += static_cast<std::uint32_t>(n);
+}
+
+void SlotTable::eraseAt(std::size_t slot, std::size_t at, std::size_t n) {
+    if (n == 0) return;
+    if (!grown_) regrow(total());
+    const std::size_t total = this->total();
+    std::uint32_t* ends = static_cast<std::uint32_t*>(block_);
+    Value* all = const_cast<Value*>(valuesOf(block_, count_));
+    const std::size_t pos = (slot == 0 ? 0 : ends[slot - 1]) + at;
+    if (auto* counts = room().index != nullptr ? room().index->find(slot) : nullptr)
+        for (std::size_t k = 0; k < n; ++k) uncountIn(*counts, all[pos + k]);
+    // What leaves goes last: releasing a reference may end other objects.
+    std::vector<Value> leaving(std::make_move_iterator(all + pos), std::make_move_iterator(all + pos + n));
+    std::move(all + pos + n, all + total, all + pos);
+    for (std::size_t i = total - n; i < total; ++i) all[i].~Value();
+    for (std::size_t s = slot; s < count_; ++s) ends[s] -= static_cast<std::uint32_t>(n);
+    // A block emptied to a quarter gives back what it no longer needs.
+    if (room().capacity > 64 && (total - n) * 4 < room().capacity) regrow((total - n) * 2);
+}
+
+bool SlotTable::contains(std::size_t slot, const Value& value) const {
+    const SlotValues cur = (*this)[slot];
+    if (grown_ && cur.size() >= kIndexedFrom) {
+        Room& r = room();
+        if (r.index == nullptr) r.index = new SlotIndex;
+        auto* counts = r.index->find(slot);
+        if (counts == nullptr) {
+            r.index->slots.emplace_back(slot, std::unordered_map<std::size_t, std::uint32_t>());
+            counts = &r.index->slots.back().second;
+            counts->reserve(cur.size());
+            for (const Value& v : cur) countIn(*counts, v);
+        }
+        if (counts->find(hashOf(value)) == counts->end()) return false;
+    }
+    return std::find(cur.begin(), cur.end(), value) != cur.end();
 }
 
 void* SlotTable::newBlock(std::size_t values) const { return allocateBlock(valuesOffset(count_) + values * sizeof(Value)); }
@@ -268,6 +401,7 @@ void SlotTable::setMany(std::size_t n, const std::size_t* slots, std::vector<Val
         for (std::size_t k = 0; k < n && inPlace; ++k) inPlace = (*this)[slots[k]].size() == lists[k].size();
         if (inPlace) {
             for (std::size_t k = 0; k < n; ++k) {
+                dropIndex(slots[k]);
                 Value* at = const_cast<Value*>((*this)[slots[k]].data());
                 for (Value& v : lists[k]) *at++ = std::move(v);
             }
@@ -525,6 +659,8 @@ ObjectBase::~ObjectBase() {
     if (liveNext_ != nullptr) liveNext_->livePrev_ = livePrev_; else liveTail_ = livePrev_;
 }
 
+void ObjectBase::retractHandlesIn(Deviant deviant) { DeviantRegistry::retract(this, deviant); }
+
 void ObjectBase::releaseLast() const {
     if (refCount_ <= 0) return;  // unbalanced release: ignore rather than corrupt
     if (--refCount_ > 0) return;
@@ -541,7 +677,30 @@ void ObjectBase::releaseLast() const {
         dying_ = false;
         --refCount_;
     }
-    maybeDelete();
+    if (slotRefs_ == 0) unreferenced();
+    else maybeDelete();
+}
+
+void ObjectBase::unreferenced() const {
+    if (anchorsModel_) releaseAnchor();  // the object goes with its model, if at all
+    else maybeDelete();
+}
+
+void ObjectBase::anchorModel() {
+    if (anchorsModel_ || model_ == nullptr || model_->modelObject() == nullptr || model_->modelObject() == this) return;
+    model_->modelObject()->incRef();
+    anchorsModel_ = true;
+}
+
+void ObjectBase::releaseAnchor() const {
+    anchorsModel_ = false;
+    ObjectBase* modelObject = model_ != nullptr ? model_->modelObject() : nullptr;
+    if (modelObject == nullptr) {
+        maybeDelete();
+        return;
+    }
+    // Releasing the model may release this object: nothing of it is read after.
+    modelObject->decRef();
 }
 
 
@@ -631,10 +790,12 @@ ObjectState ObjectBase::makeEmptyState() const {
     return s;
 }
 
-ObjectState& ObjectBase::writeState(Deviant deviant) {
+ObjectState& ObjectBase::writeState(Deviant deviant) { return writeState(deviant, nullptr); }
+
+ObjectState& ObjectBase::writeState(Deviant deviant, const ListChange* change) {
     const ObjectState& current = readState(deviant);
     if (model_->isFrozen()) raise("The meta model cannot be changed");
-    model_->recordBefore(this, deviant);
+    model_->recordBefore(this, deviant, change);
     if (ObjectState* own = ownState(deviant.getId())) return *own;
     return putOwnState(deviant.getId(), ObjectState(current));
 }
@@ -796,6 +957,13 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
 
 } // namespace
 
+Deviant deviantToSee(const ObjectBase& target, Deviant from) {
+    ModelCore* own = target.model();
+    if (own == nullptr) return from;
+    const ModelCore* seen = ModelCore::ofDeviant(from);
+    return seen == nullptr || seen == own ? from : own->root();
+}
+
 bool visibleFrom(const ObjectBase* target, const ObjectBase& holder, Deviant deviant) {
     if (target == nullptr) return false;
     if (target->model() == holder.model() || target->model() == nullptr) return target->existsIn(deviant);
@@ -834,61 +1002,166 @@ Value ObjectBase::firstValue(Deviant deviant, int slot) const {
 
 bool ObjectBase::has(Deviant deviant, int slot) const { return !values(deviant, slot).empty(); }
 
+namespace {
+bool shows(const Value& v, const ObjectBase& holder, Deviant deviant) {
+    const auto* r = std::get_if<SlotRef>(&v);
+    return r == nullptr || visibleFrom(r->get(), holder, deviant);
+}
+} // namespace
+
+std::size_t ObjectBase::shownCount(Deviant deviant, int slot) const {
+    const SlotValues held = readState(deviant).slots[static_cast<std::size_t>(slot)];
+    return static_cast<std::size_t>(std::count_if(held.begin(), held.end(), [&](const Value& v) { return shows(v, *this, deviant); }));
+}
+
+std::size_t ObjectBase::heldIndexOfShown(Deviant deviant, int slot, std::size_t n) const {
+    const SlotValues held = readState(deviant).slots[static_cast<std::size_t>(slot)];
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (shows(held[i], *this, deviant) && seen++ == n) return i;
+    return seen == n ? held.size() : static_cast<std::size_t>(-1);
+}
+
 void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals) {
     setValues(deviant, slot, std::move(vals), false);
+}
+
+namespace {
+
+/// Equal values by what they hold, for the sets below.
+struct ValueHash {
+    std::size_t operator()(const Value* v) const noexcept { return hashOf(*v); }
+};
+struct ValueEqual {
+    bool operator()(const Value* a, const Value* b) const noexcept { return *a == *b; }
+};
+using ValueSet = std::unordered_set<const Value*, ValueHash, ValueEqual>;
+
+bool holdsRepeats(const std::vector<Value>& vals) {
+    if (vals.size() < 2) return false;
+    if (vals.size() == 2) return vals[0] == vals[1];
+    ValueSet seen;
+    seen.reserve(vals.size());
+    for (const Value& v : vals)
+        if (!seen.insert(&v).second) return true;
+    return false;
+}
+
+/// The objects a list of references names.
+std::unordered_set<const ObjectBase*> objectsIn(const SlotValues& vals) {
+    std::unordered_set<const ObjectBase*> out;
+    out.reserve(vals.size());
+    for (const Value& v : vals) out.insert(std::get<SlotRef>(v).get());
+    return out;
+}
+
+} // namespace
+
+void ObjectBase::checkNewValues(Deviant deviant, const PropertyInfo& p, const std::vector<Value>& vals,
+                                bool acrossModels) const {
+    for (const Value& v : vals) {
+        if (!kindMatches(p, v)) raise("Wrong kind of value for the property " + describe(*this, p));
+        if (const auto* r = std::get_if<SlotRef>(&v))
+            checkStorableReference(model_, deviant, metaclass(), p, r->get(), acrossModels);
+    }
+    if (p.isUnique() && holdsRepeats(vals)) raise("The property " + describe(*this, p) + " holds each value once");
+    if (!p.isComposite()) return;
+    for (const Value& v : vals) {
+        const ObjectBase* child = std::get<SlotRef>(v).get();
+        for (const ObjectBase* up = this; up != nullptr; up = up->container(deviant))
+            if (up == child) raise("An object cannot contain itself or one of its containers");
+    }
 }
 
 void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals, bool acrossModels) {
     const PropertyInfo& p = slotProperty(slot);
     readState(deviant);
     if (!p.isMultiValued() && vals.size() > 1) raise("Cannot store several values in the single-valued property " + describe(*this, p));
-    for (const Value& v : vals) {
-        if (!kindMatches(p, v)) raise("Wrong kind of value for the property " + describe(*this, p));
-        if (const auto* r = std::get_if<SlotRef>(&v))
-            checkStorableReference(model_, deviant, metaclass(), p, r->get(), acrossModels);
-    }
-    if (p.isUnique())
-        for (std::size_t i = 0; i < vals.size(); ++i)
-            for (std::size_t j = i + 1; j < vals.size(); ++j)
-                if (vals[i] == vals[j]) raise("The property " + describe(*this, p) + " holds each value once");
+    checkNewValues(deviant, p, vals, acrossModels);
     if (p.isComposite()) {
-        for (const Value& v : vals) {
-            ObjectBase* child = std::get<SlotRef>(v).get();
-            for (const ObjectBase* up = this; up != nullptr; up = up->container(deviant))
-                if (up == child) raise("An object cannot contain itself or one of its containers");
-        }
         // Children leaving this slot lose their owner; new ones leave their old owner.
         std::vector<Value> old = readState(deviant).slots[static_cast<std::size_t>(slot)];
+        const std::unordered_set<const ObjectBase*> staying = objectsIn(SlotValues(vals.data(), vals.data() + vals.size()));
+        const std::unordered_set<const ObjectBase*> held = objectsIn(SlotValues(old.data(), old.data() + old.size()));
         for (const Value& v : old) {
             ObjectBase* child = std::get<SlotRef>(v).get();
-            if (std::find(vals.begin(), vals.end(), v) == vals.end() && child->existsIn(deviant) &&
-                child->readState(deviant).owner == this)
+            if (staying.count(child) == 0 && child->existsIn(deviant) && child->readState(deviant).owner == this)
                 child->writeState(deviant).owner = nullptr;
         }
-        for (const Value& v : vals) {
-            ObjectBase* child = std::get<SlotRef>(v).get();
-            ObjectBase* previous = child->readState(deviant).owner;
-            if (previous != nullptr && (previous != this || std::find(old.begin(), old.end(), v) == old.end())) {
-                if (previous->existsIn(deviant)) {
-                    const MetaclassInfo& pc = previous->metaclass();
-                    for (std::size_t i = 0; i < pc.slots.size(); ++i) {
-                        if (!pc.slots[i]->isComposite() || (previous == this && static_cast<int>(i) == slot)) continue;
-                        const SlotValues pv = previous->readState(deviant).slots[i];
-                        if (std::find(pv.begin(), pv.end(), v) == pv.end()) continue;
-                        previous->writeState(deviant).slots.removeIf(i, [&](const Value& x) { return x == v; });
-                    }
-                }
-            }
-            if (child->readState(deviant).owner != this) child->writeState(deviant).owner = this;
-        }
+        for (const Value& v : vals) adoptChild(deviant, slot, v, held.count(std::get<SlotRef>(v).get()) != 0);
     }
     writeState(deviant).slots.set(static_cast<std::size_t>(slot), std::move(vals));
 }
 
+void ObjectBase::adoptChild(Deviant deviant, int slot, const Value& v, bool inSlotAlready) {
+    ObjectBase* child = std::get<SlotRef>(v).get();
+    ObjectBase* previous = child->readState(deviant).owner;
+    if (previous != nullptr && (previous != this || !inSlotAlready) && previous->existsIn(deviant)) {
+        const MetaclassInfo& pc = previous->metaclass();
+        for (std::size_t i = 0; i < pc.slots.size(); ++i) {
+            if (!pc.slots[i]->isComposite() || (previous == this && static_cast<int>(i) == slot)) continue;
+            const SlotValues pv = previous->readState(deviant).slots[i];
+            if (std::find(pv.begin(), pv.end(), v) == pv.end()) continue;
+            previous->writeState(deviant).slots.removeIf(i, [&](const Value& x) { return x == v; });
+        }
+    }
+    if (child->readState(deviant).owner != this) child->writeState(deviant).owner = this;
+}
+
+void ObjectBase::insertValues(Deviant deviant, int slot, std::size_t index, std::vector<Value> vals) {
+    const PropertyInfo& p = slotProperty(slot);
+    const auto s = static_cast<std::size_t>(slot);
+    const std::size_t held = readState(deviant).slots[s].size();
+    if (index > held) raise("Cannot insert at " + std::to_string(index) + " into the " + std::to_string(held) +
+                            " values of the property " + describe(*this, p));
+    if (vals.empty()) return;
+    if (!p.isMultiValued() && held + vals.size() > 1)
+        raise("Cannot store several values in the single-valued property " + describe(*this, p));
+    checkNewValues(deviant, p, vals, false);
+    if (p.isUnique())
+        for (const Value& v : vals) {
+            // A composite slot holds only children this object owns: one
+            // owned elsewhere or not at all is not there.
+            if (p.isComposite() && std::get<SlotRef>(v).get()->readState(deviant).owner != this) continue;
+            if (readState(deviant).slots.contains(s, v)) raise("The property " + describe(*this, p) + " holds each value once");
+        }
+    if (p.isComposite())
+        for (const Value& v : vals) adoptChild(deviant, slot, v, false);
+    const ListChange change{s, index, vals.data(), vals.size(), true};
+    writeState(deviant, &change).slots.insertAt(s, index, vals.data(), vals.size());
+}
+
+void ObjectBase::removeValues(Deviant deviant, int slot, std::size_t index, std::size_t count) {
+    const PropertyInfo& p = slotProperty(slot);
+    const auto s = static_cast<std::size_t>(slot);
+    const SlotValues cur = readState(deviant).slots[s];
+    if (index > cur.size() || count > cur.size() - index)
+        raise("Cannot remove " + std::to_string(count) + " values from " + std::to_string(index) + " of the " +
+              std::to_string(cur.size()) + " values of the property " + describe(*this, p));
+    if (count == 0) return;
+    if (p.isComposite()) {
+        // Children leaving lose their owner, unless they stay in the slot.
+        std::vector<ObjectBase*> leaving;
+        for (std::size_t i = index; i < index + count; ++i) leaving.push_back(std::get<SlotRef>(cur[i]).get());
+        for (ObjectBase* child : leaving) {
+            bool stays = false;
+            if (!p.isUnique()) {
+                const SlotValues now = readState(deviant).slots[s];
+                for (std::size_t i = 0; i < now.size() && !stays; ++i)
+                    stays = (i < index || i >= index + count) && std::get<SlotRef>(now[i]).get() == child;
+            }
+            if (!stays && child->existsIn(deviant) && child->readState(deviant).owner == this)
+                child->writeState(deviant).owner = nullptr;
+        }
+    }
+    const ListChange change{s, index, readState(deviant).slots[s].data() + index, count, false};
+    writeState(deviant, &change).slots.eraseAt(s, index, count);
+}
+
 void ObjectBase::addValue(Deviant deviant, int slot, Value value) {
-    std::vector<Value> vals = readState(deviant).slots[static_cast<std::size_t>(slot)];
+    std::vector<Value> vals;
     vals.push_back(std::move(value));
-    setValues(deviant, slot, std::move(vals));
+    insertValues(deviant, slot, readState(deviant).slots[static_cast<std::size_t>(slot)].size(), std::move(vals));
 }
 
 void ObjectBase::clearSlot(Deviant deviant, int slot) { setValues(deviant, slot, {}); }
@@ -979,7 +1252,8 @@ Object introspectiveGet(MetaclassId cls, ReferenceCountingIntf* object, Deviant 
     std::vector<Value> vals = t.object->values(deviant, t.slot);
     if (vals.empty()) return Object();
     ObjectBase* v = std::get<SlotRef>(vals.front()).get();
-    return Object(static_cast<NSInterface::ObjectIntf*>(v->castToMetaclass(MetaclassId::Object)), deviant);
+    return Object(static_cast<NSInterface::ObjectIntf*>(v->castToMetaclass(MetaclassId::Object)),
+                  deviantToSee(*v, deviant));
 }
 
 bool introspectiveHas(MetaclassId cls, ReferenceCountingIntf* object, Deviant deviant, unsigned index) {

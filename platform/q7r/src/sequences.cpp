@@ -309,6 +309,39 @@ public:
         for (const Generic::Ref& r : elements) vals.push_back(fromRef(p, r));
         object_->setValues(d, slot_, std::move(vals));
     }
+    // A change of one element of a writable slot changes it alone: the
+    // object inserts or removes the values, never the whole list.
+    std::int32_t generic_size(Deviant d) const override {
+        if (readOnly_) return IndexedSequence::generic_size(d);
+        return static_cast<std::int32_t>(object_->shownCount(d, slot_));
+    }
+    void generic_push_back(Deviant d, Generic::Ref value) override {
+        if (readOnly_) return IndexedSequence::generic_push_back(d, std::move(value));
+        object_->addValue(d, slot_, fromRef(object_->slotProperty(slot_), value));
+    }
+    void generic_push_front(Deviant d, Generic::Ref value) override { insertShown(d, 0, std::move(value)); }
+    void generic_insert(Deviant d, std::int32_t index, Generic::Ref value) override {
+        insertShown(d, index, std::move(value));
+    }
+    void generic_erase(Deviant d, std::int32_t index) override {
+        if (readOnly_) return IndexedSequence::generic_erase(d, index);
+        const std::size_t at = heldIndex(d, index, false);
+        object_->removeValues(d, slot_, at, 1);
+    }
+    void generic_pop_back(Deviant d) override {
+        if (readOnly_) return IndexedSequence::generic_pop_back(d);
+        const std::size_t n = object_->shownCount(d, slot_);
+        if (n == 0) q7rAssertAlways(kEmpty);
+        object_->removeValues(d, slot_, object_->heldIndexOfShown(d, slot_, n - 1), 1);
+    }
+    void generic_pop_front(Deviant d) override {
+        if (readOnly_) return IndexedSequence::generic_pop_front(d);
+        if (object_->shownCount(d, slot_) == 0) q7rAssertAlways(kEmpty);
+        object_->removeValues(d, slot_, object_->heldIndexOfShown(d, slot_, 0), 1);
+    }
+    using IndexedSequence::generic_erase;
+    using IndexedSequence::generic_insert;
+
     bool sameElement(const Generic::Ref& a, const Generic::Ref& b) const override {
         const PropertyInfo& p = object_->slotProperty(slot_);
         if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
@@ -319,6 +352,20 @@ public:
     }
 
 private:
+    /// Where the shown element `index` lies among the slot's values, after
+    /// the index checks of every sequence.
+    std::size_t heldIndex(Deviant d, std::int32_t index, bool allowEnd) const {
+        checkIndex(index, static_cast<std::int32_t>(object_->shownCount(d, slot_)), allowEnd);
+        return object_->heldIndexOfShown(d, slot_, static_cast<std::size_t>(index));
+    }
+    void insertShown(Deviant d, std::int32_t index, Generic::Ref value) {
+        if (readOnly_) return IndexedSequence::generic_insert(d, index, std::move(value));
+        const std::size_t at = heldIndex(d, index, true);
+        std::vector<Value> vals;
+        vals.push_back(fromRef(object_->slotProperty(slot_), value));
+        object_->insertValues(d, slot_, at, std::move(vals));
+    }
+
     ObjectBase* object_;
     int slot_;
     bool readOnly_;

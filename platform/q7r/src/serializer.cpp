@@ -19,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace Q7R {
@@ -52,17 +54,16 @@ constexpr const char* kRootName = "xmi:XMI";
 constexpr const char* kFormatAttribute = "q7r:format";
 constexpr const char* kUnparented = "Unparented";
 constexpr const char* kTypePrefix = "q7r:";
+/// What names the stereotype a stereotype object instantiates: written as
+/// a reference, though it is held beside the object's slots.
+constexpr const char* kStereotype = "q7r:stereotype";
 
 long long gFailAfterBytes = -1;
 
 [[noreturn]] void fail(const std::string& message) { q7rAssertAlways(message.c_str()); }
 
 /// Properties a file carries: stored ones, not a model's own address.
-bool isWritten(const PropertyInfo& p) {
-    if (p.isDerived()) return false;
-    const std::string_view name(p.name);
-    return !(name == "Uri" || (name.size() > 4 && name.substr(name.size() - 4) == "_Uri"));
-}
+bool isWritten(const PropertyInfo& p) { return p.isContent(); }
 
 bool isModelObject(const ObjectBase& o) { return o.ownedCore() != nullptr; }
 
@@ -154,6 +155,7 @@ struct ClassPlan {
     std::vector<std::size_t> composite;  ///< the stored composite reference slots among them
     std::vector<std::size_t> plain;      ///< the others
     std::string typeName;                ///< "q7r:<Class>"
+    bool stereotyped = false;            ///< its objects instantiate a stereotype
 };
 
 const std::vector<ClassPlan>& classPlans() {
@@ -164,6 +166,7 @@ const std::vector<ClassPlan>& classPlans() {
             ClassPlan& plan = all[m];
             plan.cls = &c;
             plan.typeName = std::string(kTypePrefix) + c.name;
+            plan.stereotyped = c.conformsTo(MetaclassId::StereotypeObject);
             for (std::size_t s = 0; s < c.slots.size(); ++s) {
                 const PropertyInfo& p = *c.slots[s];
                 if (!isWritten(p)) continue;
@@ -684,31 +687,32 @@ private:
 // ---------------------------------------------------------------------------
 // Writing
 
+/// Writes a traversal's document as text, in the form pugixml saves one
+/// (two spaces a level, " />" closing an empty element, a value's text on
+/// its element's line, pugixml's escapes), without building the document:
+/// a write costs little more than the text it makes.
 class DocumentWriter {
 public:
     DocumentWriter(const XmiWriterSettings& settings, const fs::path& target)
         : settings_(settings), targetDir_(target.parent_path()) {}
 
-    /// Builds the document of `traversal`; `nodes` is scratch (one per entry).
-    void build(pugi::xml_document& doc, const Traversal& traversal, StateView& view, std::vector<pugi::xml_node>& nodes) {
+    /// Writes the document of `traversal` to `out`; `text` is scratch.
+    void write(pugi::xml_writer& out, const Traversal& traversal, StateView& view, std::string& text) {
         const std::vector<Entry>& order = traversal.order;
-        pugi::xml_node root = doc.append_child(kRootName);
-        root.append_attribute("xmi:version").set_value(settings_.getXmiVersion().c_str());
-        root.append_attribute("xmlns:xmi").set_value(kXmiNamespace);
-        root.append_attribute("xmlns:q7r").set_value(kQ7rNamespace);
-        root.append_attribute(kFormatAttribute).set_value(settings_.getOutputFormat().toString());
-
+        out_ = &out;
+        text_ = &text;
+        text.clear();
         view_ = &view;
         order_ = &order;
         local_ = &traversal.index;
-        nodes.resize(order.size());
-        // The elements of the nested objects are copies of one parsed
-        // element per slot and class, which share its names and type: the
-        // document copies no text for them but their ids. The parsed ones go
-        // before the document is saved.
-        prototypes_ = doc.append_child("prototypes");
-        known_.clear();
-        lastSlotName_ = nullptr;
+        text += "<?xml version=\"1.0\"?>\n<";
+        text += kRootName;
+        attribute(text, "xmi:version", settings_.getXmiVersion().c_str());
+        attribute(text, "xmlns:xmi", kXmiNamespace);
+        attribute(text, "xmlns:q7r", kQ7rNamespace);
+        attribute(text, kFormatAttribute, settings_.getOutputFormat().toString());
+        text += ">\n";
+        open_.clear();
         const bool uuids = settings_.getSerializeUuid();
         SequentialId nextId;  // that of order[i]
         // Each stage reads only what the one before asked for; an entry
@@ -732,61 +736,129 @@ public:
                 if (!skipsSlots(ahead)) prefetchValues(ahead.state, ahead.plan->written);
             }
             const Entry& e = order[i];
-            const ObjectBase& o = *e.object;
             const ClassPlan& plan = *e.plan;
-            pugi::xml_node node;
-            pugi::xml_attribute idAttribute;
-            if (e.parent < 0) {
-                node = root.append_child(plan.typeName.c_str());
-                idAttribute = node.append_attribute("xmi:id");
-            } else {
-                node = nodes[static_cast<std::size_t>(e.parent)].append_copy(prototypeOf(e.slotName, plan));
-                idAttribute = node.last_attribute();
+            // The entries before that are not its holder have ended.
+            while (!open_.empty() && open_.back().entry != e.parent) close();
+            const char* name = e.parent < 0 ? plan.typeName.c_str() : e.slotName;
+            indent(text, open_.size() + 1);
+            text += '<';
+            text += name;
+            if (e.parent >= 0) {
+                text += " xmi:type=\"";
+                text += plan.typeName;
+                text += '"';
             }
-            idAttribute.set_value(nextId.text(), nextId.size());
+            text += " xmi:id=\"";
+            text.append(nextId.text(), nextId.size());
+            text += '"';
             nextId.advance();
-            if (uuids) node.append_attribute("uuid").set_value(o.uuid().c_str());
-            if (!skipsSlots(e)) writeSlots(node, i, plan, view.deviant());
-            nodes[i] = node;
+            if (uuids) attribute(text, "uuid", e.object->uuid().c_str());
+            content_.clear();
+            if (!skipsSlots(e)) writeSlots(i, plan, view.deviant());
+            if (plan.stereotyped) writeStereotype(*e.object);
+            // Its children, if any, come next.
+            const bool holds = i + 1 < order.size() && order[i + 1].parent == static_cast<int>(i);
+            if (content_.empty() && !holds) {
+                text += " />\n";
+            } else {
+                text += ">\n";
+                text += content_;
+                open_.push_back({static_cast<int>(i), name});
+                if (!holds) close();
+            }
+            if (text.size() >= kFlushBytes) flush();
         }
-        doc.remove_child(prototypes_);
+        while (!open_.empty()) close();
+        text += "</";
+        text += kRootName;
+        text += ">\n";
+        flush();
     }
 
 private:
-    /// The element an object of `plan`'s class nested in slot `slotName`
-    /// is a copy of: `<slotName xmi:type="..." xmi:id=""/>`, parsed into
-    /// the document once.
-    pugi::xml_node prototypeOf(const char* slotName, const ClassPlan& plan) {
-        if (slotName == lastSlotName_ && &plan == lastPlan_) return lastPrototype_;
-        pugi::xml_node& known = known_[{slotName, &plan}];
-        if (!known) {
-            const std::string text = std::string("<") + slotName + " xmi:type=\"" + plan.typeName + "\" xmi:id=\"\"/>";
-            if (!prototypes_.append_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
-                fail("Cannot write the element <" + std::string(slotName) + "> of a " + plan.typeName);
-            known = prototypes_.last_child();
-        }
-        lastSlotName_ = slotName;
-        lastPlan_ = &plan;
-        lastPrototype_ = known;
-        return known;
+    static constexpr std::size_t kFlushBytes = 64 * 1024;
+
+    /// An element whose end is still to be written: its entry and name.
+    struct Open {
+        int entry;
+        const char* name;
+    };
+
+    void close() {
+        indent(*text_, open_.size());
+        *text_ += "</";
+        *text_ += open_.back().name;
+        *text_ += ">\n";
+        open_.pop_back();
     }
 
-    struct SlotAndPlan {
-        std::size_t operator()(const std::pair<const char*, const ClassPlan*>& k) const noexcept {
-            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+    void flush() {
+        if (!text_->empty()) out_->write(text_->data(), text_->size());
+        text_->clear();
+    }
+
+    /// The indentation of an element `depth` levels below the XMI root's.
+    static void indent(std::string& to, std::size_t depth) { to.append(2 * depth, ' '); }
+
+    /// `text` (up to its first zero) with XML's special characters escaped
+    /// as pugixml escapes them in an attribute value (`inAttribute`: &, <,
+    /// " and every control character) or in text (&, <, > and the control
+    /// characters but tab, line feed and carriage return).
+    static void escaped(std::string& to, const char* text, bool inAttribute) {
+        const char* run = text;  // not yet copied
+        for (const char* c = text;; ++c) {
+            const auto ch = static_cast<unsigned char>(*c);
+            const char* replacement = nullptr;
+            char code[6];
+            if (ch == '\0') break;
+            if (ch == '&') {
+                replacement = "&amp;";
+            } else if (ch == '<') {
+                replacement = "&lt;";
+            } else if (ch == '>' && !inAttribute) {
+                replacement = "&gt;";
+            } else if (ch == '"' && inAttribute) {
+                replacement = "&quot;";
+            } else if (ch < 0x20 && (inAttribute || (ch != '\t' && ch != '\n' && ch != '\r'))) {
+                code[0] = '&';
+                code[1] = '#';
+                code[2] = static_cast<char>('0' + ch / 10);
+                code[3] = static_cast<char>('0' + ch % 10);
+                code[4] = ';';
+                code[5] = '\0';
+                replacement = code;
+            } else {
+                continue;
+            }
+            to.append(run, static_cast<std::size_t>(c - run));
+            to += replacement;
+            run = c + 1;
         }
-    };
+        to += run;
+    }
+
+    /// ` name="value"`, the value escaped.
+    static void attribute(std::string& to, const char* name, const char* value) {
+        to += ' ';
+        to += name;
+        to += "=\"";
+        escaped(to, value, true);
+        to += '"';
+    }
 
     /// An entry whose slots write nothing: known to hold values only in its
     /// composite slots, every one of them nested under it.
     static bool skipsSlots(const Entry& e) noexcept { return e.bare && e.compositeValues == e.nested; }
 
-    /// The slots of the object at `index` of the document order.
-    void writeSlots(pugi::xml_node node, std::size_t index, const ClassPlan& plan, Deviant d) {
+    /// The slots of the object at `index` of the document order: values
+    /// written as attributes go into its start tag, the others into
+    /// content_, as elements one level below it.
+    void writeSlots(std::size_t index, const ClassPlan& plan, Deviant d) {
         const ObjectBase& o = *(*order_)[index].object;
         const internal::ObjectState* state = (*order_)[index].state;
         const MetaclassInfo& cls = *plan.cls;
         std::vector<const Value*>& values = values_;
+        depth_ = open_.size() + 2;
         // As many values in the composite slots as objects nested here: each
         // was nested (a value held twice makes more values than objects).
         bool allNested = false;
@@ -809,15 +881,15 @@ private:
                         const ObjectBase* child = std::get<SlotRef>(v).get();
                         if (!nestedUnder(child, index) && view_->visible(child, o)) values.push_back(&v);
                     }
-                if (!values.empty()) writeReferences(node, p, values, false);
+                if (!values.empty()) writeReferences(p.name, values, false);
                 continue;
             }
             view_->values(state, o, s, values);
             if (values.empty()) continue;
             if (p.isReference())
-                writeReferences(node, p, values, settings_.getPreferAttributes());
+                writeReferences(p.name, values, settings_.getPreferAttributes());
             else
-                writeValues(node, p, values, d);
+                writeValues(p, values, d);
         }
     }
 
@@ -830,26 +902,47 @@ private:
                std::string_view(e.slotName) != kUnparented;
     }
 
-    void writeValues(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values, Deviant d) {
+    /// `<name` one level below the object, into content_.
+    void startValue(const char* name) {
+        indent(content_, depth_);
+        content_ += '<';
+        content_ += name;
+    }
+
+    void writeValues(const PropertyInfo& p, const std::vector<const Value*>& values, Deviant d) {
         if (settings_.getPreferAttributes() && !p.isMultiValued()) {
             const std::string text = internal::textOfValue(p, *values.front(), d);
             if (xmlSafe(text)) {
-                node.append_attribute(p.name).set_value(text.c_str());
+                attribute(*text_, p.name, text.c_str());
                 return;
             }
         }
         for (const Value* v : values) {
             const std::string text = internal::textOfValue(p, *v, d);
-            pugi::xml_node e = node.append_child(p.name);
-            if (xmlSafe(text))
-                e.text().set(text.c_str());
-            else
-                e.append_attribute("q7r:hex").set_value(toHex(text).c_str());
+            startValue(p.name);
+            if (xmlSafe(text)) {
+                content_ += '>';
+                escaped(content_, text.c_str(), false);
+                content_ += "</";
+                content_ += p.name;
+                content_ += ">\n";
+            } else {
+                attribute(content_, "q7r:hex", toHex(text).c_str());
+                content_ += " />\n";
+            }
         }
     }
 
-    void writeReferences(pugi::xml_node node, const PropertyInfo& p, const std::vector<const Value*>& values,
-                         bool asAttribute) {
+    /// The stereotype `o` instantiates, as a reference beside its slots.
+    void writeStereotype(const ObjectBase& o) {
+        ObjectBase* stereotype = o.metaStereotype();
+        if (!view_->visible(stereotype, o)) return;
+        const Value value{SlotRef(stereotype)};
+        values_.assign(1, &value);
+        writeReferences(kStereotype, values_, settings_.getPreferAttributes());
+    }
+
+    void writeReferences(const char* name, const std::vector<const Value*>& values, bool asAttribute) {
         // Each target's place in this file, or kForeign for one of another file.
         constexpr std::size_t kForeign = static_cast<std::size_t>(-1);
         std::vector<std::size_t>& places = places_;
@@ -860,24 +953,29 @@ private:
             places.push_back(place != Places::npos ? place : kForeign);
             allLocal = allLocal && place != Places::npos;
         }
+        char id[24];
         if (asAttribute && allLocal) {
-            std::string ids;
-            for (std::size_t place : places) {
-                if (!ids.empty()) ids += ' ';
-                char id[24];
-                ids.append(id, formatId(place, id));
+            std::string& to = *text_;
+            to += ' ';
+            to += name;
+            to += "=\"";
+            for (std::size_t k = 0; k < places.size(); ++k) {
+                if (k != 0) to += ' ';
+                to.append(id, formatId(places[k], id));
             }
-            node.append_attribute(p.name).set_value(ids.c_str());
+            to += '"';
             return;
         }
         for (std::size_t k = 0; k < values.size(); ++k) {
-            pugi::xml_node e = node.append_child(p.name);
+            startValue(name);
             if (places[k] != kForeign) {
-                char id[24];
-                e.append_attribute("xmi:idref").set_value(id, formatId(places[k], id));
+                content_ += " xmi:idref=\"";
+                content_.append(id, formatId(places[k], id));
+                content_ += '"';
             } else {
-                e.append_attribute("href").set_value(hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
+                attribute(content_, "href", hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
             }
+            content_ += " />\n";
         }
     }
 
@@ -906,17 +1004,17 @@ private:
 
     const XmiWriterSettings& settings_;
     fs::path targetDir_;
+    pugi::xml_writer* out_ = nullptr;
+    std::string* text_ = nullptr;  ///< the document's text not yet handed to out_
+    std::string content_;          ///< the value elements of the object being written
+    std::size_t depth_ = 0;        ///< their level
+    std::vector<Open> open_;       // innermost last
     StateView* view_ = nullptr;
     const std::vector<Entry>* order_ = nullptr;
     const Places* local_ = nullptr;
     std::vector<const Value*> values_;   // one slot's values at a time
     std::vector<std::size_t> places_;    // their targets' places
     std::unordered_map<const ModelCore*, Places> foreignIds_;
-    pugi::xml_node prototypes_;  // of the document being built
-    std::unordered_map<std::pair<const char*, const ClassPlan*>, pugi::xml_node, SlotAndPlan> known_;
-    const char* lastSlotName_ = nullptr;  // with lastPlan_: the prototype asked for last
-    const ClassPlan* lastPlan_ = nullptr;
-    pugi::xml_node lastPrototype_;
 };
 
 /// pugixml's output into a file descriptor, gathered into large writes
@@ -983,17 +1081,50 @@ private:
     long long written_ = 0;
 };
 
-/// Writes the document to a temporary beside `target`, flushes it, renames
+/// The name of a temporary file beside `target`, to be completed by mkstemp:
+/// the target's name and ".tmp-XXXXXX", the name cut short where that would
+/// be longer than the directory takes.
+std::vector<char> temporaryPattern(const fs::path& target) {
+    static constexpr char kSuffix[] = ".tmp-XXXXXX";
+    const fs::path dir = target.parent_path();
+    long most = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    if (most <= 0) most = 255;
+    std::string name = target.filename().string();
+    const std::size_t room = static_cast<std::size_t>(most) - (sizeof kSuffix - 1);
+    if (name.size() > room) name.resize(room);
+    const std::string pattern = (dir / (name + kSuffix)).string();
+    std::vector<char> out(pattern.begin(), pattern.end());
+    out.push_back('\0');
+    return out;
+}
+
+/// Writes what `produce` gives to a temporary beside `target`, flushes it, renames
 /// it over the target. False when any step fails; nothing is left behind.
-bool saveAtomically(const pugi::xml_document& doc, const fs::path& target, std::vector<char>& buffer) {
-    std::string pattern = target.string() + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+/// Only a regular file is replaced (it keeps its mode); a path that names
+/// anything else (a directory, a pipe, a device) is left as it is.
+bool saveAtomically(const std::function<void(pugi::xml_writer&)>& produce, const fs::path& target,
+                    std::vector<char>& buffer) {
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    std::vector<char> name = temporaryPattern(target);
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, mode);
     FdWriter out(fd, buffer);
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    try {
+        produce(out);
+    } catch (...) {
+        // A model that cannot be written leaves no temporary behind.
+        ::close(fd);
+        ::unlink(name.data());
+        throw;
+    }
     bool ok = out.finish() && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
@@ -1003,29 +1134,73 @@ bool saveAtomically(const pugi::xml_document& doc, const fs::path& target, std::
 
 } // namespace
 
-/// A large model's walk needs lists as long as the model, and its document
-/// an output buffer; made anew for every write, their memory would come
+/// A large model's walk needs lists as long as the model, and its text
+/// and output buffers; made anew for every write, their memory would come
 /// fresh from the kernel each time. A writer keeps them between its writes
 /// (no write reads what an earlier one left in them).
 struct detail::WriteBuffers {
     Traversal traversal{{}, Places(nullptr)};
     ModelOutline outline;
-    std::vector<pugi::xml_node> nodes;
+    std::string text;
     std::vector<char> output;
 };
 
 namespace {
 
+/// Whether a document nests elements deeper than a reader takes.
+bool nestsTooDeep(const pugi::xml_document& doc) {
+    // pugixml's own walk is iterative: the nesting is the file's to choose.
+    struct Walker : pugi::xml_tree_walker {
+        bool tooDeep = false;
+        bool for_each(pugi::xml_node& node) override {
+            // depth() is 0 for the children of the root element (at depth 1).
+            if (depth() + 2 > XmiReader::kMaxDepth && node.type() == pugi::node_element) {
+                tooDeep = true;
+                return false;
+            }
+            return true;
+        }
+    } walker;
+    doc.document_element().traverse(walker);
+    return walker.tooDeep;
+}
+
+/// Whether the objects of a walk may nest too deep for a reader (then the
+/// document is asked): each lies one level below its container, the top
+/// one below the document's root, and an object's values take a few more.
+bool mayNestTooDeep(const Traversal& t) {
+    constexpr int kValueLevels = 8;
+    std::vector<int> depth(t.order.size());
+    for (std::size_t i = 0; i < t.order.size(); ++i) {
+        const int parent = t.order[i].parent;
+        depth[i] = parent < 0 ? 2 : depth[static_cast<std::size_t>(parent)] + 1;
+        if (depth[i] + kValueLevels > XmiReader::kMaxDepth) return true;
+    }
+    return false;
+}
+
 bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, const ObjectBase& top, Deviant d,
               detail::WriteBuffers& buffers) {
     if (fileName.empty()) return false;
     const fs::path target = absolutePath(fileName);
-    pugi::xml_document doc;
     DocumentWriter writer(settings, target);
     StateView view(d);
     traverseInto(top, view, buffers.traversal, buffers.outline);
-    writer.build(doc, buffers.traversal, view, buffers.nodes);
-    return saveAtomically(doc, target, buffers.output);
+    auto produce = [&](pugi::xml_writer& out) { writer.write(out, buffers.traversal, view, buffers.text); };
+    if (!mayNestTooDeep(buffers.traversal)) return saveAtomically(produce, target, buffers.output);
+    // What no reader would take back is not written: a model that may nest
+    // that deep is written to memory first and asked as a reader would.
+    struct ToText : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } whole;
+    produce(whole);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(whole.text.data(), whole.text.size(), pugi::parse_default, pugi::encoding_utf8) ||
+        nestsTooDeep(doc))
+        return false;
+    return saveAtomically([&](pugi::xml_writer& out) { out.write(whole.text.data(), whole.text.size()); }, target,
+                          buffers.output);
 }
 
 // ---------------------------------------------------------------------------
@@ -1061,6 +1236,69 @@ inline bool sameText(const char* text, const char* known, std::size_t length) no
     std::memcpy(&b, known + i, 8);
     const std::uint64_t firstBytes = (std::uint64_t{1} << (8 * (n - i))) - 1;
     return ((a ^ b) & firstBytes) == 0;
+}
+
+/// The stereotype a stereotype object instantiates, as the reader takes it:
+/// a reference to a Stereotype in a slot that no class has (the object
+/// holds it beside its slots). Read as many-valued, and refused when an
+/// object's values go in if there is more than one.
+constexpr int kStereotypeSlot = -2;
+
+const PropertyInfo& stereotypeProperty() {
+    static const PropertyInfo property{~std::size_t{0}, MetaclassId::StereotypeObject, 0, kStereotype,
+                                       "Stereotype", 0, -1, 0, ValueKind::Reference, MetaclassId::Stereotype};
+    return property;
+}
+
+/// The property a slot of the reader's holds (kStereotypeSlot included).
+inline const PropertyInfo& propertyAt(const MetaclassInfo& cls, int slot) {
+    return slot >= 0 ? *cls.slots[static_cast<std::size_t>(slot)] : stereotypeProperty();
+}
+
+constexpr std::size_t kNoNul = ~std::size_t{0};
+
+/// Whether `text[at, end)` begins with a character reference whose value is
+/// 0 ("&#0;", "&#x00;", ...).
+bool isNulReference(const char* text, std::size_t at, std::size_t end) {
+    std::size_t i = at + 2;
+    if (i >= end || text[at + 1] != '#') return false;
+    const bool hex = text[i] == 'x';
+    if (hex) ++i;
+    const std::size_t digits = i;
+    while (i < end && text[i] == '0') ++i;
+    return i > digits && i < end && text[i] == ';';
+}
+
+/// Whether the position `at` of `text` lies in a comment, a CDATA section or
+/// a processing instruction, where a reference is text like any other.
+bool inLiteralText(const char* text, std::size_t at) {
+    const std::string_view all(text, at);
+    std::size_t i = 0;
+    while ((i = all.find('<', i)) != std::string_view::npos) {
+        const char* close = nullptr;
+        if (all.compare(i, 4, "<!--") == 0) close = "-->";
+        else if (all.compare(i, 9, "<![CDATA[") == 0) close = "]]>";
+        else if (all.compare(i, 2, "<?") == 0) close = "?>";
+        if (close == nullptr) {
+            ++i;
+            continue;
+        }
+        const std::size_t end = all.find(close, i + 2);
+        if (end == std::string_view::npos) return true;
+        i = end + std::strlen(close);
+    }
+    return false;
+}
+
+/// The offset of the first character reference to NUL in a document's text
+/// (which XML does not allow, and which would cut the value it is in), or
+/// kNoNul. A reference is rare: the text is searched for '&' alone.
+std::size_t nulReference(const char* text, std::size_t size) {
+    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '&', size - (p - text)))) != nullptr; ++p) {
+        const auto at = static_cast<std::size_t>(p - text);
+        if (isNulReference(text, at, size) && !inLiteralText(text, at)) return at;
+    }
+    return kNoNul;
 }
 
 /// One object a file made, by its place in the file.
@@ -1176,9 +1414,12 @@ struct LoadedFile {
 class SlotWriter {
 public:
     /// items[first, last) are the object's values in file order; they are
-    /// moved from.
-    void commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
-        if (first == last) return;
+    /// moved from. With `orLater`, only a new object whose values all pass
+    /// the checks takes them; otherwise nothing changes and false is
+    /// returned, for the values to be set later (where a fault is refused in
+    /// its turn).
+    bool commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false) {
+        if (first == last) return true;
         // Grouped by slot, stably: a slot's values keep the file's order.
         auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
         if (last - first > 16) {
@@ -1186,6 +1427,12 @@ public:
         } else {
             for (SlotItem* k = first + 1; k < last; ++k)
                 for (SlotItem* j = k; j != first && before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+        }
+        if (first->slot == kStereotypeSlot) {
+            // A stereotype object is rare: it takes its values in its usual turn.
+            if (orLater) return false;
+            first = takeStereotype(f, o, first, last);
+            if (first == last) return true;
         }
         // A new object whose every slot passes the checks takes its values
         // in one block, straight from the items.
@@ -1195,7 +1442,7 @@ public:
                 SlotItem* end = group;
                 bool nested = true;
                 for (; end < last && end->slot == group->slot; ++end) nested = nested && end->kind == SlotItem::Nested;
-                storable = store(f, o, group->slot, group, end, nested);
+                storable = store(f, o, group->slot, group, end, nested, orLater);
                 group = end;
             }
             if (storable) {
@@ -1207,9 +1454,10 @@ public:
                     static_cast<std::size_t>(last - first),
                     [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
                     [&](std::size_t k) { return take(f, first[k]); }, arena);
-                return;
+                return true;
             }
         }
+        if (orLater) return false;
         std::size_t stored = 0;
         auto flush = [&] {
             if (stored != 0) o.state->slots.setMany(stored, storedSlots_.data(), lists_.data());
@@ -1243,9 +1491,38 @@ public:
             }
         }
         flush();
+        return true;
     }
 
 private:
+    /// Gives `o` the stereotype among the items (which come first); answers
+    /// the items after it.
+    static SlotItem* takeStereotype(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
+        if (first + 1 < last && first[1].slot == kStereotypeSlot)
+            refuse(f, std::string("a ") + o.made->metaclass().name + " instantiates one stereotype, not several");
+        ObjectBase* target = std::get<SlotRef>(first->value).get();
+        checkTarget(f, *o.made, stereotypeProperty(), *target);
+        o.made->setMetaStereotype(target);
+        return first + 1;
+    }
+
+    /// Refuses a target that property `p` of `o` cannot hold: of another
+    /// class, or of another model that does not hold it.
+    /// With `quiet` a fault is only answered false.
+    static bool checkTarget(const LoadedFile& f, const ObjectBase& o, const PropertyInfo& p, const ObjectBase& target,
+                            bool quiet = false) {
+        if (!target.metaclass().conformsTo(p.refType)) {
+            if (quiet) return false;
+            refuse(f, std::string("A ") + target.metaclass().name + " is not a " + p.typeName + " (property " + p.name +
+                          " of " + o.metaclass().name + ")");
+        }
+        if (target.model() != o.model() && (target.model() == nullptr || !target.existsIn(target.model()->root()))) {
+            if (quiet) return false;
+            refuse(f, std::string("a ") + target.metaclass().name + " that its own model does not hold");
+        }
+        return true;
+    }
+
     static Value take(const LoadedFile& f, SlotItem& item) {
         if (item.kind == SlotItem::Nested) return Value(SlotRef(f.objects[item.item].made));
         return std::move(item.value);
@@ -1253,24 +1530,18 @@ private:
 
     /// Checks only: the caller writes the values. Objects nested in a slot
     /// were made by this file for it, class-checked against it and given
-    /// their owner when they were made.
+    /// their owner when they were made. A fault is refused, or with `quiet`
+    /// only answered false.
     bool store(const LoadedFile& f, const MadeObject& made, int slot, const SlotItem* first, const SlotItem* last,
-               bool nested) {
+               bool nested, bool quiet = false) {
         ObjectBase& o = *made.made;
         const PropertyInfo& p = o.slotProperty(slot);
         if (p.isComposite() && !nested) return false;
         if (made.state == nullptr) return false;
         if (nested) return o.model() == f.model.base().ownedCore();
         if (p.isReference()) {
-            for (const SlotItem* k = first; k < last; ++k) {
-                const ObjectBase* target = std::get<SlotRef>(k->value).get();
-                if (!target->metaclass().conformsTo(p.refType))
-                    refuse(f, std::string("A ") + target->metaclass().name + " is not a " + p.typeName + " (property " +
-                                  p.name + " of " + o.metaclass().name + ")");
-                if (target->model() != o.model() &&
-                    (target->model() == nullptr || !target->existsIn(target->model()->root())))
-                    refuse(f, std::string("a ") + target->metaclass().name + " that its own model does not hold");
-            }
+            for (const SlotItem* k = first; k < last; ++k)
+                if (!checkTarget(f, o, p, *std::get<SlotRef>(k->value).get(), quiet)) return false;
         }
         const std::size_t count = static_cast<std::size_t>(last - first);
         if (p.isUnique() && count > 1) {
@@ -1279,15 +1550,19 @@ private:
                 targets.reserve(count);
                 for (const SlotItem* k = first; k < last; ++k) targets.push_back(std::get<SlotRef>(k->value).get());
                 std::sort(targets.begin(), targets.end());
-                if (std::adjacent_find(targets.begin(), targets.end()) != targets.end())
+                if (std::adjacent_find(targets.begin(), targets.end()) != targets.end()) {
+                    if (quiet) return false;
                     refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
                                   " holds each value once");
+                }
             } else {
                 for (std::size_t i = 0; i < count; ++i)
                     for (std::size_t k = i + 1; k < count; ++k)
-                        if (first[i].value == first[k].value)
+                        if (first[i].value == first[k].value) {
+                            if (quiet) return false;
                             refuse(f, std::string("The property ") + p.name + " of " + o.metaclass().name +
                                           " holds each value once");
+                        }
             }
         }
         return true;
@@ -1321,6 +1596,8 @@ public:
     std::vector<std::unique_ptr<LoadedFile>>& files() noexcept { return files_; }
 
     LoadedFile& byCanonical(const std::string& canonical) { return *files_[byPath_.at(canonical)]; }
+    /// The place of `f` in files(), in the order the files were read.
+    std::size_t indexOf(const LoadedFile& f) const { return byPath_.at(f.canonical); }
 
     SlotWriter& writer() noexcept { return writer_; }
 
@@ -1391,6 +1668,11 @@ private:
         }
         if (buffer != nullptr) std::memset(buffer + length, 0, capacity + kTextPadding - length);
         f.fileBytes = length;
+        const std::size_t nul = buffer == nullptr ? kNoNul : nulReference(buffer, length);
+        if (nul != kNoNul) {
+            pugi::get_memory_deallocation_function()(buffer);
+            refuse(f, "not well-formed XML (a character reference to NUL at offset " + std::to_string(nul) + ")");
+        }
         // Doctype nodes are kept so they can be refused; nothing is expanded
         // (pugixml knows no entities but the predefined ones).
         const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
@@ -1405,20 +1687,7 @@ private:
     }
 
     void checkDepth(LoadedFile& f) const {
-        // pugixml's own walk is iterative: the nesting is the file's to choose.
-        struct Walker : pugi::xml_tree_walker {
-            bool tooDeep = false;
-            bool for_each(pugi::xml_node& node) override {
-                // depth() is 0 for the children of the root element (at depth 1).
-                if (depth() + 2 > XmiReader::kMaxDepth && node.type() == pugi::node_element) {
-                    tooDeep = true;
-                    return false;
-                }
-                return true;
-            }
-        } walker;
-        f.doc.document_element().traverse(walker);
-        if (walker.tooDeep) refuseDepth(f);
+        if (nestsTooDeep(f.doc)) refuseDepth(f);
     }
 
     const MetaclassInfo& classOf(const LoadedFile& f, const char* typeName) {
@@ -1547,9 +1816,10 @@ private:
         const MetaclassInfo* cls;
         int depth;               ///< of its element (the XMI root's is 1)
         std::size_t items;       ///< where its values begin on items_
-        std::size_t counts;      ///< where its values per slot are counted on counts_ (kNotCounted: none yet)
+        std::size_t counts;      ///< where its slots with a value are marked on counts_ (kNotCounted: none yet)
         bool top;
-        bool refers;             ///< a value names an object by id
+        bool refers;             ///< a value names an object still to be found (later in the file, or in another)
+        bool named;              ///< a value names an object the file gave before
     };
     static constexpr std::size_t kNotCounted = ~std::size_t{0};
 
@@ -1628,7 +1898,7 @@ private:
                 continue;
             }
             const int slot = slotOf(f, cls, name);
-            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            const PropertyInfo& p = propertyAt(cls, slot);
             if (p.isReference()) {
                 if (p.isComposite()) {
                     const Attributes own = scanAttributes(c);
@@ -1681,6 +1951,7 @@ private:
         if (own.id == nullptr || *own.id == '\0') refuse(f, std::string("an element <") + node.name() + "> has no xmi:id");
         if (!f.ids.add(own.id, index)) refuse(f, std::string("duplicate xmi:id '") + own.id + "'");
         if (made == nullptr) made = core_->createObject(cls, deviant_);
+        else if (ModelCore* own = made->model()) own->recordWhole(made, deviant_.getId());  // written in place below
         if (own.uuid != nullptr) made->setUuid(own.uuid);
         internal::ObjectState* state = made->ownState(deviant_.getId());
         // A new model's object nested in a composite slot is that slot's
@@ -1707,12 +1978,13 @@ private:
         frame.counts = kNotCounted;
         frame.top = top;
         frame.refers = false;
+        frame.named = false;
         if (!own.values) return;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
             if (!carriesValue(name)) continue;
             const int slot = slotOf(f, cls, name);
-            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(slot)];
+            const PropertyInfo& p = propertyAt(cls, slot);
             if (p.isReference()) {
                 // The ids are separated by white space.
                 const char* c = a.value();
@@ -1739,13 +2011,14 @@ private:
         const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.items);
         if (frame.items == items_.size()) {
             // Nothing to set (a leaf, most often).
-        } else if (frame.refers) {
+        } else if (frame.refers || !writer_.commit(f, f.objects[frame.object], items_.data() + frame.items,
+                                                   items_.data() + items_.size(), frame.named)) {
+            // A value waits for its object, or one that names an object
+            // the file gave before does not pass: it is refused in its turn.
             const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
             f.deferredItems.insert(f.deferredItems.end(), std::make_move_iterator(first),
                                    std::make_move_iterator(items_.end()));
             f.deferred.push_back({frame.object, begin, static_cast<std::uint32_t>(f.deferredItems.size())});
-        } else {
-            writer_.commit(f, f.objects[frame.object], items_.data() + frame.items, items_.data() + items_.size());
         }
         items_.erase(first, items_.end());
         if (frame.counts != kNotCounted) counts_.resize(frame.counts);
@@ -1760,10 +2033,14 @@ private:
         if (p.isMultiValued()) return;
         if (frame.counts == kNotCounted) {
             frame.counts = counts_.size();
-            counts_.resize(counts_.size() + frame.cls->slots.size(), 0);
+            counts_.resize(counts_.size() + (frame.cls->slots.size() + 63) / 64, 0);
         }
-        std::size_t& n = counts_[frame.counts + static_cast<std::size_t>(slot)];
-        if (++n > 1)
+        // A bit per slot: set by its first value.
+        std::uint64_t& word = counts_[frame.counts + static_cast<std::size_t>(slot) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(slot) % 64);
+        const bool second = (word & bit) != 0;
+        word |= bit;
+        if (second)
             refuse(f, std::string("several values for the single-valued property ") + p.name + " of " + frame.cls->name);
     }
 
@@ -1775,7 +2052,17 @@ private:
         return added;
     }
 
+    /// A reference of the innermost open object. One to an object the file
+    /// gave before is that object now: the object's values can go in when
+    /// its element ends, while its memory is at hand. Others wait until
+    /// every file is read.
     void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
+        std::size_t found = 0;
+        if (r.file.empty() && f.ids.find(r.id, found)) {
+            addItem(slot, SlotItem::Parsed, 0).value = Value(SlotRef(f.objects[found].made));
+            frame.named = true;
+            return;
+        }
         addItem(slot, SlotItem::Reference, static_cast<std::uint32_t>(f.references.size()));
         f.references.push_back(std::move(r));
         frame.refers = true;
@@ -1849,8 +2136,9 @@ private:
         for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
         RecentSlot& recent = recentSlots_[key % kRecentSlots];
         if (recent.cls == &cls && sameText(name, recent.name.data(), recent.name.size())) return recent.slot;
-        const PropertyInfo& p = propertyOf(f, cls, name);
-        const int slot = cls.slotOfGlobal[p.globalId];
+        const int slot = std::strcmp(name, kStereotype) == 0 && cls.conformsTo(MetaclassId::StereotypeObject)
+                             ? kStereotypeSlot
+                             : cls.slotOfGlobal[propertyOf(f, cls, name).globalId];
         recent = {&cls, std::string_view(name), slot};
         return slot;
     }
@@ -1883,7 +2171,7 @@ private:
     Deviant deviant_;
     std::vector<Frame> frames_;        // the objects whose elements are open, innermost last
     std::vector<SlotItem> items_;      // their values, each one's after its container's
-    std::vector<std::size_t> counts_;  // their values per slot, where counted
+    std::vector<std::uint64_t> counts_;  // their slots that have a value, where counted
     std::string text_;                 // the text of the value being read
     SlotWriter writer_;
     bool unseenElements_ = false;      // the walk passed over elements it did not enter
@@ -1966,44 +2254,79 @@ XmiReader::~XmiReader() { readerCount().dec(); }
 
 namespace {
 
+/// Each model read keeps alive the models its references lead into, as long
+/// as it lives, whoever else lets them go. A file is kept by those read
+/// before it only (they are read in order of first reference, the first one
+/// first), so no two models keep each other: a reference back into a file
+/// read earlier does not keep that file's model.
+void keepReferredModels(FileLoader& loader) {
+    auto& files = loader.files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        LoadedFile& f = *files[i];
+        ModelCore* core = f.model.base().ownedCore();
+        for (const PendingReference& r : f.references) {
+            if (r.file.empty() || r.file == FileLoader::kMetaModelKey) continue;
+            const LoadedFile& to = loader.byCanonical(r.file);
+            if (loader.indexOf(to) > i) core->keepAlive(&to.model.base());
+        }
+    }
+}
+
 Object readInto(const XmiReaderSettings& settings, const std::string& fileName, Model* into,
-                std::vector<Model>& referred, Model& objectModel) {
+                std::vector<Model>& referred) {
     if (fileName.empty()) fail("Cannot read an XMI file without a name");
     // The dialects share one structure: the settings' input format decides
     // nothing the file's own marker does not.
     (void)settings;
+    // What an update changes of the model object itself (its values and
+    // uuid), put back when the update is refused.
+    std::optional<internal::ObjectState> modelState;
+    std::string modelUuid;
+    if (into != nullptr) {
+        ObjectBase& mo = into->base();
+        const Deviant d = into->getDeviant();
+        if (const internal::ObjectState* own = mo.ownState(d.getId())) modelState = *own;
+        modelUuid = mo.uuid();
+    }
     FileLoader loader;
     try {
         loader.load(fileName, fs::absolute(fs::path(fileName)).lexically_normal(), into);
         ReferenceResolver(loader).resolve();
     } catch (...) {
         // The new models go with their last reference; objects an update
-        // made leave the model it was given.
+        // made leave the model it was given, which is as it was.
         auto& files = loader.files();
         if (into != nullptr && !files.empty() && !files.front()->model.isNull()) {
             const Deviant d = files.front()->model.getDeviant();
             for (MadeObject& o : files.front()->objects)
                 if (o.made != nullptr && o.made->ownedCore() == nullptr && o.made->existsIn(d)) o.made->destroyIn(d);
         }
+        if (into != nullptr) {
+            ObjectBase& mo = into->base();
+            if (ModelCore* core = mo.ownedCore()) core->putState(&mo, into->getDeviant(), std::move(modelState));
+            mo.setUuid(std::move(modelUuid));
+        }
         throw;
     }
     auto& files = loader.files();
+    keepReferredModels(loader);
     std::vector<Model> models;
     for (std::size_t i = 1; i < files.size(); ++i) models.push_back(files[i]->model);
     referred = std::move(models);
     LoadedFile& first = *files.front();
     const MadeObject& top = first.objects.front();
-    objectModel = top.made->ownedCore() == nullptr && into == nullptr ? first.model : Model();
+    // An object read alone holds the model made for it.
+    if (top.made->ownedCore() == nullptr && into == nullptr) top.made->anchorModel();
     return asObject(top.made, first.model.getDeviant());
 }
 
 } // namespace
 
-Object XmiReader::read(const std::string& fileName) { return readInto(settings_, fileName, nullptr, referred_, objectModel_); }
+Object XmiReader::read(const std::string& fileName) { return readInto(settings_, fileName, nullptr, referred_); }
 
 Object XmiReader::update(const std::string& fileName, Model model) {
     if (model.isNull()) throwNullRef();
-    return readInto(settings_, fileName, &model, referred_, objectModel_);
+    return readInto(settings_, fileName, &model, referred_);
 }
 
 std::int32_t XmiReader::referredModelCount() const { return static_cast<std::int32_t>(referred_.size()); }

@@ -223,16 +223,16 @@ ImmutableObject getOneOf(const ObjectBase& object, Deviant deviant, const std::s
     std::vector<Value> v = object.values(deviant, slot);
     if (v.empty()) return ImmutableObject();
     if (!p.isReference()) return ImmutableObject(valueObjectOf(p, v.front(), deviant));
-    return asImmutableObject(std::get<SlotRef>(v.front()).get(), deviant);
+    ObjectBase* target = std::get<SlotRef>(v.front()).get();
+    return asImmutableObject(target, deviantToSee(*target, deviant));
 }
 
 ImmutableObject metaStereotypeOf(const ObjectBase& object, Deviant deviant) {
     object.readState(deviant);
     ObjectBase* stereotype = object.metaStereotype();
     if (stereotype == nullptr) return ImmutableObject();
-    if (stereotype->model() == object.model()) return asImmutableObject(stereotype, deviant);
     if (stereotype->model() == nullptr) return ImmutableObject();
-    return asImmutableObject(stereotype, stereotype->model()->root());
+    return asImmutableObject(stereotype, deviantToSee(*stereotype, deviant));
 }
 
 Sequence<Object> getAllOf(ObjectBase& object, Deviant deviant, const std::string& property, bool readOnly) {
@@ -272,11 +272,10 @@ void removeValueFrom(ObjectBase& object, Deviant deviant, const std::string& pro
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
     Value v = slotValueOf(object, slot, value);
-    std::vector<Value> vals = object.readState(deviant).slots[static_cast<std::size_t>(slot)];
-    auto it = std::find(vals.begin(), vals.end(), v);
-    if (it == vals.end()) return;
-    vals.erase(it);
-    object.setValues(deviant, slot, std::move(vals));
+    const SlotValues held = object.readState(deviant).slots[static_cast<std::size_t>(slot)];
+    auto it = std::find(held.begin(), held.end(), v);
+    if (it == held.end()) return;
+    object.removeValues(deviant, slot, static_cast<std::size_t>(it - held.begin()), 1);
 }
 
 void setFromText(ObjectBase& object, Deviant deviant, const std::string& property, const std::string& text) {

@@ -144,6 +144,63 @@ TEST_F(ModelTest, AValueSetInANamedDeviantReachesTheRootOnlyWhenAssigned) {
               "No deviant named 'draft' in this model");
 }
 
+// A deviant's handles (of the model and of what was seen in it) go when it
+// is removed; one a host object still stands for goes when that host object
+// does, and answers as an object of a removed deviant meanwhile. Names are
+// found again after others went.
+TEST_F(ModelTest, ARemovedDeviantLeavesNoHandleBehind) {
+    Q7R::Model model = Q7R::testing::makeModel();
+    Q7R::NamedElement element =
+        Q7R::narrowCast<Q7R::NamedElement>(Q7R::testing::makeObject(model, "NamedElement", {{"Name", "seen"}}));
+    Value hostModel = host(model);
+    Value inRoot = host(element);
+    ASSERT_EQ(textOf(call(inRoot, "getName")), "seen");
+    const std::size_t before = Q7R::DeviantRegistry::size();
+    struct Case {
+        const char* name;
+        bool keepModel;    ///< the deviant's model host object outlives the removal
+        bool keepElement;  ///< so does the element's host object there
+    };
+    const Case cases[] = {{"nothing kept", false, false},
+                          {"nothing kept again", false, false},
+                          {"model kept", true, false},
+                          {"element kept", false, true},
+                          {"both kept", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value draft = result(call(hostModel, "createDeviantWithName", {text("cycled").get()}));
+        Value inDraft = host(Q7R::NamedElement(element.getImpl(), boundTo(draft).second));
+        ASSERT_EQ(textOf(call(inDraft, "getName")), "seen");
+        if (!c.keepModel) draft = Value();
+        if (!c.keepElement) inDraft = Value();
+        ASSERT_TRUE(call(hostModel, "removeDeviantWithName", {text("cycled").get()}));
+        if (c.keepElement) {
+            EXPECT_EQ(call(inDraft, "getName").error, "This NamedElement does not exist in the given deviant");
+        }
+        if (c.keepModel) {
+            EXPECT_EQ(call(draft, "getDeviantName").error,
+                      "The deviant does not belong to this model or no longer exists");
+        }
+        EXPECT_EQ(Q7R::DeviantRegistry::size() == before, !c.keepModel && !c.keepElement);
+        draft = Value();
+        inDraft = Value();
+        EXPECT_EQ(Q7R::DeviantRegistry::size(), before);
+    }
+    // The other deviants are found by name as they were.
+    Value a = result(call(hostModel, "createDeviantWithName", {text("a").get()}));
+    Value b = result(call(hostModel, "createDeviantWithName", {text("b").get()}));
+    Value c = result(call(hostModel, "createDeviantWithName", {text("c").get()}));
+    const Q7R::Deviant oldB = boundTo(b).second;
+    b = Value();
+    ASSERT_TRUE(call(hostModel, "removeDeviantWithName", {text("b").get()}));
+    EXPECT_EQ(result(call(hostModel, "createDeviantWithName", {text("a").get()})).object(), a.object());
+    EXPECT_EQ(result(call(hostModel, "createDeviantWithName", {text("c").get()})).object(), c.object());
+    Value newB = result(call(hostModel, "createDeviantWithName", {text("b").get()}));
+    EXPECT_NE(boundTo(newB).second, oldB);
+    EXPECT_EQ(textOf(call(newB, "getDeviantName")), "b");
+    EXPECT_EQ(call(hostModel, "removeDeviantWithName", {text("d").get()}).error, "No deviant named 'd' in this model");
+}
+
 TEST_F(ModelTest, PropertiesOfAModel) {
     Q7R::Model model = Q7R::testing::makeModel("urn:model-test");
     Q7R::Object child = Q7R::testing::makeObject(model, "NamedElement");

@@ -2,6 +2,8 @@
 // names and change levels, cancel, deviants, listeners on commit.
 #include "live_counts_fixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -332,6 +334,118 @@ TEST_F(ModelTest, ATransactionEndsItsOwnChangesAndTheInnerOnesWithIt) {
     EXPECT_FALSE(second.isOpen());
     EXPECT_FALSE(model.isInTransaction().value());
     EXPECT_EQ("", std::string(other.getName()));
+}
+
+/// A listener that writes down, at each call, a package's elements as the
+/// state from before the transaction shows them and as they are now (each
+/// element by its letter: its place in `elements`), and may change the
+/// list when it modifies.
+struct ListHolder : Q7R::internal::ListenerHolderBase {
+    ListHolder(std::vector<std::string>* log, Q7R::internal::ObjectBase* package,
+               const std::vector<Q7R::internal::ObjectBase*>* elements, const std::function<void()>* modify = nullptr)
+        : ListenerHolderBase(&table()), log_(log), package_(package), elements_(elements), modify_(modify) {}
+
+    static const Table& table() {
+        static Table* t = [] {
+            auto* tb = new Table;
+            tb->defaultEntry() = [](Q7R::CooperativeVisitor::VisitorBase&, Q7R::NSInterface::ClassObjectIntf*,
+                                    Q7R::Deviant) {};
+            return tb;
+        }();
+        return *t;
+    }
+    std::string letters(Q7R::Deviant d) const {
+        std::string out;
+        for (const Q7R::internal::Value& v : package_->values(d, package_->slotForName("PackagedElement"))) {
+            const Q7R::internal::ObjectBase* o = std::get<Q7R::internal::SlotRef>(v).get();
+            out += static_cast<char>('a' + (std::find(elements_->begin(), elements_->end(), o) - elements_->begin()));
+        }
+        return out;
+    }
+    std::string seen() const { return letters(old_) + ">" + letters(current_); }
+    void startReport(Q7R::Deviant current, Q7R::Deviant old) override {
+        current_ = current;
+        old_ = old;
+    }
+    void notifyModifier() override {
+        log_->push_back("modify " + seen());
+        if (modify_ != nullptr && *modify_) (*modify_)();
+    }
+    bool notifyValidator() override {
+        log_->push_back("validate " + seen());
+        return true;
+    }
+    void notifyObserver() override { log_->push_back("observe " + seen()); }
+
+    std::vector<std::string>* log_;
+    Q7R::internal::ObjectBase* package_;
+    const std::vector<Q7R::internal::ObjectBase*>* elements_;
+    const std::function<void()>* modify_;
+    Q7R::Deviant current_;
+    Q7R::Deviant old_;
+};
+
+TEST_F(ModelTest, ListenersSeeTheListFromBeforeTheTransactionWhateverChangedIt) {
+    Q7R::Package pkg = model.create<Q7R::Package>();
+    std::vector<Q7R::Class> classes;
+    std::vector<Q7R::internal::ObjectBase*> elements;
+    for (int i = 0; i < 6; ++i) classes.push_back(model.create<Q7R::Class>());
+    for (const Q7R::Class& c : classes) elements.push_back(&c.base());
+    Q7R::internal::ObjectBase& p = pkg.base();
+    const int slot = p.slotForName("PackagedElement");
+    const Q7R::Deviant root = model.getDeviant();
+    auto element = [&](int i) { return std::vector<Q7R::internal::Value>{Q7R::internal::Value(Q7R::internal::SlotRef(elements[i]))}; };
+    auto insert = [&](std::size_t at, int i) { p.insertValues(root, slot, at, element(i)); };
+    auto erase = [&](std::size_t at) { p.removeValues(root, slot, at, 1); };
+    insert(0, 0);  // "a", outside every transaction
+    std::vector<std::string> log;
+    std::function<void()> modify;
+    root.registerModifierOnCommit(new ListHolder(&log, &p, &elements, &modify));
+    root.registerValidatorOnCommit(new ListHolder(&log, &p, &elements));
+    root.registerObservingListener(new ListHolder(&log, &p, &elements));
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> modify;  ///< what the modifier changes as well
+        const char* modified;          ///< what the modifier sees
+        const char* seen;              ///< what the validator and the observer see
+    };
+    const Step steps[] = {
+        {"push back", [&] { insert(1, 1); }, {}, "a>ab", "a>ab"},
+        {"push front", [&] { insert(0, 2); }, {}, "ab>cab", "ab>cab"},
+        {"erase", [&] { erase(1); }, {}, "cab>cb", "cab>cb"},
+        {"renamed and pushed", [&] { pkg.setName("p"); insert(2, 0); }, {}, "cb>cba", "cb>cba"},
+        {"modified too", [&] { erase(0); }, [&] { insert(0, 3); }, "cba>ba", "cba>dba"},
+        {"nested",
+         [&] {
+             model.beginTransaction("inner");
+             insert(3, 4);
+             erase(0);
+             model.commitTransaction();
+             insert(0, 5);
+         },
+         {}, "dba>fbae", "dba>fbae"},
+    };
+    for (const Step& s : steps) {
+        log.clear();
+        modify = s.modify;
+        model.beginTransaction(s.name);
+        s.change();
+        model.commitTransaction();
+        const std::vector<std::string> expected = {std::string("modify ") + s.modified,
+                                                   std::string("validate ") + s.seen,
+                                                   std::string("observe ") + s.seen};
+        EXPECT_EQ(expected, log) << s.name;
+    }
+    modify = nullptr;
+    ListHolder reader(&log, &p, &elements);
+    for (auto it = std::rbegin(steps); it != std::rend(steps); ++it) {
+        EXPECT_EQ(std::string(it->seen).substr(std::string(it->seen).find('>') + 1), reader.letters(root)) << it->name;
+        model.undo();
+        EXPECT_EQ(std::string(it->seen).substr(0, std::string(it->seen).find('>')), reader.letters(root)) << it->name;
+    }
+    EXPECT_EQ("", std::string(pkg.getName()));
 }
 
 } // namespace

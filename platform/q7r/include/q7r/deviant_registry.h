@@ -22,6 +22,7 @@ struct HandleRecord {
     ReferenceCountingIntf* object = nullptr;
     Deviant deviant;
     bool immutable = false;
+    bool bound = false;  ///< a host object stands for it (and holds its object)
 };
 } // namespace internal
 
@@ -55,6 +56,14 @@ public:
 
     /// Forget every handle of an object that is being destroyed.
     static void retract(const ReferenceCountingIntf* object);
+    /// Forget the handles of an object in a deviant that is being removed;
+    /// one a host object still stands for goes when that lets it go.
+    static void retract(const ReferenceCountingIntf* object, Deviant deviant);
+    /// A host object now stands for the handle (a new one was announced),
+    /// or no longer does (it was released): a handle of a removed deviant
+    /// goes then.
+    static void bind(const void* handle);
+    static void unbind(const void* handle);
     /// Whether an object whose embedded records are `own` (null: it has
     /// none) may have a handle. It has none when those records are empty
     /// and no handle lives in a record apart from its object (of a further

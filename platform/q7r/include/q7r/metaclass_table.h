@@ -191,6 +191,13 @@ struct PropertyInfo {
     bool isUnique() const { return (flags & Q7R_F_UNIQUE) != 0; }
     bool isOrdered() const { return (flags & Q7R_F_ORDERED) != 0; }
     bool isReference() const { return kind == ValueKind::Reference; }
+    /// Whether the property holds what an object is: every stored property
+    /// but a model's own address (a model read from a file has that file as
+    /// its address, wherever it was written from). A file carries these, and
+    /// two objects are equal when these are.
+    bool isContent() const {
+        return !isDerived() && !(owner == MetaclassId::Model && std::string_view(name) == "Q7R_Model_Uri");
+    }
 };
 
 /// One metaclass, resolved from the table.

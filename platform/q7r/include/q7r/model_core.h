@@ -8,21 +8,40 @@
 // deviant's parent is the root). A transaction remembers, for every (object,
 // deviant) it touches, the state from before its first change; commit turns
 // that into one undo entry (before and after), cancel puts the befores back.
+// A state whose only changes in a transaction are values inserted into or
+// erased from its lists (a list filled an element at a time, each in a
+// transaction of its own) is remembered by those changes instead, undone
+// by taking them back; anything else that touches it makes every such
+// record of it hold the whole state again.
 #pragma once
 
 #include <q7r/object.h>
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Q7R {
 namespace internal {
 
 class ListenerHolderBase;
+
+/// A change of one slot's list about to be made: `count` values inserted
+/// before, or erased from, its value `at` (the values inserted, or those
+/// about to be erased, at `values`).
+struct ListChange {
+    std::size_t slot;
+    std::size_t at;
+    const Value* values;
+    std::size_t count;
+    bool inserted;
+};
 
 enum class ListenerKind { Observer, Validator, Modifier };
 
@@ -43,6 +62,11 @@ public:
     ObjectArena* arena() const noexcept { return arena_; }
     void freeze() noexcept { frozen_ = true; }
     bool isFrozen() const noexcept { return frozen_; }
+    /// Makes the model whose Model object is `modelObject` live at least as
+    /// long as this one (a model read from a file keeps the models its
+    /// references lead into). Once for each model; the holds must not form
+    /// a cycle, which nothing would then release.
+    void keepAlive(ObjectBase* modelObject);
 
     // ---- deviants ----
     Deviant root() const noexcept { return root_; }
@@ -91,9 +115,15 @@ public:
     bool inTransaction() const noexcept { return !open_.empty(); }
     /// Called before every change of an object's own state in a deviant
     /// (outside a transaction, as most changes are, it records nothing).
-    void recordBefore(ObjectBase* object, Deviant deviant) {
-        if (!restoring_ && !open_.empty()) recordInTransaction(object, deviant);
+    void recordBefore(ObjectBase* object, Deviant deviant, const ListChange* change = nullptr) {
+        if (restoring_) return;
+        if (!open_.empty()) recordInTransaction(object, deviant, change);
+        else if (!logged_.empty()) recordWhole(object, deviant.getId());
     }
+    /// Called before a change of an object's own state in a deviant that no
+    /// transaction records: the records that hold the list changes of that
+    /// state rather than the state take the whole state now.
+    void recordWhole(ObjectBase* object, Deviant::Id deviant);
     /// Replaces (or, for null, erases) an object's own state, recorded.
     void putState(ObjectBase* object, Deviant deviant, std::optional<ObjectState> state);
 
@@ -126,11 +156,44 @@ public:
     struct Impl;
 
 private:
+    using Key = std::pair<const ObjectBase*, Deviant::Id>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept {
+            return std::hash<const void*>()(k.first) ^ (std::hash<Deviant::Id>()(k.second) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    /// The list changes made to one state, in order; counted in `logged_`
+    /// while it lives.
+    struct ListLog {
+        struct Step {
+            std::size_t slot;
+            std::size_t at;
+            bool inserted;
+            std::vector<Value> values;
+        };
+        ListLog(ModelCore& core, const Key& key);
+        ListLog(const ListLog&) = delete;
+        ListLog& operator=(const ListLog&) = delete;
+        ~ListLog();
+        void add(const ListChange& change);
+        ModelCore& core;
+        Key key;
+        std::vector<Step> steps;
+    };
     struct Touched {
         ObjectBase* object;
         Deviant deviant;
         std::optional<ObjectState> before;
         std::optional<ObjectState> after;
+        /// Set: what changed, in place of before and after.
+        std::unique_ptr<ListLog> log;
+    };
+    struct Shown {
+        ObjectBase* object;
+        std::optional<ObjectState> state;
+        /// The state is the one before the frame's logged record of the
+        /// object in the frame's deviant (left to be worked out when asked).
+        bool ofLog;
     };
     struct Frame {
         std::uint64_t number;
@@ -138,10 +201,10 @@ private:
         Deviant deviant;
         std::vector<Touched> touched;
         /// Per object touched, what it showed in `deviant` before its first change.
-        std::vector<std::pair<ObjectBase*, std::optional<ObjectState>>> shown;
-        /// What `touched` and `shown` hold, for lookups in constant time (a
-        /// transaction may touch many objects).
-        std::set<std::pair<const ObjectBase*, Deviant::Id>> touchedKeys;
+        std::vector<Shown> shown;
+        /// What `touched` (by index) and `shown` hold, for lookups in
+        /// constant time (a transaction may touch many objects).
+        std::map<Key, std::size_t> touchedKeys;
         std::set<const ObjectBase*> shownKeys;
     };
     struct Entry {
@@ -149,6 +212,8 @@ private:
         int level;
         Deviant deviant;
         std::vector<Touched> changes;
+        /// Where `changes` holds a log.
+        std::vector<std::size_t> logged;
     };
     struct DeviantSlot {
         Deviant deviant;
@@ -157,12 +222,19 @@ private:
     };
 
     void restore(const std::vector<Touched>& changes, bool toBefore);
+    /// Of each object `frame` shows, its state before the frame's changes.
+    std::vector<std::optional<ObjectState>> shownBefore(const Frame& frame) const;
+    bool hasListeners(Deviant deviant, ListenerKind kind) const { return listenerCount(deviant, kind) != 0; }
+    void notify(ListenerKind kind, const Frame& frame, const std::vector<std::optional<ObjectState>>& before,
+                bool& accepted);
+    /// Notifies `kind` with the frame's states from before, worked out when someone listens.
     void notify(ListenerKind kind, const Frame& frame, bool& accepted);
     void refuseWhileNotifying(const char* what) const;
     DeviantSlot* slotOf(Deviant deviant);
     const DeviantSlot* slotOf(Deviant deviant) const;
     void trimUndo();
-    void recordInTransaction(ObjectBase* object, Deviant deviant);
+    void recordInTransaction(ObjectBase* object, Deviant deviant, const ListChange* change);
+    static std::vector<std::size_t> loggedOf(const std::vector<Touched>& changes);
     /// Index in `open_` of the open transaction with this number, or the size.
     std::size_t indexOfOpen(std::uint64_t transaction) const noexcept;
     /// The innermost open transaction of `deviant` before index `end`, or the size.
@@ -177,9 +249,16 @@ private:
     bool restoring_ = false;
     int notifying_ = 0;  // depth of listener notifications under way
     ObjectBase* modelObject_ = nullptr;
+    std::vector<ObjectBase*> kept_;  // Model objects of the models kept alive, one reference each
     Deviant root_;
-    std::vector<DeviantSlot> deviants_;  // [0] is the root
+    std::list<DeviantSlot> deviants_;  // front() is the root; then in order of creation
+    /// The entries of deviants_ by deviant and (named deviants) by name.
+    std::unordered_map<Deviant::Id, std::list<DeviantSlot>::iterator> deviantsById_;
+    std::unordered_map<std::string, std::list<DeviantSlot>::iterator> deviantsByName_;
     std::vector<ObjectBase*> objects_;
+    /// Per state, how many logs of its list changes live (before the
+    /// transactions and stacks that hold them: they outlive these).
+    std::unordered_map<Key, int, KeyHash> logged_;
     std::vector<Frame> open_;
     std::uint64_t nextTransaction_ = 1;
     std::vector<Entry> undo_;  // back() is the most recent

@@ -34,6 +34,7 @@ namespace internal {
 
 class ObjectBase;
 class ModelCore;
+struct ListChange;
 
 /// Where the objects of one model lie: side by side in large chunks, taken
 /// in the order the objects are made. A model holds each of its objects
@@ -115,20 +116,28 @@ private:
     const Value* end_ = nullptr;
 };
 
+struct SlotIndex;
+
 /// The slots of one state: a fixed number of value lists kept in one block
 /// (where each slot's values end, then every value in slot order), or no
 /// block at all while every slot is empty. A state reads far more often
-/// than it changes, and most slots hold nothing or one value, so a change
-/// rebuilds the block rather than keeping a list per slot.
+/// than it changes, and most slots hold nothing or one value, so replacing
+/// a slot rebuilds the block rather than keeping a list per slot. Values
+/// inserted or erased one by one (a list filled or emptied an element at a
+/// time) move only the values behind them, in a block that keeps room to
+/// grow; in such a block a long slot also keeps the hashes of its values,
+/// so that whether it holds a value is known without reading them all.
 class SlotTable {
 public:
     SlotTable() noexcept = default;
     /// `count` empty slots.
     explicit SlotTable(std::size_t count) noexcept : count_(static_cast<std::uint32_t>(count)) {}
     SlotTable(const SlotTable& other);
-    SlotTable(SlotTable&& other) noexcept : block_(other.block_), count_(other.count_), inArena_(other.inArena_) {
+    SlotTable(SlotTable&& other) noexcept
+        : block_(other.block_), count_(other.count_), inArena_(other.inArena_), grown_(other.grown_) {
         other.block_ = nullptr;
         other.inArena_ = false;
+        other.grown_ = false;
     }
     SlotTable& operator=(const SlotTable& other) {
         SlotTable copy(other);
@@ -147,6 +156,7 @@ public:
         std::swap(block_, other.block_);
         std::swap(count_, other.count_);
         std::swap(inArena_, other.inArena_);
+        std::swap(grown_, other.grown_);
     }
 
     /// Number of slots.
@@ -185,17 +195,22 @@ public:
         block_ = block;
         inArena_ = arena != nullptr;
     }
+    /// Inserts `n` values (moved from `values`) before value `at` of slot
+    /// `slot` (at <= its size).
+    void insertAt(std::size_t slot, std::size_t at, Value* values, std::size_t n);
+    /// Erases `n` values of slot `slot` from its value `at` on (at + n <= its size).
+    void eraseAt(std::size_t slot, std::size_t at, std::size_t n);
+    /// Whether slot `slot` holds a value equal to `value`.
+    bool contains(std::size_t slot, const Value& value) const;
     /// Removes every value of slot `slot` that `drop` accepts; whether any went.
     template <class Pred>
     bool removeIf(std::size_t slot, Pred drop) {
-        SlotValues cur = (*this)[slot];
-        std::vector<Value> kept;
         bool any = false;
-        for (const Value& v : cur) {
-            if (drop(v)) any = true;
-            else kept.push_back(v);
-        }
-        if (any) set(slot, std::move(kept));
+        for (std::size_t i = (*this)[slot].size(); i-- > 0;)
+            if (drop((*this)[slot][i])) {
+                eraseAt(slot, i, 1);
+                any = true;
+            }
         return any;
     }
     /// The block, for prefetch hints (null while every slot is empty).
@@ -212,6 +227,17 @@ private:
         return reinterpret_cast<const Value*>(static_cast<const char*>(block) + valuesOffset(count));
     }
     std::size_t total() const noexcept { return block_ == nullptr || count_ == 0 ? 0 : endsOf(block_)[count_ - 1]; }
+    /// What a block with room to grow holds before its slot ends.
+    struct Room {
+        std::size_t capacity;  ///< values the block has room for
+        SlotIndex* index;      ///< hashes of its long slots, or null
+    };
+    static constexpr std::size_t kRoomBytes = 16;
+    Room& room() const noexcept { return *reinterpret_cast<Room*>(static_cast<char*>(block_) - kRoomBytes); }
+    /// Moves the values into a block with room for `capacity` (>= total()).
+    void regrow(std::size_t capacity);
+    /// Drops the hashes kept of slot `slot` (every slot for count_).
+    void dropIndex(std::size_t slot) noexcept;
     void release() noexcept;
     /// A block for this table's slots and `values` values, none made yet.
     void* newBlock(std::size_t values) const;
@@ -223,6 +249,7 @@ private:
     void* block_ = nullptr;
     std::uint32_t count_ = 0;
     bool inArena_ = false;  ///< block_ lies in an object arena, not on the heap
+    bool grown_ = false;    ///< block_ has room to grow (a Room before it)
 };
 
 /// The state of one object in one deviant: whether it exists there, and its
@@ -308,6 +335,9 @@ public:
     /// The deviant's own state, made by copying the resolved one on first
     /// write; records the old state in the model's open transaction.
     ObjectState& writeState(Deviant deviant);
+    /// The same, for a change of one slot's list that `change` describes
+    /// (which a transaction may record in place of the old state).
+    ObjectState& writeState(Deviant deviant, const ListChange* change);
 
     /// Slot of the property `index` of interface `cls` (1-based), or raises.
     int slotFor(MetaclassId cls, unsigned index) const;
@@ -322,6 +352,11 @@ public:
     /// without building the list (single values read on every call).
     Value firstValue(Deviant deviant, int slot) const;
     bool has(Deviant deviant, int slot) const;
+    /// Of a stored (not derived) slot: how many values values() shows, and
+    /// where the shown value `n` lies among the values the slot holds (their
+    /// number for n == the shown count, npos beyond).
+    std::size_t shownCount(Deviant deviant, int slot) const;
+    std::size_t heldIndexOfShown(Deviant deviant, int slot, std::size_t n) const;
     /// Replaces the values of a slot (checks kind, multiplicity, owner
     /// links of composite properties).
     void setValues(Deviant deviant, int slot, std::vector<Value> values);
@@ -330,6 +365,14 @@ public:
     /// reader stores for a reference into another file). Such a reference
     /// is read back as long as its object exists there.
     void setValues(Deviant deviant, int slot, std::vector<Value> values, bool acrossModels);
+    /// Inserts `values` before the index-th value the slot holds (index up
+    /// to their number; the slot's own values, references to objects the
+    /// deviant does not show included), with the checks of setValues, made
+    /// of the new values alone.
+    void insertValues(Deviant deviant, int slot, std::size_t index, std::vector<Value> values);
+    /// Removes `count` values the slot holds from its index-th on.
+    void removeValues(Deviant deviant, int slot, std::size_t index, std::size_t count);
+    /// Appends one value (insertValues at the end).
     void addValue(Deviant deviant, int slot, Value value);
     void clearSlot(Deviant deviant, int slot);
 
@@ -348,8 +391,13 @@ public:
     void slotDecRef() const {
         if (slotRefs_ > 0) --slotRefs_;
         // Most objects a slot names are held by their model as well.
-        if (slotRefs_ == 0 && refCount_ == 0 && !heldByModel_) maybeDelete();
+        if (slotRefs_ == 0 && refCount_ == 0 && (!heldByModel_ || anchorsModel_)) unreferenced();
     }
+    /// Makes this object hold its model: the model then lives at least as
+    /// long as the object is referenced or named by a slot, and is let go
+    /// with the last of these (for an object read alone from a file, in a
+    /// model nothing else holds). Once only.
+    void anchorModel();
     void setHeldByModel(bool held) const;
     /// The model whose Model object this is (destroyed with the last reference).
     void adoptCore(ModelCore* core) { extras().ownedCore = core; }
@@ -375,6 +423,9 @@ public:
     void eraseOwnState(Deviant::Id id) noexcept;
     /// Drops every state of the object.
     void clearOwnStates() noexcept;
+    /// Drops the object's handles in a deviant being removed (those no host
+    /// object stands for).
+    void retractHandlesIn(Deviant deviant);
     /// Gives an object that holds no state yet a fresh, alive state with
     /// empty slots in deviant `id` (what makeEmptyState and putOwnState
     /// would do, without making the state elsewhere first); `slotCount` is
@@ -426,7 +477,20 @@ private:
     }
     bool holdsOtherStates() const noexcept { return extras_ != nullptr && !extras_->others.empty(); }
     void maybeDelete() const;
+    /// No reference and no slot names the object any more.
+    void unreferenced() const;
+    /// Lets go of the model anchorModel held (which may end this object).
+    void releaseAnchor() const;
     ObjectState* findOther(Deviant::Id id) noexcept;
+    /// Refuses values a slot of `p` cannot take: of the wrong kind,
+    /// unstorable references, one value twice in a unique slot, a composite
+    /// child that contains this object.
+    void checkNewValues(Deviant deviant, const PropertyInfo& p, const std::vector<Value>& values,
+                        bool acrossModels) const;
+    /// Makes this object the owner of the child `value` comes into composite
+    /// slot `slot` (already there when inSlotAlready): it leaves any other
+    /// composite slot it was held in.
+    void adoptChild(Deviant deviant, int slot, const Value& value, bool inSlotAlready);
 
     // What a walk over a model reads of every object comes first.
     MetaclassId class_ = MetaclassId::Count;
@@ -434,6 +498,7 @@ private:
     bool valueObject_ = false;
     mutable bool heldByModel_ = false;
     mutable bool dying_ = false;
+    mutable bool anchorsModel_ = false;  ///< holds one reference of its model's Model object
     std::uint32_t indexInModel_ = kNoIndex;
     ModelCore* model_ = nullptr;
     Deviant::Id firstKey_ = 0;  ///< deviant of first_; 0 while it holds no state
@@ -497,6 +562,11 @@ SlotRef::SlotRef(const SlotRef& other) noexcept : object_(other.object_) {
 SlotRef::~SlotRef() {
     if (object_ != nullptr) object_->slotDecRef();
 }
+
+/// The deviant in which an object reached from `from` is seen: `from` for
+/// an object of the deviant's own model, the root of its own model for an
+/// object of another (what a reference into another file leads to).
+Deviant deviantToSee(const ObjectBase& target, Deviant from);
 
 /// Makes a new object of class `cls` owned by `model` (null for none),
 /// holding no reference yet.

@@ -17,8 +17,9 @@
 // that XML cannot carry as it is); a reference inside the file is an id
 // (attribute "id1 id2" or <P xmi:idref="id1"/>), a reference into another
 // model an element <P href="other.xmi#id4"/> relative to the referring file.
-// Derived properties and a model's Uri are never written: a model read from
-// a file has that file as its Uri.
+// The stereotype a stereotype object instantiates is written as a reference
+// named q7r:stereotype. Derived properties and a model's Uri are never
+// written: a model read from a file has that file as its Uri.
 #pragma once
 
 #include <q7r/refs.h>
@@ -135,8 +136,9 @@ public:
     XmiReader& operator=(const XmiReader&) = delete;
 
     /// The model the file holds (or, for a file holding one object, that
-    /// object in a new model whose Uri is the file; the reader keeps that
-    /// model until its next read or its end).
+    /// object in a new model whose Uri is the file, which lives as long as
+    /// the object does). A model read keeps alive the models its references
+    /// lead into as long as it lives.
     Object read(const std::string& fileName);
     /// Reads the file's content into `model` (its objects join the model,
     /// the model's own values are set from the file); answers the model.
@@ -156,7 +158,6 @@ public:
 private:
     XmiReaderSettings settings_;
     std::vector<Model> referred_;
-    Model objectModel_;
 };
 
 class XmiWriter {
@@ -168,7 +169,9 @@ public:
 
     /// Writes the model to `fileName` through a temporary file beside it,
     /// flushed and then renamed over the target: false (and the target as it
-    /// was, no temporary left) when any step fails. Raises for a null model.
+    /// was, no temporary left) when any step fails. Only a regular file is
+    /// replaced, and it keeps its mode; a path naming anything else (a pipe,
+    /// a device, a directory) gives false. Raises for a null model.
     bool write(const std::string& fileName, Model model);
     /// The same to the file the model's Uri names; false when the Uri is no
     /// file path.

@@ -15,7 +15,7 @@ namespace Q7R {
 namespace Generic {
 /// Reference classes travel through generic sequences as their
 /// ReferenceCountingIntf pointer; an element read out is paired with the
-/// sequence's deviant.
+/// sequence's deviant (an object of another model with its model's root).
 template <class T>
 struct ElementTraits<T, std::enable_if_t<internal::IsRef<T>::value>> {
     static Ref toRef(const T& value) {
@@ -25,8 +25,9 @@ struct ElementTraits<T, std::enable_if_t<internal::IsRef<T>::value>> {
     static T fromRef(const Ref& ref, Deviant sequenceDeviant) {
         auto* rc = static_cast<ReferenceCountingIntf*>(ref.value());
         if (rc == nullptr) return T(nullptr, sequenceDeviant);
-        void* p = rc->cast(CooperativeVisitor::internal::classInfoOf<typename T::Interface>());
-        return T(static_cast<typename T::Interface*>(p), sequenceDeviant);
+        auto* p = static_cast<typename T::Interface*>(
+            rc->cast(CooperativeVisitor::internal::classInfoOf<typename T::Interface>()));
+        return T(p, p == nullptr ? sequenceDeviant : internal::deviantToSee(*p, sequenceDeviant));
     }
     static bool equal(const T& a, const T& b) { return a.isSameObject(b); }
 };

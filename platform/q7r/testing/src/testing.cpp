@@ -55,7 +55,10 @@ qvArray* announce(const ImmutableObject& object, bool immutable) {
     bool isNew = false;
     qvArray* host = vplx::factory::basic::BindingRegistry::announce(
         handle, vplx::PLXNameID(immutable ? c.immutableHostName : c.hostName), isNew);
-    if (isNew) rc->incRef();  // belongs to the host object from now on
+    if (isNew) {
+        rc->incRef();  // belongs to the host object from now on
+        DeviantRegistry::bind(handle);
+    }
     return host;
 }
 
@@ -97,7 +100,10 @@ qvArray* announceValueObject(const ImmutableValueObject& value, bool immutable) 
     bool isNew = false;
     qvArray* host = vplx::factory::basic::BindingRegistry::announce(
         handle, vplx::PLXNameID(immutable ? "Q7R.ImmutableValueObject" : "Q7R.ValueObject"), isNew);
-    if (isNew) rc->incRef();  // belongs to the host object from now on
+    if (isNew) {
+        rc->incRef();  // belongs to the host object from now on
+        DeviantRegistry::bind(handle);
+    }
     return host;
 }
 
