@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -480,6 +481,65 @@ TEST_F(XmiTest, MixedCompositeValuesKeepTheirOrderAndOwners) {
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(targets(elements[2], "General"), std::vector<ObjectBase*>{elements[1]});
     for (Value* v : {&r.read, &r.reader}) vplx::host::deleteObject(v->get());
+}
+
+// A relation's two ends travel together, and a file that carries one end
+// only (as files written before both ends were kept do) reads with both:
+// the copy equals the model and writes the same bytes as the model does.
+TEST_F(XmiTest, AFileWithOneEndOfARelationReadsWithBoth) {
+    Q7R::Model model = Q7R::testing::makeModel(path("ends.xmi"));
+    const Q7R::Object pkg = Q7R::testing::makeObject(model, "Package", {{"Name", "shop"}});
+    const Q7R::Object sub = Q7R::testing::makeObject(model, "Package", {{"Name", "billing"}});
+    const Q7R::Object item = Q7R::testing::makeObject(model, "Class", {{"Name", "Item"}});
+    const Q7R::Object product = Q7R::testing::makeObject(model, "Class", {{"Name", "Product"}});
+    const Q7R::Object price = Q7R::testing::makeObject(model, "Property", {{"Name", "price"}});
+    const Q7R::Object status = Q7R::testing::makeObject(model, "Enumeration", {{"Name", "Status"}});
+    const Q7R::Object open = Q7R::testing::makeObject(model, "EnumerationLiteral", {{"Name", "open"}});
+    setSlot(pkg, "PackagedElement", {ref(sub), ref(item), ref(product), ref(status)});
+    setSlot(product, "OwnedAttribute", {ref(price)});
+    setSlot(product, "SuperClass", {ref(item)});
+    setSlot(status, "OwnedLiteral", {ref(open)});
+    Value m = host(model);
+    struct Case {
+        const char* dropped;  ///< the end the file leaves out
+        const char* kept;     ///< the end it carries
+    };
+    const Case cases[] = {{"Class", "OwnedAttribute"}, {"Package", "PackagedElement"},
+                          {"NestingPackage", "PackagedElement"}, {"Enumeration", "OwnedLiteral"},
+                          {"SubClass", "SuperClass"}, {"SuperClass", "SubClass"}};
+    for (bool attributes : {false, true}) {
+        Value settings = ok(construct("Q7R.XmiWriterSettings"));
+        setProperty(settings, "PreferAttributes", Value::logical(attributes));
+        Value writer = ok(construct("Q7R.XmiWriter", {settings.get()}));
+        Value whole = text(path("whole.xmi"));
+        EXPECT_TRUE(truth(call(writer, "write", {whole.get(), m.get()})));
+        const std::string written = bytes(path("whole.xmi"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.dropped) + (attributes ? " as attribute" : " as element"));
+            const std::string name(c.dropped);
+            const std::regex end(attributes ? " " + name + "=\"id[0-9]+\"" : "\\s*<" + name + " xmi:idref=\"id[0-9]+\" />");
+            ASSERT_TRUE(std::regex_search(written, end)) << "the file carries both ends:\n" << written;
+            const std::string oneEnd = std::regex_replace(written, end, "");
+            const std::string kept(c.kept);
+            ASSERT_TRUE(oneEnd.find("<" + kept + " ") != std::string::npos || oneEnd.find(" " + kept + "=") != std::string::npos)
+                << "the other end stays in the file";
+            put(path("one_end.xmi"), oneEnd);
+            ReadBack r = readBack(path("one_end.xmi"));
+            EXPECT_TRUE(truth(function("compare", {m.get(), r.read.get()})));
+            Value again = text(path("again.xmi"));
+            EXPECT_TRUE(truth(call(writer, "write", {again.get(), r.read.get()})));
+            EXPECT_EQ(written, bytes(path("again.xmi")));
+            for (Value* v : {&r.read, &r.reader}) vplx::host::deleteObject(v->get());
+        }
+        // Both ends in the file: each end holds its object once.
+        ReadBack r = readBack(path("whole.xmi"));
+        EXPECT_TRUE(truth(function("compare", {m.get(), r.read.get()})));
+        Value again = text(path("again.xmi"));
+        EXPECT_TRUE(truth(call(writer, "write", {again.get(), r.read.get()})));
+        EXPECT_EQ(written, bytes(path("again.xmi")));
+        for (Value* v : {&r.read, &r.reader, &writer, &settings}) vplx::host::deleteObject(v->get());
+    }
+    vplx::host::deleteObject(m.get());
 }
 
 // Names and ids that share a beginning, or run longer than the reader

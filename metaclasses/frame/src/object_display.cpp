@@ -24,7 +24,11 @@ void displayValue(const ClassObject& classObject, const ImmutableProperty& attri
         return;
     }
     if (attribute.getUpper().value() <= 1u) {
-        const std::string text = classObject.getOne(attribute).toString();
+        // A value (a name, a flag, a bound) comes as a value object, whose
+        // own text is the value's; the object text would name its class.
+        const ImmutableObject one = classObject.getOne(attribute);
+        auto* value = interfaceCast<NSInterface::ValueObjectIntf>(one.getImpl());
+        const std::string text = value != nullptr ? std::string(value->toString()) : std::string(one.toString());
         zrPrintf("%s\n", text.c_str());
         return;
     }

@@ -4,6 +4,7 @@
 #include <q7r/q7r.h>
 #include <q7r/model_core.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,9 @@ Object valueFromText(const std::string& typeName, const std::string& text) {
 
 bool consistentRedefinition(const ObjectBase& element, Deviant deviant, const ObjectBase* redefinee,
                             Deviant redefineeDeviant) {
-    if (redefinee == nullptr || !element.metaclass().conformsTo(MetaclassId::Operation)) return false;
+    if (redefinee == nullptr) return false;
+    if (element.metaclass().conformsTo(MetaclassId::Property)) return consistentProperties(element, deviant, *redefinee, redefineeDeviant);
+    if (!element.metaclass().conformsTo(MetaclassId::Operation)) return false;
     return consistentOperations(element, deviant, *redefinee, redefineeDeviant);
 }
 
@@ -77,7 +80,11 @@ bool validRedefinitionContext(const ObjectBase& element, Deviant deviant, const 
     if (redefined == nullptr) return false;
     const ObjectBase* mine = contextOf(element, deviant);
     const ObjectBase* theirs = contextOf(*redefined, redefinedDeviant);
-    return mine != nullptr && theirs != nullptr && specialises(*mine, *theirs, deviant);
+    // The redefining element's context specialises the redefined one's
+    // (a context is not its own parent).
+    if (mine == nullptr || theirs == nullptr) return false;
+    const std::vector<ObjectBase*> parents = allGeneralsOf(*mine, deviant);
+    return std::find(parents.begin(), parents.end(), theirs) != parents.end();
 }
 
 } // namespace internal

@@ -20,15 +20,18 @@ Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects)
 namespace {
 
 /// Sets a property by name when the object's class has it (the meta model
-/// fills what the table offers and skips what it does not).
+/// fills what the table offers and skips what it does not). A value the
+/// property holds already (the other end of one set before) stays once.
 void put(ObjectBase& o, Deviant d, const char* name, Value v) {
     int slot = o.metaclass().slotOfName(name);
     if (slot < 0 || o.slotProperty(slot).isDerived()) return;
     const PropertyInfo& p = o.slotProperty(slot);
-    if (p.isMultiValued())
-        o.addValue(d, slot, std::move(v));
-    else
+    if (p.isMultiValued()) {
+        const std::vector<Value> held = o.values(d, slot);
+        if (std::find(held.begin(), held.end(), v) == held.end()) o.addValue(d, slot, std::move(v));
+    } else {
         o.setValues(d, slot, {std::move(v)});
+    }
 }
 
 const char* const kPrimitiveTypes[] = {"Boolean", "Integer", "Real", "Double", "Single", "String",

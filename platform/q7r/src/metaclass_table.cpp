@@ -124,6 +124,55 @@ struct Table {
                 }
             }
         }
+        resolveOpposites();
+    }
+
+    /// Reads the "Opposite" column: each name is "Class.MetaName" of a
+    /// property that Class owns, typed so that it holds this property's
+    /// owner, and naming this property back.
+    void resolveOpposites() {
+        for (PropertyInfo& p : properties) {
+            const char* text = meta::kOwnRows[p.globalId].opposite;
+            std::size_t n = 0;
+            for (std::size_t i = 0; text[i] != '\0';) {
+                while (text[i] == ' ') ++i;
+                const std::size_t b = i;
+                while (text[i] != '\0' && text[i] != ' ') ++i;
+                if (b == i) break;
+                const std::string word(text + b, i - b);
+                const PropertyInfo* q = ownNamed(word);
+                const std::string where = std::string(classes[static_cast<std::size_t>(p.owner)].name) + "." + p.name;
+                if (q == nullptr || !p.isReference() || !q->isReference() || n == PropertyInfo::kMaxOpposites) {
+                    problems.push_back("the opposite " + word + " of " + where + " is no reference property of its class");
+                    continue;
+                }
+                if (!classes[static_cast<std::size_t>(q->owner)].conformsTo(p.refType) ||
+                    !classes[static_cast<std::size_t>(p.owner)].conformsTo(q->refType))
+                    problems.push_back("the opposite " + word + " of " + where + " does not hold its type");
+                p.opposites[n++] = q;
+            }
+        }
+        for (const PropertyInfo& p : properties)
+            for (const PropertyInfo* q : p.opposites) {
+                if (q == nullptr) break;
+                bool back = false;
+                for (const PropertyInfo* r : q->opposites) back = back || r == &p;
+                if (!back)
+                    problems.push_back(std::string(classes[static_cast<std::size_t>(q->owner)].name) + "." + q->name +
+                                       " does not name " + classes[static_cast<std::size_t>(p.owner)].name + "." +
+                                       p.name + " as its opposite");
+            }
+    }
+
+    /// The property "Class.MetaName" names among Class's own, or null.
+    const PropertyInfo* ownNamed(const std::string& qualified) const {
+        const std::size_t dot = qualified.find('.');
+        if (dot == std::string::npos) return nullptr;
+        for (const MetaclassInfo& c : classes)
+            if (std::strlen(c.name) == dot && qualified.compare(0, dot, c.name) == 0)
+                for (const PropertyInfo* q : c.own)
+                    if (qualified.compare(dot + 1, std::string::npos, q->name) == 0) return q;
+        return nullptr;
     }
 };
 
@@ -133,6 +182,14 @@ const Table& table() {
 }
 
 } // namespace
+
+const PropertyInfo* PropertyInfo::oppositeFor(const MetaclassInfo& valueClass) const {
+    for (const PropertyInfo* q : opposites) {
+        if (q == nullptr) break;
+        if (valueClass.slotOfGlobal[q->globalId] >= 0) return q;  // the class has the property: it conforms
+    }
+    return nullptr;
+}
 
 bool MetaclassInfo::conformsTo(MetaclassId other) const {
     if (other == id) return true;

@@ -677,7 +677,10 @@ void ObjectBase::releaseLast() const {
         dying_ = false;
         --refCount_;
     }
-    if (slotRefs_ == 0) unreferenced();
+    // Slots that name an object anchoring its model lie in that model (a
+    // reference from another model holds that model's Model object), so
+    // they go with the model and do not keep it.
+    if (slotRefs_ == 0 || anchorsModel_) unreferenced();
     else maybeDelete();
 }
 
@@ -846,16 +849,6 @@ std::string textOfSlot(const ObjectBase& o, Deviant d, const char* name) {
     return t != nullptr ? *t : std::string();
 }
 
-std::string nameOf(const ObjectBase& o, Deviant d) {
-    int slot = o.metaclass().slotOfName("Name");
-    if (slot < 0) return std::string();
-    const ObjectState& s = o.readState(d);
-    const auto& vals = s.slots[static_cast<std::size_t>(slot)];
-    if (vals.empty()) return std::string();
-    const auto* t = std::get_if<std::string>(&vals.front());
-    return t != nullptr ? *t : std::string();
-}
-
 /// Values of the derived properties the library computes; false when the
 /// property is stored like any other.
 bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::vector<Value>& out) {
@@ -890,12 +883,7 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
         return true;
     }
     if (nameIs(p, "QualifiedName")) {
-        std::string q = nameOf(o, d);
-        for (ObjectBase* ns = owner; ns != nullptr; ns = ns->container(d)) {
-            if (!ns->metaclass().conformsTo(MetaclassId::NamedElement) || ns->metaclass().conformsTo(MetaclassId::Model)) break;
-            q = nameOf(*ns, d) + "::" + q;
-        }
-        out.emplace_back(q);
+        out.emplace_back(qualifiedName(o, d, "::"));
         return true;
     }
     if (nameIs(p, "Uri")) {  // an object's address: its model's URI and its place in the model
@@ -918,6 +906,19 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
                 out.emplace_back(SlotRef(x));
         return true;
     }
+    if (nameIs(p, "Member") || nameIs(p, "ImportedMember")) {
+        for (ObjectBase* m : nameIs(p, "Member") ? membersOf(o, d) : importedMembersOf(o, d)) out.emplace_back(SlotRef(m));
+        return true;
+    }
+    if (nameIs(p, "EndType")) {  // the types of the member ends, in their order, each once
+        for (const Value& end : o.values(d, o.slotForName("MemberEnd"))) {
+            const ObjectBase& e = *std::get<SlotRef>(end).get();
+            Value type = e.firstValue(d, e.slotForName("Type"));
+            if (std::holds_alternative<SlotRef>(type) && std::find(out.begin(), out.end(), type) == out.end())
+                out.push_back(std::move(type));
+        }
+        return true;
+    }
     // Unions over other properties of the same object, optionally filtered by class.
     struct Union {
         const char* name;
@@ -926,12 +927,13 @@ bool derivedValues(const ObjectBase& o, Deviant d, const PropertyInfo& p, std::v
     };
     static const Union unions[] = {
         {"Attribute", {"OwnedAttribute", nullptr, nullptr}, MetaclassId::Count},
-        {"Feature", {"OwnedAttribute", "OwnedOperation", nullptr}, MetaclassId::Count},
-        {"Member", {"OwnedMember", nullptr, nullptr}, MetaclassId::Count},
+        {"Feature", {"OwnedAttribute", "OwnedOperation", "OwnedEnd"}, MetaclassId::Count},
         {"OwnedType", {"PackagedElement", nullptr, nullptr}, MetaclassId::Type},
         {"NestedPackage", {"PackagedElement", nullptr, nullptr}, MetaclassId::Package},
         {"OwnedStereotype", {"PackagedElement", nullptr, nullptr}, MetaclassId::Stereotype},
-        {"RelatedElement", {"Source", "Target", nullptr}, MetaclassId::Count},
+        // An association relates the types of its ends.
+        {"RelatedElement", {"Source", "Target", "EndType"}, MetaclassId::Count},
+        {"RedefinedElement", {"RedefinedOperation", "RedefinedProperty", nullptr}, MetaclassId::Count},
         // A directed relationship's ends, by kind: an import goes from the
         // importing namespace to what it imports, a merge from the receiving
         // package to the merged one.
@@ -1078,6 +1080,8 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals, b
     readState(deviant);
     if (!p.isMultiValued() && vals.size() > 1) raise("Cannot store several values in the single-valued property " + describe(*this, p));
     checkNewValues(deviant, p, vals, acrossModels);
+    const EndChange ends = endChangeOf(p, readState(deviant).slots[static_cast<std::size_t>(slot)], vals);
+    if (!ends.empty()) checkOppositeEnds(*this, deviant, p, ends);
     if (p.isComposite()) {
         // Children leaving this slot lose their owner; new ones leave their old owner.
         std::vector<Value> old = readState(deviant).slots[static_cast<std::size_t>(slot)];
@@ -1091,6 +1095,7 @@ void ObjectBase::setValues(Deviant deviant, int slot, std::vector<Value> vals, b
         for (const Value& v : vals) adoptChild(deviant, slot, v, held.count(std::get<SlotRef>(v).get()) != 0);
     }
     writeState(deviant).slots.set(static_cast<std::size_t>(slot), std::move(vals));
+    if (!ends.empty()) keepOppositeEnds(*this, deviant, p, ends);
 }
 
 void ObjectBase::adoptChild(Deviant deviant, int slot, const Value& v, bool inSlotAlready) {
@@ -1103,6 +1108,7 @@ void ObjectBase::adoptChild(Deviant deviant, int slot, const Value& v, bool inSl
             const SlotValues pv = previous->readState(deviant).slots[i];
             if (std::find(pv.begin(), pv.end(), v) == pv.end()) continue;
             previous->writeState(deviant).slots.removeIf(i, [&](const Value& x) { return x == v; });
+            keepOppositeEnds(*previous, deviant, *pc.slots[i], EndChange{{child}, {}});
         }
     }
     if (child->readState(deviant).owner != this) child->writeState(deviant).owner = this;
@@ -1118,6 +1124,10 @@ void ObjectBase::insertValues(Deviant deviant, int slot, std::size_t index, std:
     if (!p.isMultiValued() && held + vals.size() > 1)
         raise("Cannot store several values in the single-valued property " + describe(*this, p));
     checkNewValues(deviant, p, vals, false);
+    EndChange ends;
+    if (p.hasOpposite())
+        for (const Value& v : vals) ends.added.push_back(std::get<SlotRef>(v).get());
+    if (!ends.empty()) checkOppositeEnds(*this, deviant, p, ends);
     if (p.isUnique())
         for (const Value& v : vals) {
             // A composite slot holds only children this object owns: one
@@ -1129,6 +1139,7 @@ void ObjectBase::insertValues(Deviant deviant, int slot, std::size_t index, std:
         for (const Value& v : vals) adoptChild(deviant, slot, v, false);
     const ListChange change{s, index, vals.data(), vals.size(), true};
     writeState(deviant, &change).slots.insertAt(s, index, vals.data(), vals.size());
+    if (!ends.empty()) keepOppositeEnds(*this, deviant, p, ends);
 }
 
 void ObjectBase::removeValues(Deviant deviant, int slot, std::size_t index, std::size_t count) {
@@ -1139,6 +1150,9 @@ void ObjectBase::removeValues(Deviant deviant, int slot, std::size_t index, std:
         raise("Cannot remove " + std::to_string(count) + " values from " + std::to_string(index) + " of the " +
               std::to_string(cur.size()) + " values of the property " + describe(*this, p));
     if (count == 0) return;
+    EndChange ends;  // the properties with an opposite hold each value once
+    if (p.hasOpposite())
+        for (std::size_t i = index; i < index + count; ++i) ends.removed.push_back(std::get<SlotRef>(cur[i]).get());
     if (p.isComposite()) {
         // Children leaving lose their owner, unless they stay in the slot.
         std::vector<ObjectBase*> leaving;
@@ -1156,6 +1170,7 @@ void ObjectBase::removeValues(Deviant deviant, int slot, std::size_t index, std:
     }
     const ListChange change{s, index, readState(deviant).slots[s].data() + index, count, false};
     writeState(deviant, &change).slots.eraseAt(s, index, count);
+    if (!ends.empty()) keepOppositeEnds(*this, deviant, p, ends);
 }
 
 void ObjectBase::addValue(Deviant deviant, int slot, Value value) {
@@ -1182,8 +1197,10 @@ void ObjectBase::destroyIn(Deviant deviant) {
             const SlotValues cur = owner->readState(deviant).slots[i];
             if (std::find_if(cur.begin(), cur.end(), isSelf) == cur.end()) continue;
             owner->writeState(deviant).slots.removeIf(i, isSelf);
+            keepOppositeEnds(*owner, deviant, *oc.slots[i], EndChange{{this}, {}});
         }
     }
+    leaveOppositeEnds(*this, deviant);
     ObjectState& s = writeState(deviant);
     s.alive = false;
     s.owner = nullptr;

@@ -399,6 +399,31 @@ Sequence<Object> makeSlotSequence(ObjectBase& object, Deviant deviant, int slot,
     return Sequence<Object>(new SlotSequence(object, slot, readOnly), deviant);
 }
 
+namespace {
+/// Texts a query answers (read-only).
+class TextListSequence final : public IndexedSequence {
+public:
+    explicit TextListSequence(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+
+    std::vector<Generic::Ref> load(Deviant) const override {
+        std::vector<Generic::Ref> out;
+        out.reserve(texts_.size());
+        for (const std::string& t : texts_) out.push_back(Generic::makeValueRef(String(t)));
+        return out;
+    }
+    void store(Deviant, std::vector<Generic::Ref>) override { q7rAssertAlways("Cannot change the answer of a query"); }
+    bool sameElement(const Generic::Ref& a, const Generic::Ref& b) const override {
+        if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+        return Generic::valueOf<String>(a) == Generic::valueOf<String>(b);
+    }
+
+private:
+    std::vector<std::string> texts_;
+};
+} // namespace
+
+Generic::SequenceIntf* makeTextListSequence(const std::vector<std::string>& texts) { return new TextListSequence(texts); }
+
 Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects) {
     std::vector<Generic::Ref> refs;
     refs.reserve(objects.size());

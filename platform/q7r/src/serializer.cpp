@@ -1420,6 +1420,16 @@ public:
     /// its turn).
     bool commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false) {
         if (first == last) return true;
+        // Only an object that names others can hold one end of a relation.
+        bool names = false;
+        for (const SlotItem* k = first; k < last && !names; ++k) names = k->kind != SlotItem::Parsed;
+        const bool committed = commitValues(f, o, first, last, orLater);
+        if (committed && names) holders_.emplace_back(&f, o.made);
+        return committed;
+    }
+
+private:
+    bool commitValues(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater) {
         // Grouped by slot, stably: a slot's values keep the file's order.
         auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
         if (last - first > 16) {
@@ -1568,6 +1578,17 @@ private:
         return true;
     }
 
+public:
+    /// The objects of `f` given values that name others, in commit order.
+    std::vector<ObjectBase*> holdersOf(const LoadedFile& f) const {
+        std::vector<ObjectBase*> out;
+        for (const auto& [file, object] : holders_)
+            if (file == &f) out.push_back(object);
+        return out;
+    }
+
+private:
+    std::vector<std::pair<const LoadedFile*, ObjectBase*>> holders_;
     std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
     std::vector<std::size_t> storedSlots_;
 };
@@ -2198,6 +2219,15 @@ public:
                 loader_.writer().commit(f, f.objects[d.object], first, last);
             }
             f.deferredItems.clear();
+        }
+        // A file may carry one end of a relation only (one written before
+        // both ends were kept): the other end follows.
+        for (const std::unique_ptr<LoadedFile>& file : loader_.files()) {
+            try {
+                internal::completeOppositeEnds(loader_.writer().holdersOf(*file), file->model.getDeviant());
+            } catch (const Exception& e) {
+                refuse(*file, e.what());
+            }
         }
     }
 

@@ -31,6 +31,12 @@ void refuseReadOnly(const ObjectBase& o, int slot) {
         raise(std::string("Cannot change the read-only property ") + p.name + " of " + o.metaclass().name);
 }
 
+/// A property that holds exactly one value has nothing a remove could take.
+void refuseRemoveOfOneToOne(const ObjectBase& o, int slot) {
+    const PropertyInfo& p = o.slotProperty(slot);
+    if (p.lower == 1 && p.upper == 1) raise("Cannot invoke remove on a 1..1 property!");
+}
+
 Value objectValue(const Object& value) {
     ObjectBase* v = objectBaseOf(value.getImpl());
     if (v == nullptr) throwNullRef();
@@ -209,10 +215,14 @@ void setEnum(ObjectBase& object, Deviant deviant, const char* property, std::int
 }
 
 std::string qualifiedName(const ObjectBase& object, Deviant deviant, const std::string& separator) {
+    // No qualified name without a name, or when an enclosing one has none.
     std::string q = textOf(object, deviant, "Name");
+    if (q.empty()) return q;
     for (ObjectBase* ns = object.container(deviant); ns != nullptr; ns = ns->container(deviant)) {
         if (!ns->metaclass().conformsTo(MetaclassId::NamedElement) || ns->metaclass().conformsTo(MetaclassId::Model)) break;
-        q = textOf(*ns, deviant, "Name") + separator + q;
+        const std::string name = textOf(*ns, deviant, "Name");
+        if (name.empty()) return std::string();
+        q = name + separator + q;
     }
     return q;
 }
@@ -265,12 +275,14 @@ void setOrAddTo(ObjectBase& object, Deviant deviant, const std::string& property
 void clearValuesOf(ObjectBase& object, Deviant deviant, const std::string& property) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
+    refuseRemoveOfOneToOne(object, slot);
     object.clearSlot(deviant, slot);
 }
 
 void removeValueFrom(ObjectBase& object, Deviant deviant, const std::string& property, const Object& value) {
     int slot = object.slotForName(property);
     refuseReadOnly(object, slot);
+    refuseRemoveOfOneToOne(object, slot);
     Value v = slotValueOf(object, slot, value);
     const SlotValues held = object.readState(deviant).slots[static_cast<std::size_t>(slot)];
     auto it = std::find(held.begin(), held.end(), v);
@@ -336,10 +348,43 @@ std::vector<ObjectBase*> namespacesOf(const ObjectBase& element, Deviant deviant
     return out;
 }
 
+namespace {
+/// The types of a behavioral feature's parameters, in order.
+std::vector<const ObjectBase*> parameterTypesOf(const ObjectBase& feature, Deviant deviant) {
+    std::vector<const ObjectBase*> out;
+    for (const Value& v : feature.values(deviant, feature.slotForName("OwnedParameter"))) {
+        const ObjectBase& parameter = *std::get<SlotRef>(v).get();
+        const Value type = parameter.firstValue(deviant, parameter.slotForName("Type"));
+        const auto* r = std::get_if<SlotRef>(&type);
+        out.push_back(r != nullptr ? r->get() : nullptr);
+    }
+    return out;
+}
+
+/// Two elements whose names collide: behavioral features are told apart
+/// by the types of their parameters.
+bool sameSignature(const ObjectBase& a, const ObjectBase& b, Deviant deviant) {
+    if (!a.metaclass().conformsTo(MetaclassId::BehavioralFeature) || !b.metaclass().conformsTo(MetaclassId::BehavioralFeature))
+        return true;
+    return parameterTypesOf(a, deviant) == parameterTypesOf(b, deviant);
+}
+
+bool relatedKinds(const ObjectBase& a, const ObjectBase& b) {
+    return a.metaclass().conformsTo(b.metaclassId()) || b.metaclass().conformsTo(a.metaclassId());
+}
+} // namespace
+
 bool distinguishable(const ObjectBase& a, const ObjectBase& b, Deviant deviant) {
-    const bool sameKind = a.metaclass().conformsTo(b.metaclassId()) || b.metaclass().conformsTo(a.metaclassId());
-    if (!sameKind) return true;
-    return textOf(a, deviant, "Name") != textOf(b, deviant, "Name");
+    if (!relatedKinds(a, b)) return true;
+    return textOf(a, deviant, "Name") != textOf(b, deviant, "Name") || !sameSignature(a, b, deviant);
+}
+
+bool distinguishableIn(const ObjectBase& a, const ObjectBase& b, const ObjectBase& ns, Deviant deviant) {
+    if (!relatedKinds(a, b)) return true;
+    const std::vector<std::string> mine = namesOfMemberIn(ns, deviant, a), theirs = namesOfMemberIn(ns, deviant, b);
+    bool shared = false;
+    for (const std::string& n : mine) shared = shared || std::find(theirs.begin(), theirs.end(), n) != theirs.end();
+    return !shared || !sameSignature(a, b, deviant);
 }
 
 std::vector<ObjectBase*> ownedMembersOf(const ObjectBase& ns, Deviant deviant) {
@@ -382,6 +427,39 @@ bool consistentOperations(const ObjectBase& operation, Deviant deviant, const Ob
         }
         if (!specialises(*theirType, *mineType, redefineeDeviant)) return false;
     }
+    return true;
+}
+
+namespace {
+/// A multiplicity element's bounds as UML reads them: 1 where none is set,
+/// the upper one -1 for unlimited.
+std::int64_t lowerBoundOf(const ObjectBase& element, Deviant deviant) {
+    const Value v = valueNamed(element, deviant, "Lower");
+    return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 1;
+}
+std::int64_t upperBoundOf(const ObjectBase& element, Deviant deviant) {
+    const Value v = valueNamed(element, deviant, "Upper");
+    if (!std::holds_alternative<std::int64_t>(v)) return 1;
+    const auto word = static_cast<std::uint32_t>(std::get<std::int64_t>(v));
+    return word == UnlimitedNatural::kUnlimitedWord ? -1 : static_cast<std::int64_t>(word);
+}
+bool flagOf(const ObjectBase& element, Deviant deviant, const char* property) {
+    const Value v = valueNamed(element, deviant, property);
+    return std::holds_alternative<bool>(v) && std::get<bool>(v);
+}
+} // namespace
+
+bool consistentProperties(const ObjectBase& property, Deviant deviant, const ObjectBase& redefinee,
+                          Deviant redefineeDeviant) {
+    if (!redefinee.metaclass().conformsTo(MetaclassId::Property)) return false;
+    const ObjectBase* mineType = typeOf(property, deviant);
+    const ObjectBase* theirType = typeOf(redefinee, redefineeDeviant);
+    if (mineType != nullptr && (theirType == nullptr || !specialises(*theirType, *mineType, redefineeDeviant))) return false;
+    const std::int64_t upper = upperBoundOf(property, deviant), theirUpper = upperBoundOf(redefinee, redefineeDeviant);
+    if (lowerBoundOf(redefinee, redefineeDeviant) < lowerBoundOf(property, deviant)) return false;
+    if (upper >= 0 && (theirUpper < 0 || theirUpper > upper)) return false;
+    for (const char* flag : {"IsComposite", "IsDerived"})
+        if (flagOf(property, deviant, flag) && !flagOf(redefinee, redefineeDeviant, flag)) return false;
     return true;
 }
 
@@ -548,6 +626,16 @@ std::vector<ObjectBase*> inheritedMembersOf(const ObjectBase& classifier, Devian
             if (visibleFrom(classifier, deviant, *m) && std::find(out.begin(), out.end(), m) == out.end())
                 out.push_back(m);
     if (classifier.metaclass().conformsTo(MetaclassId::DataType)) return notHiddenBy(classifier, deviant, out);
+    return notRedefinedBy(classifier, deviant, out);
+}
+
+std::vector<ObjectBase*> notRedefinedBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited) {
+    std::vector<ObjectBase*> redefined;
+    for (ObjectBase* own : ownedMembersOf(owner, readable(owner, deviant)))
+        for (ObjectBase* r : referencesNamed(*own, readable(*own, deviant), "RedefinedElement")) redefined.push_back(r);
+    std::vector<ObjectBase*> out;
+    for (ObjectBase* c : inherited)
+        if (std::find(redefined.begin(), redefined.end(), c) == redefined.end()) out.push_back(c);
     return out;
 }
 
@@ -602,6 +690,70 @@ std::vector<ObjectBase*> visibleMembersOf(const ObjectBase& package, Deviant dev
                 packages.push_back(imported);
         }
     }
+    return out;
+}
+
+namespace {
+void namesOfMemberInto(const ObjectBase& ns, Deviant deviant, const ObjectBase& element, std::vector<std::string>& out,
+                       std::vector<const ObjectBase*>& asked) {
+    if (std::find(asked.begin(), asked.end(), &ns) != asked.end()) return;  // a cycle of imports
+    asked.push_back(&ns);
+    const Deviant d = readable(ns, deviant);
+    auto add = [&out](std::string name) {
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    };
+    const std::vector<ObjectBase*> owned = ownedMembersOf(ns, d);
+    if (std::find(owned.begin(), owned.end(), &element) != owned.end()) {
+        add(textOf(element, readable(element, d), "Name"));
+        return;
+    }
+    // Imported by name: under the alias where the import gives one.
+    bool imported = false;
+    for (ObjectBase* import : referencesNamed(ns, d, "ElementImport")) {
+        if (referenceNamed(*import, d, "ImportedElement") != &element) continue;
+        imported = true;
+        const std::string alias = textOf(*import, d, "Alias");
+        add(alias.empty() ? textOf(element, readable(element, d), "Name") : alias);
+    }
+    if (imported) return;
+    for (ObjectBase* import : referencesNamed(ns, d, "PackageImport"))
+        if (ObjectBase* package = referenceNamed(*import, d, "ImportedPackage")) {
+            const std::vector<ObjectBase*> visible = visibleMembersOf(*package, deviant);
+            if (std::find(visible.begin(), visible.end(), &element) != visible.end())
+                namesOfMemberInto(*package, deviant, element, out, asked);
+        }
+}
+} // namespace
+
+std::vector<std::string> namesOfMemberIn(const ObjectBase& ns, Deviant deviant, const ObjectBase& element) {
+    std::vector<std::string> out;
+    std::vector<const ObjectBase*> asked;
+    namesOfMemberInto(ns, deviant, element, out, asked);
+    return out;
+}
+
+std::vector<ObjectBase*> importedMembersOf(const ObjectBase& ns, Deviant deviant) {
+    const Deviant d = readable(ns, deviant);
+    std::vector<ObjectBase*> candidates;
+    for (ObjectBase* import : referencesNamed(ns, d, "ElementImport"))
+        addOnce(candidates, referenceNamed(*import, d, "ImportedElement"));
+    for (ObjectBase* import : referencesNamed(ns, d, "PackageImport"))
+        if (ObjectBase* imported = referenceNamed(*import, d, "ImportedPackage"))
+            for (ObjectBase* e : visibleMembersOf(*imported, deviant)) addOnce(candidates, e);
+    // An element the namespace owns is its own member, not an import.
+    const std::vector<ObjectBase*> owned = ownedMembersOf(ns, d);
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](ObjectBase* c) { return std::find(owned.begin(), owned.end(), c) != owned.end(); }),
+                     candidates.end());
+    return withoutCollisions(candidates, owned, d);
+}
+
+std::vector<ObjectBase*> membersOf(const ObjectBase& ns, Deviant deviant) {
+    const Deviant d = readable(ns, deviant);
+    std::vector<ObjectBase*> out = ownedMembersOf(ns, d);
+    for (ObjectBase* m : importedMembersOf(ns, deviant)) addOnce(out, m);
+    if (ns.metaclass().conformsTo(MetaclassId::Classifier))
+        for (ObjectBase* m : inheritedMembersOf(ns, deviant)) addOnce(out, m);
     return out;
 }
 

@@ -65,7 +65,7 @@ struct Row {
 
 #define Q7R_METACLASS(Name, IsAbstract, Supers) \
     Row{Kind::Class, #Name, IsAbstract, Supers, 0, "", "", 0, 0, 0u, ""},
-#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags) \
+#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags, Opposite) \
     Row{Kind::Own, #Class, false, "", Index, MetaName, Type, Lower, Upper, static_cast<unsigned>(Flags), ""},
 #define Q7R_INHERITED(Class, Index, MetaName, DefiningClass) \
     Row{Kind::Inherited, #Class, false, "", Index, MetaName, "", 0, 0, 0u, #DefiningClass},

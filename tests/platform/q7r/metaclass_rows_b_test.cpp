@@ -54,7 +54,7 @@ const std::vector<ClassRow>& classRows() {
 
 const std::vector<PropRow>& propRows() {
     static const std::vector<PropRow> rows = {
-#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags) \
+#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags, Opposite) \
     PropRow{#Class, Index, MetaName, true, Type, Lower, Upper, static_cast<unsigned>(Flags), ""},
 #define Q7R_INHERITED(Class, Index, MetaName, DefiningClass) \
     PropRow{#Class, Index, MetaName, false, "", 0, 0, 0u, #DefiningClass},

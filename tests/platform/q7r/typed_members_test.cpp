@@ -214,7 +214,9 @@ TEST_F(TypedMembersTest, NamespaceAndNamedElementQueries) {
     ASSERT_EQ(2, spaces.size());
     EXPECT_TRUE(spaces.at(1) == inner);
     EXPECT_TRUE(spaces.at(2) == outer);
-    EXPECT_FALSE(a.isDistinguishableFrom(twin, inner).value());
+    // Told apart by the names they have in the namespace: the twin is no
+    // member of `inner` yet, so it has none there (it collides below).
+    EXPECT_TRUE(a.isDistinguishableFrom(twin, inner).value());
     EXPECT_TRUE(a.isDistinguishableFrom(b, inner).value());
     EXPECT_TRUE(a.isDistinguishableFrom(inner, inner).value());  // other kind
     EXPECT_TRUE(inner.membersAreDistinguishable().value());
@@ -242,6 +244,7 @@ TEST_F(TypedMembersTest, NamespaceAndNamedElementQueries) {
     EXPECT_EQ(2, inner.excludeCollisions(candidates).size());
     inner.setOrAdd("PackagedElement", twin);
     EXPECT_FALSE(inner.membersAreDistinguishable().value());
+    EXPECT_FALSE(a.isDistinguishableFrom(twin, inner).value());
 }
 
 TEST_F(TypedMembersTest, ReturnResultGivesOnlyTheReturnParameters) {

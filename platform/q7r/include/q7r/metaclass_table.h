@@ -50,6 +50,7 @@ struct OwnRow {
     int lower;
     int upper;
     unsigned flags;
+    const char* opposite;
 };
 
 /// One entry of a class's meta-property list (own or inherited).
@@ -66,13 +67,13 @@ inline constexpr MetaclassRow kMetaclassRows[] = {
 };
 
 inline constexpr OwnRow kOwnRows[] = {
-#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags) \
-    {MetaclassId::Class, Index, MetaName, Type, Lower, Upper, Flags},
+#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags, Opposite) \
+    {MetaclassId::Class, Index, MetaName, Type, Lower, Upper, Flags, Opposite},
 #include <q7r/metaclasses.def>
 };
 
 inline constexpr ListRow kListRows[] = {
-#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags) \
+#define Q7R_OWN(Class, Index, MetaName, Type, Lower, Upper, Flags, Opposite) \
     {MetaclassId::Class, Index, MetaName, MetaclassId::Class},
 #define Q7R_INHERITED(Class, Index, MetaName, DefiningClass) \
     {MetaclassId::Class, Index, MetaName, MetaclassId::DefiningClass},
@@ -171,6 +172,8 @@ enum class ValueKind : std::uint8_t {
     Reference,    // a metaclass
 };
 
+struct MetaclassInfo;
+
 /// One property a class defines itself (a Q7R_OWN row), resolved.
 struct PropertyInfo {
     std::size_t globalId;  // position in meta::kOwnRows
@@ -183,6 +186,10 @@ struct PropertyInfo {
     unsigned flags;
     ValueKind kind;
     MetaclassId refType;   // for Reference; Count otherwise
+    /// The other ends of a reference property (the "Opposite" column), each
+    /// for the values of its owner's class; null past the last.
+    static constexpr std::size_t kMaxOpposites = 2;
+    const PropertyInfo* opposites[kMaxOpposites] = {};
 
     bool isMultiValued() const { return upper < 0 || upper > 1; }
     bool isReadOnly() const { return (flags & Q7R_F_READONLY) != 0; }
@@ -191,6 +198,10 @@ struct PropertyInfo {
     bool isUnique() const { return (flags & Q7R_F_UNIQUE) != 0; }
     bool isOrdered() const { return (flags & Q7R_F_ORDERED) != 0; }
     bool isReference() const { return kind == ValueKind::Reference; }
+    bool hasOpposite() const { return opposites[0] != nullptr; }
+    /// The end that holds an owner back in a value of class `valueClass`, or
+    /// null when the value's class has none.
+    const PropertyInfo* oppositeFor(const MetaclassInfo& valueClass) const;
     /// Whether the property holds what an object is: every stored property
     /// but a model's own address (a model read from a file has that file as
     /// its address, wherever it was written from). A file carries these, and

@@ -563,6 +563,33 @@ SlotRef::~SlotRef() {
     if (object_ != nullptr) object_->slotDecRef();
 }
 
+/// What one change of a reference slot took out and put in, for the
+/// objects at the other ends (opposite_ends.cpp). Every mutation of a slot
+/// whose property has an opposite reports its change here, so that the
+/// other end follows in the same change.
+struct EndChange {
+    std::vector<ObjectBase*> removed;
+    std::vector<ObjectBase*> added;
+    bool empty() const noexcept { return removed.empty() && added.empty(); }
+};
+
+/// The change from `before` to `after` of a slot of property `p`: nothing
+/// unless `p` has an opposite.
+EndChange endChangeOf(const PropertyInfo& p, SlotValues before, const std::vector<Value>& after);
+/// Refuses, before anything is written, a change of `object`'s slot of `p`
+/// whose other ends could not follow (an object that would come to contain
+/// one of its own containers).
+void checkOppositeEnds(const ObjectBase& object, Deviant deviant, const PropertyInfo& p, const EndChange& change);
+/// After `object`'s slot of `p` changed: each object taken out stops
+/// holding `object` at its end, each one put in holds it there (taking it
+/// from whatever a single-valued end held before).
+void keepOppositeEnds(ObjectBase& object, Deviant deviant, const PropertyInfo& p, const EndChange& change);
+/// An object about to be destroyed leaves the other ends of its references.
+void leaveOppositeEnds(ObjectBase& object, Deviant deviant);
+/// After a reader stored values without the other ends: every end of the
+/// objects' references that misses its object gets it, each once.
+void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant);
+
 /// The deviant in which an object reached from `from` is seen: `from` for
 /// an object of the deviant's own model, the root of its own model for an
 /// object of another (what a reference into another file leads to).

@@ -378,8 +378,8 @@ struct ImmutableMembers<MetaclassId::Classifier, Self, Next> : Next {
     /// An own member is always visible; any other element unless private. A
     /// null element raises.
     Boolean hasVisibilityOf(const ImmutableNamedElement& n) const;
-    /// What this classifier inherits of `inhs`: all of it (a snapshot). A
-    /// null sequence gives a null sequence.
+    /// What this classifier inherits of `inhs`: all of it but what an own
+    /// member redefines (a snapshot). A null sequence gives a null sequence.
     ImmutableSequence<ImmutableNamedElement> inherit(const ImmutableSequence<ImmutableNamedElement>& inhs) const;
     /// Whether `c` may be a general of this classifier: this classifier's
     /// metaclass is, or specialises, that of `c`. A null `c` raises.
@@ -451,8 +451,10 @@ struct MutableMembers<MetaclassId::MultiplicityElement, Self, Next> : Next {
 // ---- Namespace queries ----
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::Namespace, Self, Next> : Next {
-    /// The names under which `element` is a member here (its name when it is
-    /// an owned member; empty otherwise).
+    /// The names under which `element` is a member here: its name when it is
+    /// an owned member, else the alias (or name) of each element import of
+    /// it, else its names in the packages whose imports make it visible;
+    /// empty otherwise.
     ImmutableSequence<String> getNamesOfMember(const ImmutableNamedElement& element) const;
     /// The elements of `imports` that collide with no owned member and with
     /// no other element of `imports`.
@@ -461,7 +463,8 @@ struct ImmutableMembers<MetaclassId::Namespace, Self, Next> : Next {
     /// The elements of `imports` distinguishable from every other one.
     ImmutableSequence<ImmutablePackageableElement> excludeCollisions(
         const ImmutableSequence<ImmutablePackageableElement>& imports) const;
-    /// Every pair of owned members is distinguishable.
+    /// Every pair of owned members is distinguishable (behavioral features
+    /// of one name by the types of their parameters).
     Boolean membersAreDistinguishable() const;
 };
 
@@ -471,14 +474,16 @@ struct ImmutableMembers<MetaclassId::NamedElement, Self, Next> : Next {
     String getName() const;
     Boolean hasName() const;
     VisibilityKind getVisibility() const;
-    /// Names of the enclosing namespaces and this element, joined by "::".
+    /// Names of the enclosing namespaces and this element, joined by "::";
+    /// empty when this element or an enclosing namespace has no name.
     String getQualifiedName() const;
     String getQualifiedNameWithSeperator(const String& separator) const;
     static String separator() { return String("::"); }
     /// The enclosing namespaces, nearest first.
     ImmutableSequence<ImmutableNamespace> allNamespaces() const;
-    /// Different kinds (neither conforms to the other) or different names;
-    /// true for a null `other`.
+    /// Different kinds (neither conforms to the other), or no name in common
+    /// as members of `ns` (their own names without one), or behavioral
+    /// features with parameters of other types; true for a null `other`.
     Boolean isDistinguishableFrom(const ImmutableNamedElement& other, const ImmutableNamespace& ns) const;
 };
 
@@ -538,11 +543,13 @@ struct MutableMembers<MetaclassId::ClassObject, Self, Next> : Next {
 template <class Self, class Next>
 struct ImmutableMembers<MetaclassId::RedefinableElement, Self, Next> : Next {
     /// Whether redefining this element by `redefinee` is consistent: for an
-    /// operation the operation rule (see Operation); false for every other
-    /// element and for a null redefinee.
+    /// operation the operation rule (see Operation); for a property, a
+    /// property redefinee whose type conforms to this one's, whose bounds lie
+    /// within these, and which is composite and derived where this is; false
+    /// for every other element and for a null redefinee.
     Boolean isConsistentWith(const ImmutableRedefinableElement& redefinee) const;
-    /// Whether one of this element's redefinition contexts (its owning
-    /// classifier) is, or specialises, one of `redefined`'s; false for a
+    /// Whether this element's redefinition context (its owning classifier)
+    /// specialises `redefined`'s, the two not being the same; false for a
     /// null `redefined` and for elements without a context.
     Boolean isRedefinitionContextValid(const ImmutableRedefinableElement& redefined) const;
 };

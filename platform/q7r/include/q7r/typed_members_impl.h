@@ -67,9 +67,23 @@ Sequence<Object> makeSlotSequence(ObjectBase& object, Deviant deviant, int slot,
 Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects);
 std::vector<ObjectBase*> namespacesOf(const ObjectBase& element, Deviant deviant);
 bool distinguishable(const ObjectBase& a, const ObjectBase& b, Deviant deviant);
+/// The same, by the names the two have as members of `ns`.
+bool distinguishableIn(const ObjectBase& a, const ObjectBase& b, const ObjectBase& ns, Deviant deviant);
+/// The names `element` has as a member of `ns`: its name when `ns` owns it,
+/// else the alias (or name) of each element import of it, else its names in
+/// the packages whose imports make it visible.
+std::vector<std::string> namesOfMemberIn(const ObjectBase& ns, Deviant deviant, const ObjectBase& element);
+/// `inherited` less the members that an own member of `owner` redefines.
+std::vector<ObjectBase*> notRedefinedBy(const ObjectBase& owner, Deviant deviant, const std::vector<ObjectBase*>& inherited);
+/// An immutable sequence of texts.
+Generic::SequenceIntf* makeTextListSequence(const std::vector<std::string>& texts);
 std::vector<ObjectBase*> ownedMembersOf(const ObjectBase& ns, Deviant deviant);
 void checkObjectText(const ObjectBase& object, Deviant deviant, const std::string& text);
 bool consistentOperations(const ObjectBase& operation, Deviant deviant, const ObjectBase& redefinee,
+                          Deviant redefineeDeviant);
+/// A property `redefinee` may redefine `property`: its type conforms, its
+/// bounds lie within, and it is composite and derived where `property` is.
+bool consistentProperties(const ObjectBase& property, Deviant deviant, const ObjectBase& redefinee,
                           Deviant redefineeDeviant);
 std::vector<ObjectBase*> returnParametersOf(const ObjectBase& operation, Deviant deviant);
 std::vector<ObjectBase*> allOwnedElementsOf(const ObjectBase& element, Deviant deviant);
@@ -79,6 +93,11 @@ std::vector<ObjectBase*> allFeaturesOf(const ObjectBase& classifier, Deviant dev
 std::vector<ObjectBase*> inheritableMembersOf(const ObjectBase& classifier, Deviant deviant, const ObjectBase& heir);
 bool visibleFrom(const ObjectBase& classifier, Deviant deviant, const ObjectBase& element);
 std::vector<ObjectBase*> inheritedMembersOf(const ObjectBase& classifier, Deviant deviant);
+/// What a namespace's element and package imports bring in, less what
+/// collides with its own members or with each other.
+std::vector<ObjectBase*> importedMembersOf(const ObjectBase& ns, Deviant deviant);
+/// A namespace's owned, imported and (for a classifier) inherited members, each once.
+std::vector<ObjectBase*> membersOf(const ObjectBase& ns, Deviant deviant);
 std::vector<ObjectBase*> visibleMembersOf(const ObjectBase& package, Deviant deviant);
 ObjectBase* packagedClassNamed(const ObjectBase& package, Deviant deviant, const std::string& name);
 std::vector<ObjectBase*> subsettingContextOf(const ObjectBase& property, Deviant deviant);
@@ -315,10 +334,8 @@ Boolean ImmutableMembers<MetaclassId::MultiplicityElement, Self, Next>::includes
 template <class Self, class Next>
 ImmutableSequence<String> ImmutableMembers<MetaclassId::Namespace, Self, Next>::getNamesOfMember(
     const ImmutableNamedElement& element) const {
-    Sequence<String> names = valueSequence<String>(element, "Name", true);
-    std::vector<ObjectBase*> owned = ownedMembersOf(Q7R_SELF.base(), Q7R_SELF.getDeviant());
-    if (std::find(owned.begin(), owned.end(), &element.base()) != owned.end()) return names;
-    return ImmutableSequence<String>(makeListSequence({}), Q7R_SELF.getDeviant());
+    return ImmutableSequence<String>(
+        makeTextListSequence(namesOfMemberIn(Q7R_SELF.base(), Q7R_SELF.getDeviant(), element.base())), Q7R_SELF.getDeviant());
 }
 template <class Self, class Next>
 ImmutableSequence<ImmutablePackageableElement> ImmutableMembers<MetaclassId::Namespace, Self, Next>::importMembers(
@@ -426,9 +443,9 @@ Boolean ImmutableMembers<MetaclassId::Classifier, Self, Next>::hasVisibilityOf(c
 template <class Self, class Next>
 ImmutableSequence<ImmutableNamedElement> ImmutableMembers<MetaclassId::Classifier, Self, Next>::inherit(
     const ImmutableSequence<ImmutableNamedElement>& inhs) const {
-    Q7R_SELF.base();
+    const ObjectBase& self = Q7R_SELF.base();
     if (!inhs.isValid()) return ImmutableSequence<ImmutableNamedElement>();
-    return listOf<ImmutableNamedElement>(objectsOf(inhs), Q7R_SELF.getDeviant());
+    return listOf<ImmutableNamedElement>(notRedefinedBy(self, Q7R_SELF.getDeviant(), objectsOf(inhs)), Q7R_SELF.getDeviant());
 }
 template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::Classifier, Self, Next>::maySpecializeType(const ImmutableClassifier& c) const {
@@ -449,10 +466,13 @@ ImmutableSequence<ImmutableNamespace> ImmutableMembers<MetaclassId::NamedElement
 }
 template <class Self, class Next>
 Boolean ImmutableMembers<MetaclassId::NamedElement, Self, Next>::isDistinguishableFrom(const ImmutableNamedElement& other,
-                                                                                      const ImmutableNamespace&) const {
-    // Nothing cannot be confused with an element.
+                                                                                      const ImmutableNamespace& ns) const {
+    // Nothing cannot be confused with an element; without a namespace the
+    // elements' own names decide.
     const ObjectBase& self = Q7R_SELF.base();
-    return Boolean(other.isNull() || distinguishable(self, other.base(), Q7R_SELF.getDeviant()));
+    if (other.isNull()) return Boolean(true);
+    if (ns.isNull()) return Boolean(distinguishable(self, other.base(), Q7R_SELF.getDeviant()));
+    return Boolean(distinguishableIn(self, other.base(), ns.base(), Q7R_SELF.getDeviant()));
 }
 
 // ---- Model, read side ----

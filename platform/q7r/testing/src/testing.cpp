@@ -115,8 +115,8 @@ StereotypeObject applyStereotype(const ClassObject& base, const ImmutableStereot
     if (element.model() == nullptr) throwNullRef();
     internal::ObjectBase* made = element.model()->createObject(MetaclassId::StereotypeObject, deviant);
     made->setMetaStereotype(&stereotype.base());
+    // The base element's applied instances follow (the two are opposite ends).
     made->setValues(deviant, made->slotFor(MetaclassId::StereotypeObject, 1), {internal::Value(internal::SlotRef(&element))});
-    element.addValue(deviant, element.slotFor(MetaclassId::ClassObject, 1), internal::Value(internal::SlotRef(made)));
     return StereotypeObject(
         static_cast<NSInterface::StereotypeObjectIntf*>(made->castToMetaclass(MetaclassId::StereotypeObject)), deviant);
 }
