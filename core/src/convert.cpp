@@ -55,14 +55,23 @@ void refuseReadOnlyView(const vplx::PLXInterface& object, const vplx::PLXNameID&
     if (DeviantRegistry::isImmutableHandle(object.getHandle(className))) raise(Msg::SetReadOnly);
 }
 
-HostIterator iteratorFromHost(HostRef input) {
-    const vplx::PLXInterface* element = borrowedObjectInput(input);
-    if (element == nullptr) return HostIterator();
-    auto found = detail::registeredObject(*element, detail::rootClassName());
-    Generic::IteratorIntf* iterator = interfaceCast<Generic::IteratorIntf>(found.first);
-    if (iterator != nullptr) iterator->incRef();
-    return HostIterator(iterator, found.second);
+void refuseViewWhereChangeable(const vplx::PLXInterface& object, const char* wanted) {
+    if (DeviantRegistry::isImmutableHandle(object.getHandle(detail::rootClassName())))
+        raise(Msg::ReadOnlyView, {object.getClassName().c_str(), wanted != nullptr ? wanted : ""});
 }
+
+namespace detail {
+
+[[noreturn]] __attribute__((noinline, cold)) void raiseOtherClass(const vplx::PLXInterface& object,
+                                                                  const char* wanted) {
+    raise(Msg::OtherClass, {object.getClassName().c_str(), wanted != nullptr ? wanted : ""});
+}
+
+__attribute__((noinline, cold)) void refuseOtherClass(const vplx::PLXInterface& object, const char* wanted) {
+    if (isOfOtherClass(object)) raiseOtherClass(object, wanted);
+}
+
+} // namespace detail
 
 void announceToHost(ReferenceCountingIntf* object, Deviant deviant, bool immutable, vplx::Slot& out,
                     const vplx::PLXNameID& className) {

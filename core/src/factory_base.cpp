@@ -8,6 +8,7 @@
 #include <q7r_bx/core/messages.h>
 
 #include <cstring>
+#include <string>
 
 namespace Q7R {
 namespace bx {
@@ -45,15 +46,22 @@ void readProperty(const IntrospectiveMethods* methods, std::uint32_t index, cons
 }
 
 /// The value of a reference set. Only an empty array gives the null value
-/// that clears the property; anything else must stand for a metamodel object
-/// (the library then checks its class), else the set is refused before the
-/// library is reached, naming `method`'s argument `position` of type `type`.
+/// that clears the property; anything else must stand for a changeable
+/// metamodel object (the library then checks its metaclass), else the set is
+/// refused before the library is reached, naming `method`'s argument
+/// `position` of type `type`: a host object of another class (by the one
+/// checked conversion), and a read-only view, whose object the property
+/// would hand out changeable again.
 Object valueArgument(const qvArray* input, const char* method, std::size_t position, const char* type) {
     Object value;
     const qvKind kind = qvGetKind(input);
     if (kind == qvKindEmpty || (kind == qvKindObject && qvGetNumberOfElements(input) == 0)) return value;
     vplx::PLXInterfacePtr object = kind == qvKindObject ? objectInput(input) : vplx::PLXInterfacePtr();
-    if (object) objectFromHost(value, *object);
+    if (object && !DeviantRegistry::isImmutableHandle(object->getHandle(detail::rootClassName()))) {
+        std::pair<NSInterface::ObjectIntf*, Deviant> found;
+        if (detail::lookUpObject(*object, detail::rootClassName(), nullptr, found) == detail::Lookup::Taken)
+            value = Object(found.first, found.second);
+    }
     if (value.getImpl() == nullptr) raiseArgumentType(method, position, type);
     return value;
 }
@@ -69,6 +77,14 @@ ClassObject boundObject(const vplx::PLXInterface* object) {
     if (self.getImpl() == nullptr) raise(Msg::NullRef);
     return self;
 }
+
+/// The declared type of an accessor's object input (its first), or null
+/// for an accessor without a signature.
+const char* selfTypeOf(const vplx::factory::VplxMethod& accessor) {
+    const vplx::PLXMethodSignature* signature = accessor.signature();
+    if (signature == nullptr || signature->inputs().empty()) return nullptr;
+    return signature->inputs()[0].type.c_str();
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -82,15 +98,38 @@ Q7rbxAccessor::~Q7rbxAccessor() = default;
 
 ClassObject Q7rbxAccessor::takeObject(const vplx::Slot* inputs) const {
     vplx::PLXInterfacePtr object = objectInput(inputs[0].array());
+    // The root lookup also answers for immutable host objects: an accessor
+    // of a changeable class (a static call) takes no read-only view, whose
+    // results it would hand out changeable.
+    const char* declared = selfTypeOf(*this);
+    if (object && declared != nullptr) {
+        if (!isImmutableClassName(declared)) refuseViewWhereChangeable(*object, declared);
+        refuseOtherClassOf(*object, declared);
+    }
     return boundObject(object.get());
 }
 
+void Q7rbxAccessor::refuseOtherClassOf(const vplx::PLXInterface& object, const char* declared) const {
+    if (declaredNames_[0].empty()) {
+        declaredNames_[0] = vplx::PLXNameID(declared);
+        // "Q7R.ImmutableX" also takes the changeable "Q7R.X" of the same object.
+        std::string changeable(declared);
+        const std::size_t at = changeable.find(".Immutable");
+        if (at != std::string::npos) changeable.erase(at + 1, 9);
+        declaredNames_[1] = vplx::PLXNameID(changeable);
+    }
+    const vplx::PLXNameID objectClass = object.getClassName();
+    if (objectClass == declaredNames_[0] || objectClass == declaredNames_[1]) return;
+    if (object.getHandle(declaredNames_[0]) != nullptr || object.getHandle(declaredNames_[1]) != nullptr) return;
+    detail::refuseOtherClass(object, declared);
+}
+
 ClassObject Q7rbxAccessor::takeChangeableObject(const vplx::Slot* inputs) const {
-    ClassObject self = takeObject(inputs);
     // The root lookup also answers for immutable host objects: a mutable
     // class's setter or remover reached with one must not change it.
-    refuseReadOnlyView(*objectInput(inputs[0].array()), detail::rootClassName());
-    return self;
+    if (vplx::PLXInterfacePtr object = objectInput(inputs[0].array()))
+        refuseReadOnlyView(*object, detail::rootClassName());
+    return takeObject(inputs);
 }
 
 Q7rbxGetter::Q7rbxGetter(const char* name, vplx::factory::MethodAttributes attributes,

@@ -3,6 +3,7 @@
 // sequences.
 #include <q7r_bx/sequences/ref_conversions.h>
 
+#include <q7r_bx/core/convert.h>
 #include <q7r_bx/core/tags.h>
 
 #include <string_view>
@@ -102,12 +103,22 @@ std::pair<Generic::SequenceIntf*, Deviant> referenceSequenceFromHost(const vplx:
     void* handle = object.getHandle(className);
     if (handle == nullptr) {
         const vplx::PLXNameID objectClass = object.getClassName();
-        if (!fitsClass(objectClass, element, readOnly, immutableElements)) return {nullptr, Deviant()};
+        if (!fitsClass(objectClass, element, readOnly, immutableElements)) {
+            // The one refusal of an object input of another class (a
+            // sequence of other elements, an iterator, any object).
+            detail::refuseOtherClass(object, className.c_str());
+            return {nullptr, Deviant()};
+        }
         handle = object.getHandle(objectClass);
     }
-    if (!readOnly && DeviantRegistry::isImmutableHandle(handle)) return {nullptr, Deviant()};
+    if (!readOnly && DeviantRegistry::isImmutableHandle(handle)) {
+        refuseViewWhereChangeable(object, className.c_str());
+        return {nullptr, Deviant()};
+    }
     const auto found = DeviantRegistry::getVariantInfo(handle);
-    return {interfaceCast<Generic::SequenceIntf>(found.first), found.second};
+    Generic::SequenceIntf* sequence = interfaceCast<Generic::SequenceIntf>(found.first);
+    if (sequence == nullptr && found.first != nullptr) detail::raiseOtherClass(object, className.c_str());
+    return {sequence, found.second};
 }
 
 #define Q7RBX_DEFINE_SEQUENCE_FROM_HOST(function, hostName, SequenceType, Element, ReadOnly, ImmutableElements) \

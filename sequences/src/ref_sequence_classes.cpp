@@ -77,8 +77,14 @@ Generic::Ref elementFromHost(const vplx::Slot& in) {
     T element;
     vplx::PLXInterfacePtr object = objectInput(in.array());
     if (object) {
-        if constexpr (std::is_same_v<T, Object>) objectFromHost(element, *object);
-        else immutableObjectFromHost(element, *object);
+        // An element of changeable references is handed out changeable
+        // again ("at", the iterators): a read-only view is no such element.
+        if constexpr (std::is_same_v<T, Object>) {
+            refuseViewWhereChangeable(*object, "Q7R.Object");
+            objectFromHost(element, *object);
+        } else {
+            immutableObjectFromHost(element, *object);
+        }
     }
     return Generic::ElementTraits<T>::toRef(element);
 }
@@ -146,40 +152,43 @@ void atInvoker(const vplx::factory::impl::MethodImpl& method, const vplx::PLXCli
     });
 }
 
-/// The iterator bound to a host object (shared), looked up under the package
-/// root as for every iterator; null for an object that is no iterator.
-/// Borrowed: the host object's binding keeps it, and the input array the
-/// host object, until the call returns (an iterator body calls nothing
-/// that could delete a host object).
-HeldIterator iteratorOf(const vplx::PLXInterface& object) {
-    const auto found = detail::registeredObject(object, detail::rootClassName());
-    Generic::IteratorIntf* iterator = ValueSequenceInternal::ownIteratorOf(found.first);
-    if (iterator == nullptr) iterator = interfaceCast<Generic::IteratorIntf>(found.first);
-    return HeldIterator::borrowed(iterator, found.second);
+/// Whether an iterator of host class `objectClass` may be an iterator input
+/// of `cls`: an iterator class of the reference family over the same element
+/// kind (the generic iterator name of the kind, under which "begin", "end"
+/// and "clone" announce, and the class's own name in the common case). An
+/// iterator method reads elements through it as that kind: an iterator over
+/// read-only elements taken by a class of changeable ones would hand its
+/// elements out changeable.
+bool takesIteratorClass(const SequenceClass& cls, vplx::PLXNameID objectClass) {
+    if (objectClass == cls.ownName || objectClass == cls.iteratorName) return true;
+    const RefClassKind& kind = refClassKind(objectClass);
+    return kind.iterator && kind.immutableElements == cls.immutableElements;
 }
 
-/// Input 0 of an iterator method: shared (the host object moves); an iterator
-/// method reads elements through it, so only an iterator of a reference class
-/// with the same element kind may be it (the class itself, in the common
-/// case). A position argument of a sequence method: a clone, so the host
-/// object stays where it is. The second of "eq" / "ne": shared, and a
-/// non-iterator is a null iterator.
+/// Input 0 of an iterator method: shared (the host object moves), through
+/// the one checked iterator conversion: only an iterator of a class that
+/// takesIteratorClass accepts may be it; any other host object of the
+/// package is refused. A position argument of a sequence method: the same
+/// check, then a clone, so the host object stays where it is. The second of
+/// "eq" / "ne": shared, and anything else is a null iterator (it is at no
+/// position of this class's sequences).
 HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use) {
     const vplx::PLXInterface* object = borrowedObjectInput(in.array());
     if (object == nullptr) {
         if (use != IteratorUse::Other) bx::raise(bx::Msg::NullRef);
         return HeldIterator();
     }
-    if (use == IteratorUse::Self) {
-        // The generic iterator name of the class's element kind (under which
-        // "begin", "end" and "clone" announce) passes as its own name does.
-        const vplx::PLXNameID objectClass = object->getClassName();
-        if (objectClass != cls.ownName && objectClass != cls.iteratorName) {
-            const RefClassKind& kind = refClassKind(objectClass);
-            if (!kind.iterator || kind.immutableElements != cls.immutableElements) raise(Msg::NullRef);
-        }
-    }
-    HeldIterator shared = iteratorOf(*object);
+    const auto takes = [&cls](vplx::PLXNameID objectClass) { return takesIteratorClass(cls, objectClass); };
+    if (use == IteratorUse::Other && !takes(object->getClassName())) return HeldIterator();
+    // Borrowed: the host object's binding keeps the iterator, and the input
+    // array the host object, until the call returns (an iterator body calls
+    // nothing that could delete a host object).
+    const void* handle = object->getHandle(detail::rootClassName());
+    const auto found = DeviantRegistry::getVariantInfo(handle);
+    Generic::IteratorIntf* iterator = ValueSequenceInternal::ownIteratorOf(found.first);
+    if (iterator == nullptr) iterator = interfaceCast<Generic::IteratorIntf>(found.first);
+    detail::checkIteratorClass(*object, handle != nullptr, iterator, takes, cls.iteratorName.c_str());
+    HeldIterator shared = HeldIterator::borrowed(iterator, found.second);
     if (use == IteratorUse::Other) return shared;
     if (shared.getImpl() == nullptr) bx::raise(bx::Msg::NullRef);
     return use == IteratorUse::Position ? cloneOf(shared) : std::move(shared);

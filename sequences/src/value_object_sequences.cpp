@@ -33,14 +33,20 @@ bool sameValue(const void* element, const void* value) {
 }
 
 /// How the elements of a view's sequences cross: an input under the view's
-/// class name (null for an empty input: the sequence refuses it), an element
-/// read out as its object in the sequence's deviant.
+/// class name (null for an empty input: the sequence refuses it; a host
+/// object of another class is refused as such, also where a null element
+/// would only be found nowhere), an element read out as its object in the
+/// sequence's deviant.
 template <class T>
 const SequenceKind& valueObjectSequenceKind() {
     static const SequenceKind kind = {
         [](const vplx::Slot& in) {
             T element;
-            if (!valueObjectFromHost(in, element)) element = T();
+            if (!valueObjectFromHost(in, element)) {
+                if (const vplx::PLXInterface* object = borrowedObjectInput(in.array()))
+                    detail::refuseOtherClass(*object, detail::valueObjectHostName<T>().c_str());
+                element = T();
+            }
             return Generic::ElementTraits<T>::toRef(element);
         },
         [](const Generic::Ref& element, Deviant deviant, vplx::Slot& out) {

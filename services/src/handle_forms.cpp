@@ -10,6 +10,8 @@ void* boundHandle(const vplx::Slot& input, const vplx::PLXNameID& className, boo
     vplx::PLXInterfacePtr object = objectInput(input.array());
     if (!object) return nullptr;
     void* handle = object->getHandle(className);
+    // The one refusal of an object input of another class.
+    if (handle == nullptr) refuseOtherClass(*object, className.c_str());
     unbound = handle == nullptr;
     return handle;
 }

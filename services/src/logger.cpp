@@ -109,7 +109,10 @@ template <>
 struct HostObjectTraits<Q7R::bx::BoundLogger> {
     static void fromHost(Q7R::bx::BoundLogger& reference, PLXInterface& object) {
         reference.logger = static_cast<Q7R::Logger*>(object.getHandle(Q7R::bx::loggerClassId()));
-        if (reference.logger == nullptr) Q7R::bx::raise(Q7R::bx::Msg::NullRef);
+        if (reference.logger == nullptr) {
+            Q7R::bx::detail::refuseOtherClass(object, Q7R::bx::loggerClassId().c_str());
+            Q7R::bx::raise(Q7R::bx::Msg::NullRef);
+        }
     }
 };
 
@@ -146,7 +149,10 @@ void LogMethodWrapper::invoke(const vplx::PLXClient* /*client*/, std::uint32_t* 
     // The count is checked here, with this method's own message.
     hostCall(getName(), 0, inputCount, [&] {
         if (inputCount < 3) raise(Msg::LogMissingArguments);
-        // The receiver is not read: every host Logger stands for the one logger.
+        // The receiver is not read: every host Logger stands for the one
+        // logger. A host object of another class is no Logger, though.
+        if (const vplx::PLXInterface* receiver = borrowedObjectInput(inputs[0].array()))
+            if (receiver->getHandle(loggerClassId()) == nullptr) detail::refuseOtherClass(*receiver, "Q7R.Logger");
         LogLevel level;
         ArgTraits<LogLevel>::fromHost(inputs[1], level);
         Logger* logger = Logger::instance();

@@ -14,7 +14,11 @@ void* serviceHandle(const vplx::Slot& in, const vplx::PLXNameID& className, bool
         return nullptr;
     }
     vplx::PLXInterfacePtr object = objectInput(array);
-    return object ? object->getHandle(className) : nullptr;
+    if (!object) return nullptr;
+    void* handle = object->getHandle(className);
+    // The one refusal of an object input of another class.
+    if (handle == nullptr) refuseOtherClass(*object, className.c_str());
+    return handle;
 }
 
 vplx::factory::impl::MethodImpl* makeServiceConstructor(const char* hostName, const char* const* inputTypes,

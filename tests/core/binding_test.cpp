@@ -214,15 +214,22 @@ TEST_F(BindingTest, DeletingReleasesOneReferenceAfterTheBindingIsGone) {
     }
 }
 
-TEST_F(BindingTest, FromHostNarrowsAndRefusesSilently) {
+TEST_F(BindingTest, FromHostNarrowsAndRefusesOtherClasses) {
     Value p = announce(Q7R::Object(property));
     Value c = announce(Q7R::Object(cls));
     Q7R::ClassObject asClassObject;
     Q7R::bx::classObjectFromHost(asClassObject, *p.object());
     EXPECT_TRUE(asClassObject == property);
-    // A class object given to modelFromHost: no model interface, no error.
+    // A class object given to modelFromHost is of another class: refused,
+    // naming both, the destination untouched.
     Q7R::Model notAModel;
-    Q7R::bx::modelFromHost(notAModel, *c.object());
+    std::string refusal = "no refusal";
+    try {
+        Q7R::bx::modelFromHost(notAModel, *c.object());
+    } catch (const std::exception& e) {
+        refusal = e.what();
+    }
+    EXPECT_EQ(refusal, "A Q7R.Class cannot be taken where a Q7R.Model is expected");
     EXPECT_EQ(notAModel.getImpl(), nullptr);
     // Converting into a destination holding the same object changes only the deviant.
     Q7R::Model other = Q7R::createModel();

@@ -78,6 +78,19 @@ public:
     /// the mutable form where the immutable one is declared).
     bool fits(const std::string& cls, const std::string& type) const;
     bool isClass(const std::string& type) const { return classes.count(type) != 0; }
+    /// Whether an input declared as `type` must refuse a live host object of
+    /// class `cls` (one the module takes by no rule): not fits, and not one
+    /// of the families' own wider rules (a sequence or an iterator of the
+    /// reference family stands for any other of its family over conforming
+    /// elements; an iterator or sequence of values for its read-only or
+    /// changeable sibling over the same elements).
+    bool mustRefuse(const std::string& cls, const std::string& type) const;
+    /// Iterator and sequence classes (the inputs whose element type a wrong
+    /// class gets read as).
+    std::vector<std::string> containerClasses;
+    bool isContainer(const std::string& cls) const;
+    /// An iterator or sequence class of the reference family (over a metaclass).
+    bool isReferenceContainer(const std::string& cls) const;
 
 private:
     void addMethods(const std::string& owner, const std::vector<host::MethodDesc>& methods, bool isFunction);
@@ -90,6 +103,42 @@ std::string mutableForm(const std::string& name) {
     if (dot != std::string::npos && name.compare(dot + 1, 9, "Immutable") == 0)
         return name.substr(0, dot + 1) + name.substr(dot + 10);
     return name;
+}
+} // namespace
+
+namespace {
+/// What a class name says of an iterator or sequence class: its element
+/// name (without "Immutable") and which of the two it is; an empty element
+/// for any other class.
+struct ContainerName {
+    std::string element;
+    bool iterator = false;
+};
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+ContainerName containerName(const std::string& cls) {
+    ContainerName c;
+    std::size_t dot = cls.find('.');
+    std::string name = dot == std::string::npos ? cls : cls.substr(dot + 1);
+    auto dropImmutablePrefix = [](std::string& n) {
+        if (startsWith(n, "Immutable")) n = n.substr(9);
+    };
+    if (endsWith(name, "Iterator")) {
+        name = name.substr(0, name.size() - 8);
+        if (endsWith(name, "Immutable")) name = name.substr(0, name.size() - 9);
+        dropImmutablePrefix(name);
+        c.iterator = true;
+        c.element = name;
+        return c;
+    }
+    dropImmutablePrefix(name);
+    if (!startsWith(name, "SequenceOf")) return c;
+    name = name.substr(10);
+    dropImmutablePrefix(name);
+    c.element = name;
+    return c;
 }
 } // namespace
 
@@ -172,12 +221,31 @@ void Catalogue::build() {
     }
     // Value objects, which the test factory makes too.
     if (metamodelPackage) metaclasses.push_back("ValueObject");
+    for (const std::string& c : classNames)
+        if (!containerName(c).element.empty()) containerClasses.push_back(c);
 }
 
 bool Catalogue::fits(const std::string& cls, const std::string& type) const {
     if (cls == type) return true;
     auto it = classes.find(cls);
     return it != classes.end() && it->second.accepted.count(mutableForm(type)) != 0;
+}
+
+
+bool Catalogue::isContainer(const std::string& cls) const { return !containerName(cls).element.empty(); }
+
+bool Catalogue::isReferenceContainer(const std::string& cls) const {
+    return metaclassSet.count(containerName(cls).element) != 0;
+}
+
+bool Catalogue::mustRefuse(const std::string& cls, const std::string& type) const {
+    if (!isClass(type) || fits(cls, type)) return false;
+    const ContainerName given = containerName(cls), declared = containerName(type);
+    if (!given.element.empty() && !declared.element.empty() && given.iterator == declared.iterator) {
+        if (given.element == declared.element) return false;
+        if (metaclassSet.count(given.element) && metaclassSet.count(declared.element)) return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -242,6 +310,9 @@ private:
     bool watched_ = false;
     std::map<std::string, long> beforeCall_;  ///< the call being made has a deleted object among its inputs
     std::vector<std::size_t> focus_;  ///< members of the session's chosen classes
+    /// The inputs of the call being made that are host objects of a class
+    /// the declared type does not take (input index, given class).
+    std::vector<std::pair<std::size_t, std::string>> crossed_;
 
     void makeLiterals() {
         auto add = [&](host::Value v) { literals_.push_back(std::move(v)); };
@@ -331,6 +402,10 @@ private:
     /// pool values): mostly something that fits, now and then anything.
     host::Value pick(const std::string& type) {
         std::size_t roll = ch_.below(16);
+        if (roll == 11 && cat_.isClass(type)) {
+            host::Value other = otherClass(type);
+            if (other) return other;
+        }
         if (roll < 11) {
             Want w = want(type);
             std::vector<const host::Value*> fitting;
@@ -358,6 +433,34 @@ private:
             if (!fitting.empty()) return fitting[ch_.below(fitting.size())]->share();
         }
         return any();
+    }
+
+    /// A host object of a class that `type` does not take: mostly an
+    /// iterator or a sequence (of other elements), made when the pool holds
+    /// none, else any such object of the pool; null when there is none.
+    host::Value otherClass(const std::string& type) {
+        const bool container = !ch_.oneIn(3);
+        std::vector<const host::Value*> others;
+        auto collect = [&] {
+            others.clear();
+            for (const host::Value& v : pool_) {
+                if (!v.isObject() || v.size() != 1 || !cat_.mustRefuse(v.className(), type)) continue;
+                if (container && cat_.containerClasses.end() == std::find(cat_.containerClasses.begin(),
+                                                                          cat_.containerClasses.end(), v.className()))
+                    continue;
+                others.push_back(&v);
+            }
+        };
+        collect();
+        if ((others.empty() || ch_.oneIn(4)) && container && depth_ < 2 && !cat_.containerClasses.empty()) {
+            const std::string& made = cat_.containerClasses[ch_.below(cat_.containerClasses.size())];
+            if (cat_.mustRefuse(made, type)) {
+                (void)produce(made);
+                collect();  // the pool has changed
+            }
+        }
+        if (others.empty()) return host::Value();
+        return others[ch_.below(others.size())]->share();
     }
 
     host::Value any() {
@@ -454,9 +557,33 @@ private:
         static const char* const raw[] = {"unknown error", "std::", "basic_string", "vector::", "deque::", "bad_",
                                           "map::at", "stoi", "stol", "stoul", "stod", "bitset", "array::at",
                                           "cannot create std::", "__gnu_cxx", "boost::"};
+        // The call boundary names the call before a dependency's own text
+        // ("Internal error in item: basic_string::_M_create"): that text is
+        // judged too (a bare one there is a wrong read, not a refusal).
+        static const std::string wrapped = "Internal error in ";
+        std::string text = e;
+        if (text.rfind(wrapped, 0) == 0) {
+            std::size_t colon = text.find(": ", wrapped.size());
+            if (colon != std::string::npos) text = text.substr(colon + 2);
+        }
         for (const char* r : raw)
-            if (e.rfind(r, 0) == 0) return false;
+            if (text.rfind(r, 0) == 0) return false;
         return true;
+    }
+
+    /// Whether a host object is bound to something of its package: it
+    /// answers a handle under the package root, and a metamodel object (of
+    /// the package's own classes) is still valid.
+    bool standsForSomething(const vplx::PLXInterface& object) const {
+        auto it = cat_.classes.find(object.getClassName().c_str());
+        if (it == cat_.classes.end()) return false;
+        const std::string root = it->second.package + ".Object";
+        if (object.getHandle(vplx::PLXNameID(root)) == nullptr) return false;
+        if (!it->second.ancestors.count(root) && !it->second.ancestors.count(it->second.package + ".ImmutableObject"))
+            return true;
+        host::Value shared(qvCreateObjectArray(std::vector<qvObject*>{const_cast<vplx::PLXInterface*>(&object)}.data(), 1));
+        host::CallResult valid = host::invoke(root, "isvalid", {shared.get()});
+        return valid.ok && qvGetLogicalValue(valid.output(0).get());
     }
 
     /// Whether any of the arrays holds a deleted host object.
@@ -518,10 +645,38 @@ private:
         host::CallOptions o = callOptions(m);
         std::string what = describe(m.key, inputs);
         deletedInput_ = holdsDeleted(inputs);
+        // Inputs the declared overload must refuse: host objects of a class
+        // it takes by no rule. (Only with the overload named: the host may
+        // otherwise choose another; the second iterator of "eq" / "ne" is
+        // only compared, and anything is at no position of the sequence.)
+        // The sequences of the reference family hold objects of any
+        // metaclass (a slot's own sequence checks the class itself): their
+        // element inputs are as wide as "Q7R.Object".
+        crossed_.clear();
+        const bool comparison = m.name == "eq" || m.name == "ne";
+        const bool anyElement = cat_.isReferenceContainer(m.owner);
+        for (std::size_t i = 0; o.overload >= 0 && n == d.inputs.size() && i < n; ++i) {
+            const host::Value& v = held[i];
+            if (!v.isObject() || v.size() != 1 || (comparison && i > 0)) continue;
+            if (anyElement && i > 0 && !cat_.isContainer(d.inputs[i].type)) continue;
+            auto* object = dynamic_cast<vplx::PLXInterface*>(qvGetObjectElement(v.get(), 0));
+            // A deleted or unbound host object (a constructor's, which
+            // binds nothing) stands for a null reference, which some
+            // inputs take.
+            if (object == nullptr || object->isDeleted() || !standsForSomething(*object)) continue;
+            if (cat_.mustRefuse(v.className(), d.inputs[i].type)) crossed_.emplace_back(i, v.className());
+        }
         announce(what);
         host::CallResult r = m.kind == Member::Function      ? host::callFunction(m.owner, m.name, inputs, o)
                              : m.kind == Member::Constructor ? host::construct(m.owner, inputs, o)
                                                              : host::invoke(m.owner, m.name, inputs, o);
+        if (r.ok && !crossed_.empty()) {
+            const auto& [index, given] = crossed_.front();
+            problem_ = "a call took a host object of another class without an error: " + what + " (input " +
+                       std::to_string(index + 1) + " is a " + given + ", declared " + d.inputs[index].type + ")";
+            count(&m, r);
+            return false;
+        }
         return answer(&m, std::move(r), what);
     }
 

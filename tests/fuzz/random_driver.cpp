@@ -27,6 +27,9 @@
 
 #include "host_call_fuzzer.h"
 
+/// Present when a sanitizer runs in the process.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 namespace {
 
 void onHang(int) {
@@ -37,6 +40,24 @@ void onHang(int) {
     ignored = ::write(2, "\n", 1);
     (void)ignored;
     std::abort();
+}
+
+/// The session running now, for the report of a sanitizer stop (which ends
+/// the process before the session can report).
+struct Running {
+    std::string replay;  ///< the replay command of the session
+} gRunning;
+
+/// A sanitizer's death callback: the call and the replay of the session it
+/// stopped, as a failing session prints them.
+void onSanitizerStop() {
+    const char head[] = "host_call_fuzz: a sanitizer stopped the call: ";
+    ssize_t ignored = ::write(2, head, sizeof head - 1);
+    const char* call = q7r_fuzz::currentCall();
+    ignored = ::write(2, call, std::strlen(call));
+    ignored = ::write(2, "\n", 1);
+    ignored = ::write(2, gRunning.replay.data(), gRunning.replay.size());
+    (void)ignored;
 }
 
 std::string defaultModule() {
@@ -97,6 +118,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ::signal(SIGALRM, &onHang);
+    if (&__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(&onSanitizerStop);
     auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     std::uint64_t first = only ? onlySession : 0, last = only ? onlySession + 1 : sessions;
@@ -104,6 +126,9 @@ int main(int argc, char** argv) {
     for (std::uint64_t k = first; k < last; ++k) {
         if (!only && seconds > 0 && elapsed() >= seconds) break;
         q7r_fuzz::RandomChooser chooser(sessionSeed(seed, k));
+        gRunning.replay = "replay: host_call_fuzz --module " + module + " --seed " + std::to_string(seed) +
+                          " --steps " + std::to_string(options.steps) + " --session " + std::to_string(k) +
+                          " --trace\n";
         std::string problem;
         ::alarm(hangSeconds);
         bool ok = fuzzer.runSession(chooser, options, &problem);

@@ -149,6 +149,10 @@ Q7R::ReferenceCountingIntf* boundObject(const Value& v) {
 int refs(const Q7R::ImmutableObject& o) { return o.getImpl()->numRef(); }
 
 const std::string kNullRef = "Cannot access NULL ref. Use isValid() before calling methods";
+/// The refusal of a host object of another class at an object input.
+std::string otherClass(const std::string& given, const std::string& wanted) {
+    return "A " + given + " cannot be taken where a " + wanted + " is expected";
+}
 
 class RefSequences : public ::testing::Test {
 protected:
@@ -802,7 +806,8 @@ TEST_F(RefSequences, NullAndForeignSequencesAreRefused) {
         EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", method, {empty.get()})), kNullRef);
     }
     // An element object is no sequence.
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "size", {hostA.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "size", {hostA.get()})),
+              otherClass("Q7R.Operation", "Q7R.ImmutableSequenceOfObject"));
     // A read-only sequence cannot be changed through a changeable class.
     Q7R::Sequence<Q7R::Object> seq;
     Q7R::bx::createSequenceImpl(request(Q7R::bx::MULTIINDEX, false, true), seq);
@@ -811,7 +816,8 @@ TEST_F(RefSequences, NullAndForeignSequencesAreRefused) {
     Q7R::bx::immutableSequenceToHost(seq, slot, "Q7R.ImmutableSequenceOfModel");
     Value readOnly(slot.array());
     EXPECT_EQ(number(call(readOnly, "size")), 1);
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "push_back", {readOnly.get(), hostA.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "push_back", {readOnly.get(), hostA.get()})),
+              otherClass("Q7R.ImmutableSequenceOfModel", "Q7R.SequenceOfObject"));
     EXPECT_EQ(seq.size(), 1);
 }
 
@@ -821,11 +827,15 @@ TEST_F(RefSequences, OtherSequencesAndIteratorsAreNotTakenForReferenceOnes) {
     Value integers = out(callStatic("Q7R.SequenceOfInteger", "make", {model.get()}));
     Value seven = Value::int32(7);
     ASSERT_TRUE(call(integers, "push_back", {seven.get()}).ok) << vplx::host::lastError();
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "push_back", {integers.get(), hostA.get()})), kNullRef);
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ImmutableSequenceOfObject", "front", {integers.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "push_back", {integers.get(), hostA.get()})),
+              otherClass("Q7R.SequenceOfInteger", "Q7R.SequenceOfObject"));
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ImmutableSequenceOfObject", "front", {integers.get()})),
+              otherClass("Q7R.SequenceOfInteger", "Q7R.ImmutableSequenceOfObject"));
     Value integerIterator = out(call(integers, "begin"));
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {integerIterator.get()})), kNullRef);
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "clone", {integerIterator.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {integerIterator.get()})),
+              otherClass("Q7R.IntegerIterator", "Q7R.ObjectIterator"));
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "clone", {integerIterator.get()})),
+              otherClass("Q7R.IntegerIterator", "Q7R.ObjectIterator"));
     EXPECT_EQ(number(call(integers, "size")), 1);
 
     // A sequence of immutable elements does not hand them out as mutable ones.
@@ -835,12 +845,15 @@ TEST_F(RefSequences, OtherSequencesAndIteratorsAreNotTakenForReferenceOnes) {
     vplx::Slot slot;
     Q7R::bx::sequenceToHost(seq, slot, "Q7R.SequenceOfImmutableModel");
     Value immutableElements(slot.array());
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "front", {immutableElements.get()})), kNullRef);
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "size", {immutableElements.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "front", {immutableElements.get()})),
+              otherClass("Q7R.SequenceOfImmutableModel", "Q7R.ImmutableSequenceOfObject"));
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.SequenceOfObject", "size", {immutableElements.get()})),
+              otherClass("Q7R.SequenceOfImmutableModel", "Q7R.ImmutableSequenceOfObject"));
     EXPECT_EQ(number(vplx::host::invoke("Q7R.SequenceOfImmutableObject", "size", {immutableElements.get()})), 1);
     Value it = out(vplx::host::invoke("Q7R.SequenceOfImmutableObject", "begin", {immutableElements.get()}));
     EXPECT_EQ(it.className(), "Q7R.ImmutableObjectIterator");
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {it.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {it.get()})),
+              otherClass("Q7R.ImmutableObjectIterator", "Q7R.ObjectIterator"));
     EXPECT_EQ(out(call(it, "item")).className(), "Q7R.ImmutableOperation");
 }
 
@@ -879,18 +892,31 @@ TEST_F(RefSequences, FromHostConversions) {
     vplx::Slot slot;
     Q7R::bx::immutableSequenceToHost(other, slot, "Q7R.ImmutableSequenceOfImmutableClass");
     Value classes(slot.array());
-    Q7R::bx::immutableSequenceOfImmutablePropertyFromHost(properties, *classes.object());
+    // What does not fit is refused, the target left as it was.
+    auto refusalOf = [](auto convert) -> std::string {
+        try {
+            convert();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no refusal";
+    };
+    properties = Q7R::ImmutableSequence<Q7R::ImmutableProperty>();
+    EXPECT_EQ(refusalOf([&] { Q7R::bx::immutableSequenceOfImmutablePropertyFromHost(properties, *classes.object()); }),
+              otherClass("Q7R.ImmutableSequenceOfImmutableClass", "Q7R.ImmutableSequenceOfImmutableProperty"));
     EXPECT_FALSE(properties.isValid());
     // A changeable target takes no read-only sequence.
     Q7R::Sequence<Q7R::ImmutableClass> changeableClasses;
-    Q7R::bx::sequenceOfImmutableClassFromHost(changeableClasses, *classes.object());
+    EXPECT_EQ(refusalOf([&] { Q7R::bx::sequenceOfImmutableClassFromHost(changeableClasses, *classes.object()); }),
+              otherClass("Q7R.ImmutableSequenceOfImmutableClass", "Q7R.SequenceOfImmutableClass"));
     EXPECT_FALSE(changeableClasses.isValid());
     Q7R::ImmutableSequence<Q7R::ImmutableNamedElement> named;
     Q7R::bx::immutableSequenceOfImmutableNamedElementFromHost(named, *classes.object());
     EXPECT_EQ(named.getImpl(), other.getImpl());
-    // Other objects give a null sequence.
-    Q7R::bx::immutableSequenceOfImmutableNamedElementFromHost(named, *hostA.object());
-    EXPECT_FALSE(named.isValid());
+    // Other objects are refused too.
+    EXPECT_EQ(refusalOf([&] { Q7R::bx::immutableSequenceOfImmutableNamedElementFromHost(named, *hostA.object()); }),
+              otherClass("Q7R.Operation", "Q7R.ImmutableSequenceOfImmutableNamedElement"));
+    EXPECT_EQ(named.getImpl(), other.getImpl());
 }
 
 TEST_F(RefSequences, AMetaclassSequenceReachesTheGenericMethods) {
@@ -942,7 +968,8 @@ TEST_F(RefSequences, IteratorsWalkCompareAndStop) {
     EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {none.get()})), kNullRef);
     EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "getNext", {none.get()})), kNullRef);
     // An element or a sequence handed in as an iterator is refused.
-    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {s.get()})), kNullRef);
+    EXPECT_EQ(errorOf(vplx::host::invoke("Q7R.ObjectIterator", "item", {s.get()})),
+              otherClass("Q7R.SequenceOfObject", "Q7R.ObjectIterator"));
 }
 
 TEST_F(RefSequences, EraseAndInsertWorkOnClonesOfTheHostIterators) {

@@ -258,7 +258,7 @@ TEST_F(XmiTest, ObjectsHoldingNoServiceObjectAreRefused) {
     // A writer where reader settings belong, an empty array, a deleted object.
     CallResult wrong = construct("Q7R.XmiReader", {writer.get()});
     EXPECT_FALSE(wrong.ok);
-    EXPECT_NE(wrong.error.find(nullRef), std::string::npos) << wrong.error;
+    EXPECT_EQ(wrong.error, "A Q7R.XmiWriter cannot be taken where a Q7R.XmiReaderSettings is expected");
     Value empty = Value::empty();
     CallResult none = vplx::host::invoke("Q7R.Comparator", "compare", {empty.get()});
     EXPECT_NE(none.error.find(nullRef), std::string::npos) << none.error;

@@ -211,14 +211,20 @@ TEST_F(StructuredValues, InputsOwningNoValueAreRefused) {
     Value empty = Value::empty();
     Value model = HostSession::get().modelObject(false);
     Value a = argument("a");
+    // An empty input is a null value; a host object of another class is
+    // refused as such.
     for (qvArray* bad : {empty.get(), model.get()}) {
-        EXPECT_EQ(vplx::host::invoke("Q7R.Argument", "getName", {bad}).error, kNullRef);
-        EXPECT_EQ(vplx::host::invoke("Q7R.TestDefaultValue", "toString", {bad}).error, kNullRef);
-        EXPECT_EQ(call(a, "eq", {bad}).error, kNullRef);
-        EXPECT_EQ(vplx::host::construct("Q7R.Argument", {bad}).error, kNullRef);
+        auto refusal = [&](const std::string& wanted) {
+            return bad == empty.get() ? std::string(kNullRef)
+                                      : "A Q7R.Model cannot be taken where a " + wanted + " is expected";
+        };
+        EXPECT_EQ(vplx::host::invoke("Q7R.Argument", "getName", {bad}).error, refusal("Q7R.Argument"));
+        EXPECT_EQ(vplx::host::invoke("Q7R.TestDefaultValue", "toString", {bad}).error, refusal("Q7R.TestDefaultValue"));
+        EXPECT_EQ(call(a, "eq", {bad}).error, refusal("Q7R.Argument"));
+        EXPECT_EQ(vplx::host::construct("Q7R.Argument", {bad}).error, refusal("Q7R.Argument"));
         Value tdv = testDefaultValue("t");
-        EXPECT_EQ(call(tdv, "setArgument", {bad}).error, kNullRef);
-        EXPECT_EQ(vplx::host::setProperty(tdv.get(), "argument", bad).error, kNullRef);
+        EXPECT_EQ(call(tdv, "setArgument", {bad}).error, refusal("Q7R.Argument"));
+        EXPECT_EQ(vplx::host::setProperty(tdv.get(), "argument", bad).error, refusal("Q7R.Argument"));
         EXPECT_EQ(nameOf(tdv), "t");
     }
     // What the host refuses itself (a number, a deleted object) never

@@ -262,7 +262,8 @@ TEST_F(Sequences, IteratorsThatMustNotBeUsedAreRefused) {
     EXPECT_EQ(call(s, "erase", {empty.get()}).error, kNullRef);
     EXPECT_EQ(call(s, "insert", {empty.get(), v.get()}).error, kNullRef);
     Value notAnIterator = other.share();
-    EXPECT_EQ(with(s, "erase", {&notAnIterator}, 0).error, kNullRef);
+    EXPECT_EQ(with(s, "erase", {&notAnIterator}, 0).error,
+              "A Q7R.SequenceOfInteger cannot be taken where a Q7R.IntegerIterator is expected");
 
     // An iterator that outlives its sequence.
     EXPECT_TRUE(vplx::host::deleteObject(other.get()));

@@ -27,14 +27,15 @@ bool kindLiteralFromHost(const vplx::Slot& in, Object (*literal)(std::int32_t), 
     if (qvGetKind(in.array()) != qvKindObject) return false;
     vplx::PLXInterfacePtr object = objectInput(in.array());
     if (!object) return false;
-    Object found;
-    objectFromHost(found, *object);
-    if (found.getImpl() == nullptr) return false;
+    // Only this kind's own literal objects pass (below): every other host
+    // object, of any class, is refused with the kind's message.
+    const ReferenceCountingIntf* found = detail::registeredObject(*object, detail::rootClassName()).first;
+    if (found == nullptr) return false;
     // Only one of this kind's own literal objects is a value of the kind: a
     // literal of another kind would otherwise be read as this kind's number.
     for (std::int32_t number = 0; number < count; ++number)
-        if (literal(number).getImpl() == found.getImpl()) {
-            out = ImmutableObject(found);
+        if (const Object own = literal(number); own.getImpl() != nullptr && own.getImpl() == found) {
+            out = ImmutableObject(own);
             return true;
         }
     return false;

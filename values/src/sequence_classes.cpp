@@ -48,6 +48,8 @@ void ValueSequenceClassInfo::initializeClass(vplx::PLXClass* cls, const vplx::PL
     context_.sequenceName = vplx::PLXNameID(sequence);
     context_.readName = context_.sequenceName;
     context_.iteratorName = vplx::PLXNameID(iterator);
+    context_.elementIterators[0] = vplx::PLXNameID(n.iteratorClass);
+    context_.elementIterators[1] = vplx::PLXNameID(n.immutableIteratorClass);
     context_.iteratorImmutable = row_.iteratorImmutable[readOnly ? 1 : 0];
     context_.madeName = n.mutableClass;
     context_.readOnly = readOnly;

@@ -281,7 +281,7 @@ void addValueSequenceMethods(vplx::PLXClass* cls, SequenceSet set, const Sequenc
 
 namespace ValueFamily {
 
-HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, IteratorUse use) {
+HeldIterator iteratorFromHost(const SequenceClass& cls, const vplx::Slot& in, IteratorUse use) {
     // The second input of "eq" / "ne" may be anything, an empty array too:
     // it is then at no position of any sequence.
     const bool any = use == IteratorUse::Other;
@@ -289,7 +289,16 @@ HeldIterator iteratorFromHost(const SequenceClass&, const vplx::Slot& in, Iterat
         if (any) return HeldIterator();
         bx::raise(bx::Msg::NullRef);
     }
-    HostIterator found = bx::iteratorFromHost(in.array());
+    const auto overTheElements = [&cls](const vplx::PLXNameID& objectClass) {
+        return objectClass == cls.elementIterators[0] || objectClass == cls.elementIterators[1];
+    };
+    if (any) {
+        // Only compared: an iterator of another class is at no position of
+        // this class's sequences either.
+        const vplx::PLXInterface* object = borrowedObjectInput(in.array());
+        if (object != nullptr && !overTheElements(object->getClassName())) return HeldIterator();
+    }
+    HostIterator found = bx::iteratorFromHost(in.array(), overTheElements, cls.iteratorName.c_str());
     if (found.getImpl() == nullptr) {
         if (any) return HeldIterator();
         bx::raise(bx::Msg::NullRef);

@@ -274,7 +274,10 @@ void* boundStructuredValue(const vplx::Slot& in, const vplx::PLXNameID& classNam
     if (qvGetNumberOfElements(array) == 0 || qvGetKind(array) != qvKindObject) raise(Msg::NullRef);
     vplx::PLXInterfacePtr object = objectInput(array);
     void* value = object ? object->getHandle(className) : nullptr;
-    if (value == nullptr) raise(Msg::NullRef);
+    if (value == nullptr) {
+        if (object) detail::refuseOtherClass(*object, className.c_str());
+        raise(Msg::NullRef);
+    }
     return value;
 }
 } // namespace detail

@@ -17,11 +17,12 @@ namespace bx {
 
 namespace detail {
 
-NSInterface::ValueObjectIntf* boundValueObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
-                                               Deviant& deviant) {
-    const auto found = registeredObject(object, className);
-    deviant = found.second;
-    return interfaceCast<NSInterface::ValueObjectIntf>(found.first);
+Lookup boundValueObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
+                        std::pair<NSInterface::ValueObjectIntf*, Deviant>& found) {
+    // The one checked conversion: the read-only view also takes the
+    // changeable host object of the same value object.
+    const bool readOnly = className == valueObjectHostName<ImmutableValueObject>();
+    return lookUpObject(object, className, readOnly ? &valueObjectHostName<ValueObject>() : nullptr, found);
 }
 
 } // namespace detail

@@ -1903,6 +1903,11 @@ private:
         if (into != nullptr) {
             if (topIsModel && !into->base().metaclass().conformsTo(topClass.id))
                 refuse(f, std::string("a ") + topClass.name + " cannot update a " + into->base().metaclass().name);
+            // Only a model that holds its own objects takes a file's.
+            if (into->base().ownedCore() == nullptr)
+                refuse(f, into->base().model() == nullptr
+                              ? std::string("the model no longer exists")
+                              : std::string("this ") + into->base().metaclass().name + " object has no model of its own");
             f.model = *into;
             f.fresh = false;
         } else {

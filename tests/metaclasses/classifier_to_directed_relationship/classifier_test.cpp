@@ -126,12 +126,12 @@ TEST_F(ClassifierTest, GeneralsPushedThroughTheHostDriveParentsAllParentsAndConf
     EXPECT_TRUE(truthOf(call(c, "conformsTo", {c.get()})));
     Value immutableC = host(ch.c, true);
     EXPECT_TRUE(truthOf(call(immutableC, "conformsTo", {a.get()})));
-    // An object of another metaclass is no classifier: the library gets a
-    // null one and refuses it.
+    // An object of another metaclass is no classifier: refused before the
+    // library is reached.
     Value comment = host(make("Comment"));
     CallResult foreign = call(c, "conformsTo", {comment.get()});
     EXPECT_FALSE(foreign.ok);
-    EXPECT_EQ(foreign.error, kNullRef);
+    EXPECT_EQ(foreign.error, "Argument 2 of conformsTo must be Q7R.ImmutableClassifier");
 }
 
 TEST_F(ClassifierTest, MaySpecializeTypeAndVisibilityAndInheritableMembers) {

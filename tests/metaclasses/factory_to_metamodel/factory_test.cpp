@@ -309,11 +309,14 @@ TEST_F(FactoryTest, AValueOfAnotherModelIsRefusedBeforeAnythingIsMade) {
 TEST_F(FactoryTest, ANewFactoryWithoutAModelIsTheNullReferenceError) {
     Made made = newFactory();
     Value cls = result(call(made.factory, "createClass"));
+    // No model at all is the null reference; an object of another class is
+    // refused as such.
     for (Value* input : {static_cast<Value*>(nullptr), &cls}) {
         Value empty = Value::empty();
         CallResult refused = callClass("Q7R.Factory", "createNewFactory", {input != nullptr ? input->get() : empty.get()});
         EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(refused.error, "Cannot access NULL ref. Use isValid() before calling methods");
+        EXPECT_EQ(refused.error, input == nullptr ? "Cannot access NULL ref. Use isValid() before calling methods"
+                                                  : "Argument 1 of createNewFactory must be Q7R.Model");
     }
 }
 

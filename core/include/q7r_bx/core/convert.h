@@ -3,9 +3,13 @@
 //
 // From the host: a host object's handle under one fixed host class name, the
 // deviant registry's (object, deviant) for it, the object narrowed by tag to
-// the wanted interface, assigned into the caller's reference. A host object
-// without a handle, an unknown handle or a refused cast give a null reference
-// silently; the operation that needs the object refuses it later.
+// the wanted interface, assigned into the caller's reference. Every object
+// input takes this one checked step (checkedObject): a live host object of
+// the package that stands for something of another class (no handle under
+// the wanted name, or an object without the wanted interface) is refused
+// with Msg::OtherClass, naming both classes. An empty input, a deleted or
+// unbound host object, or a handle whose object is gone give a null
+// reference; the operation that needs the object refuses it later.
 //
 // To the host: one host object per (object, deviant, immutable flag). The
 // first announcement of a handle takes one reference of the object for the
@@ -19,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace Q7R {
@@ -86,26 +91,121 @@ inline const vplx::PLXNameID& immutableRootClassName() {
     return name;
 }
 
-inline std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
+inline bool isRootClassName(const vplx::PLXNameID& className) {
+    return className == rootClassName() || className == immutableRootClassName();
+}
+
+/// The registry's object and deviant of a handle that `object` answered
+/// under className.
+inline std::pair<ReferenceCountingIntf*, Deviant> registeredHandle(const void* handle,
                                                                    const vplx::PLXNameID& className) {
-    const void* handle = object.getHandle(className);
     // A root answers for every host object of the package, services and
     // structured values too, whose handles are no registry records: those
     // are looked up. Any other name answers only the registry's own handles.
-    if (className == rootClassName() || className == immutableRootClassName())
-        return DeviantRegistry::getVariantInfo(handle);
+    if (isRootClassName(className)) return DeviantRegistry::getVariantInfo(handle);
     return DeviantRegistry::getBoundVariantInfo(handle);
+}
+
+inline std::pair<ReferenceCountingIntf*, Deviant> registeredObject(const vplx::PLXInterface& object,
+                                                                   const vplx::PLXNameID& className) {
+    return registeredHandle(object.getHandle(className), className);
+}
+
+/// Raises Msg::OtherClass: `object` stands for something that is no
+/// `wanted` (a host object of another class, an iterator or a sequence over
+/// other elements, an object of another metaclass). Never returns.
+[[noreturn]] void raiseOtherClass(const vplx::PLXInterface& object, const char* wanted);
+/// Whether a host object that answered no handle under the wanted class
+/// name is of another class: it is still bound in the package (it answers
+/// the package root). A deleted or unbound host object is not (it stands
+/// for a null reference).
+inline bool isOfOtherClass(const vplx::PLXInterface& object) {
+    return object.getHandle(rootClassName()) != nullptr;
+}
+/// The refusal of an object input that answered no handle under the wanted
+/// class name: raiseOtherClass when isOfOtherClass.
+void refuseOtherClass(const vplx::PLXInterface& object, const char* wanted);
+
+/// What the one checked conversion found for a host object.
+enum class Lookup : unsigned char {
+    Taken,      ///< the object (or a null one: a deleted or unbound host object)
+    OtherClass  ///< a host object of another class: to be refused
+};
+
+/// The one checked conversion of every object input: the registry's object
+/// of `object`'s handle under className, narrowed by tag to Interface, and
+/// its deviant, into `out`. `changeableForm` (or null): the reference taken
+/// is a read-only one, which the changeable host object of the same object
+/// also gives (the mutable classes are no subclasses of the immutable ones,
+/// so the lookup under the immutable name misses it): then the handle under
+/// the changeable form of className is taken. Answers OtherClass (`out`
+/// null) for a host object of another class, or, under a package root, one
+/// whose object lacks Interface; see refuseOtherClass for what gives a null
+/// object.
+template <class Interface>
+Lookup lookUpObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
+                    const vplx::PLXNameID* changeableForm, std::pair<Interface*, Deviant>& out) {
+    out = {nullptr, Deviant()};
+    const void* handle = object.getHandle(className);
+    // Whether the lookup answers for every class (a package root): then the
+    // narrowing is what tells the class.
+    const bool anyClass = isRootClassName(className);
+    std::pair<ReferenceCountingIntf*, Deviant> found{nullptr, Deviant()};
+    if (handle != nullptr) {
+        found = registeredHandle(handle, className);
+    } else if (changeableForm != nullptr && (handle = object.getHandle(*changeableForm)) != nullptr) {
+        found = registeredHandle(handle, *changeableForm);
+    } else {
+        return isOfOtherClass(object) ? Lookup::OtherClass : Lookup::Taken;
+    }
+    Interface* narrowed = interfaceCast<Interface>(found.first);
+    // Under a root, a bound handle that the registry does not know is no
+    // metamodel object's (the host unbinds every handle of an object before
+    // the object retracts it): a service, a structured value, a meta-property
+    // object. A host object of the wanted class itself that holds no such
+    // object stands for a null reference.
+    if (narrowed == nullptr && anyClass) return Lookup::OtherClass;
+    out = {narrowed, found.second};
+    return Lookup::Taken;
+}
+
+/// lookUpObject, a host object of another class refused with
+/// Msg::OtherClass naming `wanted`.
+template <class Interface>
+std::pair<Interface*, Deviant> checkedObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
+                                             const vplx::PLXNameID* changeableForm, const char* wanted) {
+    std::pair<Interface*, Deviant> found;
+    if (lookUpObject(object, className, changeableForm, found) == Lookup::OtherClass) raiseOtherClass(object, wanted);
+    return found;
+}
+
+/// Host class name of a metaclass reference type ("Q7R.Class",
+/// "Q7R.ImmutableClass"); the text lives as long as the process.
+const char* referenceHostName(MetaclassId metaclass, bool isMutable);
+
+/// The changeable form of a read-only reference type's class (see
+/// checkedObject), interned once per type; null for every other type.
+template <class Ref>
+const vplx::PLXNameID* changeableFormOf() {
+    if constexpr (internal::IsRef<Ref>::value) {
+        if constexpr (!Ref::kIsMutable) {
+            static const vplx::PLXNameID name(referenceHostName(Ref::kMetaclass, true));
+            return &name;
+        }
+    }
+    return nullptr;
 }
 } // namespace detail
 
 /// Assigns to `destination` the reference of type Ref bound to `object` under
-/// `className`. Assigning the pointer the destination already holds copies
-/// only the deviant. A text converts to its interned name on each call.
+/// `className`, by the one checked conversion. Assigning the pointer the
+/// destination already holds copies only the deviant. A text converts to
+/// its interned name on each call.
 template <class Ref>
 void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
-    auto found = detail::registeredObject(object, className);
-    using Interface = typename Ref::Interface;
-    Ref converted(interfaceCast<Interface>(found.first), found.second);
+    auto found = detail::checkedObject<typename Ref::Interface>(object, className, detail::changeableFormOf<Ref>(),
+                                                                className.c_str());
+    Ref converted(found.first, found.second);
     destination = std::move(converted);
 }
 
@@ -114,8 +214,9 @@ void referenceFromHost(Ref& destination, const vplx::PLXInterface& object, const
 /// given up with forget().
 template <class Ref>
 void borrowReferenceFromHost(Ref& destination, const vplx::PLXInterface& object, const vplx::PLXNameID& className) {
-    auto found = detail::registeredObject(object, className);
-    destination.borrow(interfaceCast<typename Ref::Interface>(found.first), found.second);
+    auto found = detail::checkedObject<typename Ref::Interface>(object, className, detail::changeableFormOf<Ref>(),
+                                                                className.c_str());
+    destination.borrow(found.first, found.second);
 }
 
 // Q7RBX_FROM_HOST(function, "host class name", reference type)
@@ -148,6 +249,15 @@ Q7RBX_FROM_HOST_CONVERSIONS(Q7RBX_DECLARE_FROM_HOST)
 /// first.
 void refuseReadOnlyView(const vplx::PLXInterface& object, const vplx::PLXNameID& className);
 
+/// Refuses with Msg::ReadOnlyView (naming the view's class and `wanted`)
+/// when `object` is a read-only view: for an input that becomes a
+/// changeable reference the call hands on (the argument of a mutable cast,
+/// an element of a sequence of changeable elements, the value of a
+/// reference set, the object of a getter whose result is changeable). A
+/// read-only view never gives write access, also not through what it leads
+/// to.
+void refuseViewWhereChangeable(const vplx::PLXInterface& object, const char* wanted);
+
 /// A counted iterator reference taken from a host array: the iterator
 /// interface (one reference held, given back on destruction) and the deviant.
 class HostIterator {
@@ -176,10 +286,38 @@ private:
     Deviant deviant_;
 };
 
+namespace detail {
+/// The class check of every iterator input: an iterator reads its elements
+/// as the type its class names, so only a host object whose class `takes`
+/// holds an iterator the caller may read (an iterator class over the same
+/// elements). `iterator` is what the root lookup narrowed to an iterator,
+/// `bound` whether the host object answered a handle there at all (a
+/// deleted or unbound one gives a null iterator): anything else than an
+/// iterator of a class `takes` accepts raises Msg::OtherClass naming
+/// `wanted`.
+template <class Takes>
+void checkIteratorClass(const vplx::PLXInterface& object, bool bound, const Generic::IteratorIntf* iterator,
+                        const Takes& takes, const char* wanted) {
+    if (!bound) return;
+    if (iterator == nullptr || !takes(object.getClassName())) raiseOtherClass(object, wanted);
+}
+} // namespace detail
+
 /// The iterator bound to element 0 of `input`, looked up under "Q7R.Object"
-/// whatever the iterator class; an empty array or an object that is no
-/// iterator gives a null iterator.
-HostIterator iteratorFromHost(HostRef input);
+/// whatever the iterator class, then checked: `takes`(host class name) says
+/// which iterator classes the caller reads (see detail::checkIteratorClass).
+/// An empty array or a deleted or unbound object gives a null iterator.
+template <class Takes>
+HostIterator iteratorFromHost(HostRef input, const Takes& takes, const char* wanted) {
+    const vplx::PLXInterface* element = borrowedObjectInput(input);
+    if (element == nullptr) return HostIterator();
+    const void* handle = element->getHandle(detail::rootClassName());
+    auto found = DeviantRegistry::getVariantInfo(handle);
+    Generic::IteratorIntf* iterator = interfaceCast<Generic::IteratorIntf>(found.first);
+    detail::checkIteratorClass(*element, handle != nullptr, iterator, takes, wanted);
+    if (iterator != nullptr) iterator->incRef();
+    return HostIterator(iterator, found.second);
+}
 
 // ---------------------------------------------------------------------------
 // To the host

@@ -53,6 +53,14 @@ protected:
 
     const IntrospectiveMethods* methods_;
     std::uint32_t propertyIndex_;
+
+private:
+    /// Refuses a host object of another class than the declared object
+    /// type (or, for a read-only type, its changeable form): the root lookup
+    /// of takeObject answers every host object of the package.
+    void refuseOtherClassOf(const vplx::PLXInterface& object, const char* declared) const;
+    /// The declared type and its changeable form, interned on first use.
+    mutable vplx::PLXNameID declaredNames_[2];
 };
 
 class Q7rbxGetter : public Q7rbxAccessor {

@@ -147,9 +147,6 @@ using ClassName = NameText<String, NameKind::Class>;
 using FileName = NameText<std::string, NameKind::File>;
 
 namespace detail {
-/// Host class name of a metaclass reference type ("Q7R.Class",
-/// "Q7R.ImmutableClass"); the text lives as long as the process.
-const char* referenceHostName(MetaclassId metaclass, bool isMutable);
 /// "Q7R.[Immutable]SequenceOf[Immutable]<X>"; lives as long as the process.
 const char* sequenceHostName(MetaclassId element, bool elementMutable, bool sequenceMutable);
 
@@ -167,6 +164,21 @@ template <class T>
 struct IsChangeable : std::false_type {};
 template <class R>
 struct IsChangeable<Changeable<R>> : std::true_type {};
+
+/// A mutable reference that the body hands on changeable without changing
+/// it (the argument of a mutable class's "cast", which answers the same
+/// object): taken like R, except that a read-only view is refused as no
+/// argument of the declared class. There is no narrowing from a read-only
+/// reference to a changeable one.
+template <class R>
+struct NotAView : R {
+    using R::R;
+    NotAView() = default;
+};
+template <class T>
+struct IsNotAView : std::false_type {};
+template <class R>
+struct IsNotAView<NotAView<R>> : std::true_type {};
 
 /// The object type of a member body: Changeable when the member belongs to
 /// the mutable reference class (or its mixins) rather than to its immutable
@@ -192,11 +204,12 @@ struct MemberArgument<T, std::enable_if_t<internal::IsRef<T>::value && T::kIsMut
 };
 
 /// The from-host step of object arguments: an empty array leaves `reference`
-/// null; a non-object array is refused, and so is a read-only view where the
-/// reference is Changeable. A read-only reference also takes the changeable
-/// host object of the same object (the mutable classes are no subclasses of
-/// the immutable ones, so the lookup under the immutable name misses it):
-/// the handle under the package root, narrowed to the reference's metaclass.
+/// null; a non-object array is refused (false: the invoker names the
+/// argument), and so is a host object of another class, found by the one
+/// checked conversion (lookUpObject), and a read-only view where the
+/// reference is NotAView. A read-only view where it is Changeable raises
+/// the read-only message. A read-only reference also takes the changeable
+/// host object of the same object.
 /// Borrowed: `reference` (null) takes no count and is given up with forget().
 template <class Ref, bool Borrowed = false>
 bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXNameID& className) {
@@ -210,13 +223,16 @@ bool referenceArgument(const vplx::Slot& in, Ref& reference, const vplx::PLXName
     vplx::PLXInterface* object = vplx::PLXInterface::fromObject(element);
     if (object == nullptr) return true;
     if constexpr (IsChangeable<Ref>::value) refuseReadOnlyView(*object, className);
-    auto from = [&](const vplx::PLXNameID& name) {
-        if constexpr (Borrowed) borrowReferenceFromHost(reference, *object, name);
-        else referenceFromHost(reference, *object, name);
-    };
-    from(className);
-    if constexpr (internal::IsRef<Ref>::value && !Ref::kIsMutable)
-        if (reference.getImpl() == nullptr) from(rootClassName());
+    if constexpr (IsNotAView<Ref>::value)
+        if (DeviantRegistry::isImmutableHandle(object->getHandle(rootClassName()))) return false;
+    std::pair<typename Ref::Interface*, Deviant> found;
+    if (lookUpObject(*object, className, changeableFormOf<Ref>(), found) == Lookup::OtherClass) return false;
+    if constexpr (Borrowed) {
+        reference.borrow(found.first, found.second);
+    } else {
+        Ref converted(found.first, found.second);
+        reference = std::move(converted);
+    }
     return true;
 }
 
@@ -298,11 +314,12 @@ struct ResultTraits<S, std::enable_if_t<detail::IsRefSequence<S>::value>> {
 };
 
 namespace detail {
-/// The sequence bound to a host object under className, narrowed by tag.
+/// The sequence bound to a host object under className, narrowed by tag,
+/// through the one checked conversion (a host object of another class, a
+/// sequence of another class included, is refused).
 inline std::pair<Generic::SequenceIntf*, Deviant> sequenceFromHostObject(const vplx::PLXInterface& object,
                                                                         const vplx::PLXNameID& className) {
-    auto found = registeredObject(object, className);
-    return {interfaceCast<Generic::SequenceIntf>(found.first), found.second};
+    return checkedObject<Generic::SequenceIntf>(object, className, nullptr, className.c_str());
 }
 } // namespace detail
 

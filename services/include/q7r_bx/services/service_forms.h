@@ -180,7 +180,10 @@ template <class T>
 struct HostObjectTraits<Q7R::bx::BoundReceiver<T>> {
     static void fromHost(Q7R::bx::BoundReceiver<T>& reference, PLXInterface& object) {
         reference.object = static_cast<T*>(object.getHandle(Q7R::bx::serviceClassId<T>()));
-        if (reference.object == nullptr) Q7R::bx::raise(Q7R::bx::Msg::NullRef);
+        if (reference.object == nullptr) {
+            Q7R::bx::detail::refuseOtherClass(object, Q7R::bx::serviceClassId<T>().c_str());
+            Q7R::bx::raise(Q7R::bx::Msg::NullRef);
+        }
     }
 };
 

@@ -145,6 +145,10 @@ struct SequenceClass {
     vplx::PLXNameID sequenceName;    ///< a sequence input is looked up under it
     vplx::PLXNameID readName;        ///< ... and for a reading method under it
     vplx::PLXNameID iteratorName;    ///< iterator results are announced under it
+    /// The iterator classes over the class's elements, changeable and
+    /// read-only form: an iterator input of a value class must be of one
+    /// of them (it is read as that element type).
+    vplx::PLXNameID elementIterators[2];
     bool iteratorImmutable = false;  ///< ... with this flag
     const char* madeName = "";       ///< default name of the results of "make"
     bool readOnly = false;           ///< the class (or its sequence) is read-only

@@ -34,12 +34,15 @@ const vplx::PLXNameID& valueObjectHostName() {
     return name;
 }
 
-/// The value object bound to `object` under `className` (null when none).
-NSInterface::ValueObjectIntf* boundValueObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
-                                               Deviant& deviant);
+/// The value object bound to `object` under `className` (null when none),
+/// by the one checked conversion (OtherClass: a host object of another
+/// class).
+Lookup boundValueObject(const vplx::PLXInterface& object, const vplx::PLXNameID& className,
+                        std::pair<NSInterface::ValueObjectIntf*, Deviant>& found);
 } // namespace detail
 
 /// An input of a view: empty or unbound gives a null reference; false for a
+/// host object of another class (the one checked conversion) and for a
 /// non-object array.
 template <class T>
 bool valueObjectFromHost(const vplx::Slot& in, T& out) {
@@ -49,9 +52,10 @@ bool valueObjectFromHost(const vplx::Slot& in, T& out) {
     if (qvGetKind(array) != qvKindObject) return false;
     vplx::PLXInterfacePtr object = objectInput(array);
     if (!object) return true;
-    Deviant deviant;
-    NSInterface::ValueObjectIntf* found = detail::boundValueObject(*object, detail::valueObjectHostName<T>(), deviant);
-    out = T(found, deviant);
+    std::pair<NSInterface::ValueObjectIntf*, Deviant> found;
+    if (detail::boundValueObject(*object, detail::valueObjectHostName<T>(), found) == detail::Lookup::OtherClass)
+        return false;
+    out = T(found.first, found.second);
     return true;
 }
 

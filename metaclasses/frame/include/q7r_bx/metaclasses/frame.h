@@ -584,7 +584,7 @@ public:
     /// side: from Object).
     Rows& casts() {
         if constexpr (kMutable) {
-            function("cast", &castBody<Self, Object, Object>);
+            function("cast", &castBody<Self, Object, Q7R::bx::detail::NotAView<Object>>);
         } else {
             function("cast", &castBody<Self, ImmutableObject, ImmutableObject>);
             function("cast", &castBody<Self, ImmutableObject, Object>);
