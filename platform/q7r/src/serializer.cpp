@@ -1215,6 +1215,8 @@ bool mayNestTooDeep(const Traversal& t) {
 bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, const ObjectBase& top, Deviant d,
               detail::WriteBuffers& buffers) {
     if (fileName.empty()) return false;
+    // An object whose model has gone has nothing a file could hold.
+    if (top.model() == nullptr) return false;
     const fs::path target = absolutePath(fileName);
     DocumentWriter writer(settings, target);
     StateView view(d);
