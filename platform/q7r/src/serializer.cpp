@@ -1437,6 +1437,10 @@ struct LoadedFile {
     /// whole content, written straight into its state where nothing else
     /// needs checking. An update sets each slot through the object.
     bool fresh = true;
+    /// Every end held by nesting holds its other end: the file named no
+    /// object where such an end lies, and nothing went in through the
+    /// checked writes (which move objects between owners).
+    bool nestingHoldsEnds = true;
 };
 
 [[noreturn]] void refuse(const LoadedFile& f, const std::string& why) {
@@ -1453,18 +1457,26 @@ public:
     /// the checks takes them; otherwise nothing changes and false is
     /// returned, for the values to be set later (where a fault is refused in
     /// its turn).
-    bool commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false) {
+    bool commit(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false) {
         if (first == last) return true;
-        // Only an object that names others can hold one end of a relation.
-        bool names = false;
-        for (const SlotItem* k = first; k < last && !names; ++k) names = k->kind != SlotItem::Parsed;
+        // Only an object with a value at one end of a relation can miss the
+        // other end; one whose ends all come from nesting only when the
+        // nesting does not vouch for them.
+        bool ends = false, unnested = false;
+        for (const SlotItem* k = first; k < last && !unnested; ++k) {
+            if (k->slot < 0) continue;
+            const PropertyInfo& p = o.made->slotProperty(k->slot);
+            if (!p.hasOpposite()) continue;
+            ends = true;
+            unnested = !internal::endHeldByNesting(p);
+        }
         const bool committed = commitValues(f, o, first, last, orLater);
-        if (committed && names) holders_.emplace_back(&f, o.made);
+        if (committed && ends) holders_.push_back({&f, o.made, unnested});
         return committed;
     }
 
 private:
-    bool commitValues(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater) {
+    bool commitValues(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater) {
         // Grouped by slot, stably: a slot's values keep the file's order.
         auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
         if (last - first > 16) {
@@ -1476,6 +1488,7 @@ private:
         if (first->slot == kStereotypeSlot) {
             // A stereotype object is rare: it takes its values in its usual turn.
             if (orLater) return false;
+            f.nestingHoldsEnds = false;
             first = takeStereotype(f, o, first, last);
             if (first == last) return true;
         }
@@ -1526,6 +1539,7 @@ private:
                 continue;
             }
             // setValues reads what this object holds so far.
+            f.nestingHoldsEnds = false;
             std::vector<Value> own = std::move(list);
             list.clear();
             flush();
@@ -1614,16 +1628,23 @@ private:
     }
 
 public:
-    /// The objects of `f` given values that name others, in commit order.
+    /// The objects of `f` given values at one end of a relation, in commit
+    /// order; where the nesting holds its ends, only those with a value at
+    /// another end.
     std::vector<ObjectBase*> holdersOf(const LoadedFile& f) const {
         std::vector<ObjectBase*> out;
-        for (const auto& [file, object] : holders_)
-            if (file == &f) out.push_back(object);
+        for (const Holder& h : holders_)
+            if (h.file == &f && (h.unnested || !f.nestingHoldsEnds)) out.push_back(h.object);
         return out;
     }
 
 private:
-    std::vector<std::pair<const LoadedFile*, ObjectBase*>> holders_;
+    struct Holder {
+        const LoadedFile* file;
+        ObjectBase* object;
+        bool unnested;  ///< a value lies at an end that nesting does not hold
+    };
+    std::vector<Holder> holders_;
     std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
     std::vector<std::size_t> storedSlots_;
 };
@@ -1912,6 +1933,7 @@ private:
                               : std::string("this ") + into->base().metaclass().name + " object has no model of its own");
             f.model = *into;
             f.fresh = false;
+            f.nestingHoldsEnds = false;
         } else {
             f.model = internal::createModelOf(topIsModel ? topClass.id : MetaclassId::Model, String());
             f.model.setUri(String(f.path));
@@ -2139,11 +2161,22 @@ private:
         return added;
     }
 
+    /// Whether `p` is a composite or the other end of one.
+    static bool endOfNesting(const PropertyInfo& p) {
+        if (p.isComposite()) return true;
+        for (const PropertyInfo* q : p.opposites)
+            if (q != nullptr && q->isComposite()) return true;
+        return false;
+    }
+
     /// A reference of the innermost open object. One to an object the file
     /// gave before is that object now: the object's values can go in when
     /// its element ends, while its memory is at hand. Others wait until
     /// every file is read.
     void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
+        // A file that names an object where nesting gives an end, or at the
+        // other end of one, may say otherwise than its nesting.
+        if (slot >= 0 && f.nestingHoldsEnds && endOfNesting(propertyAt(*frame.cls, slot))) f.nestingHoldsEnds = false;
         std::size_t found = 0;
         if (r.file.empty() && f.ids.find(r.id, found)) {
             addItem(slot, SlotItem::Parsed, 0).value = Value(SlotRef(f.objects[found].made));
@@ -2290,7 +2323,8 @@ public:
         // both ends were kept): the other end follows.
         for (const std::unique_ptr<LoadedFile>& file : loader_.files()) {
             try {
-                internal::completeOppositeEnds(loader_.writer().holdersOf(*file), file->model.getDeviant());
+                internal::completeOppositeEnds(loader_.writer().holdersOf(*file), file->model.getDeviant(),
+                                               file->nestingHoldsEnds);
             } catch (const Exception& e) {
                 refuse(*file, e.what());
             }

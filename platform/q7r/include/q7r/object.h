@@ -586,9 +586,16 @@ void checkOppositeEnds(const ObjectBase& object, Deviant deviant, const Property
 void keepOppositeEnds(ObjectBase& object, Deviant deviant, const PropertyInfo& p, const EndChange& change);
 /// An object about to be destroyed leaves the other ends of its references.
 void leaveOppositeEnds(ObjectBase& object, Deviant deviant);
+/// Whether nesting alone gives both ends of `p`: a composite property
+/// whose other ends are single-valued (the nested object names its holder
+/// there), or the one single end that names the holder of a composite.
+bool endHeldByNesting(const PropertyInfo& p);
 /// After a reader stored values without the other ends: every end of the
-/// objects' references that misses its object gets it, each once.
-void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant);
+/// objects' references that misses its object gets it, each once. With
+/// `nestingHoldsEnds`, the reader vouches that every end held by nesting
+/// holds its other end (its values came only from the nesting): those are
+/// not looked at.
+void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant, bool nestingHoldsEnds = false);
 
 /// The deviant in which an object reached from `from` is seen: `from` for
 /// an object of the deviant's own model, the root of its own model for an
