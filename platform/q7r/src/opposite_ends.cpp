@@ -138,27 +138,6 @@ void leaveOppositeEnds(ObjectBase& object, Deviant deviant) {
     }
 }
 
-bool endHeldByNesting(const PropertyInfo& p) {
-    static const std::vector<bool> held = [] {
-        std::vector<bool> out(meta::kNumOwnRows, false);
-        for (std::size_t m = 0; m < kNumMetaclasses; ++m)
-            for (const PropertyInfo* q : metaclassInfo(static_cast<MetaclassId>(m)).own) {
-                std::size_t ends = 0, single = 0, composite = 0;
-                for (const PropertyInfo* r : q->opposites) {
-                    if (r == nullptr) break;
-                    ++ends;
-                    single += r->isMultiValued() ? 0 : 1;
-                    composite += r->isComposite() ? 1 : 0;
-                }
-                // A single end with one composite opposite can only have been
-                // given by the nesting when no value of it came otherwise.
-                out[q->globalId] = ends != 0 && (q->isComposite() ? single == ends : ends == 1 && composite == 1);
-            }
-        return out;
-    }();
-    return held[p.globalId];
-}
-
 void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant, bool nestingHoldsEnds) {
     // Every object an end should hold, by end (object and slot), in the
     // order the objects and their values come; then each end takes what
@@ -203,7 +182,7 @@ void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant devia
         const MetaclassInfo& c = *ends.cls;
         for (const int s : ends.slots) {
             const PropertyInfo& p = *c.slots[static_cast<std::size_t>(s)];
-            if (nestingHoldsEnds && endHeldByNesting(p)) continue;
+            if (nestingHoldsEnds && p.heldByNesting) continue;
             for (const Value& v : state->slots[static_cast<std::size_t>(s)]) {
                 ObjectBase* other = std::get<SlotRef>(v).get();
                 const int slot = oppositeSlot(*o, p, *other);

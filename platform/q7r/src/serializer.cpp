@@ -1365,9 +1365,9 @@ public:
         return others_.emplace(id, index).second;
     }
 
-    bool find(const std::string& id, std::size_t& index) const {
+    bool find(std::string_view id, std::size_t& index) const {
         std::size_t k = 0;
-        if (placeOf(id.c_str(), k) && k < byPlace_.size() && byPlace_[k]) {
+        if (placeOf(id, k) && k < byPlace_.size() && byPlace_[k]) {
             index = k;
             return true;
         }
@@ -1381,11 +1381,11 @@ private:
     /// Whether `id` is the one a writer gives the object at k: "id", then
     /// the decimal k+1 without leading zeros (read only as far as it is
     /// such an id: most are, and need no measuring).
-    static bool placeOf(const char* id, std::size_t& k) {
-        if (id[0] != 'i' || id[1] != 'd' || id[2] == '0' || id[2] == '\0') return false;
+    static bool placeOf(std::string_view id, std::size_t& k) {
+        if (id.size() < 3 || id.size() > 20 || id[0] != 'i' || id[1] != 'd' || id[2] == '0') return false;
         std::size_t n = 0;
-        for (std::size_t i = 2; id[i] != '\0'; ++i) {
-            if (i >= 20 || id[i] < '0' || id[i] > '9') return false;
+        for (std::size_t i = 2; i < id.size(); ++i) {
+            if (id[i] < '0' || id[i] > '9') return false;
             n = n * 10 + static_cast<std::size_t>(id[i] - '0');  // 18 digits at most: no overflow
         }
         k = n - 1;
@@ -1404,10 +1404,11 @@ struct PendingReference {
 };
 
 /// One value of an object waiting for its slot, in the order the file gives
-/// it: a parsed value, a reference or a nested object.
+/// it: a parsed value, a reference, a nested object, or the holder a nested
+/// object names back (which its nesting vouches for).
 struct SlotItem {
     int slot;
-    enum Kind : std::uint8_t { Parsed, Reference, Nested } kind;
+    enum Kind : std::uint8_t { Parsed, Reference, Nested, Holder } kind;
     std::uint32_t item;  ///< Reference: into the file's references; Nested: the child's index
     Value value;         ///< the value, or (once found) the target; a child is named by `item` alone
 };
@@ -1463,12 +1464,13 @@ public:
         // other end; one whose ends all come from nesting only when the
         // nesting does not vouch for them.
         bool ends = false, unnested = false;
+        const MetaclassInfo& cls = o.made->metaclass();
         for (const SlotItem* k = first; k < last && !unnested; ++k) {
             if (k->slot < 0) continue;
-            const PropertyInfo& p = o.made->slotProperty(k->slot);
+            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(k->slot)];
             if (!p.hasOpposite()) continue;
             ends = true;
-            unnested = !internal::endHeldByNesting(p);
+            unnested = !p.heldByNesting;
         }
         const bool committed = commitValues(f, o, first, last, orLater);
         if (committed && ends) holders_.push_back({&f, o.made, unnested});
@@ -1482,8 +1484,14 @@ private:
         if (last - first > 16) {
             std::stable_sort(first, last, before);
         } else {
-            for (SlotItem* k = first + 1; k < last; ++k)
-                for (SlotItem* j = k; j != first && before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+            // Mostly in order already: each item out of place moves once.
+            for (SlotItem* k = first + 1; k < last; ++k) {
+                if (!before(*k, *(k - 1))) continue;
+                SlotItem moved = std::move(*k);
+                SlotItem* j = k;
+                for (; j != first && before(moved, *(j - 1)); --j) *j = std::move(*(j - 1));
+                *j = std::move(moved);
+            }
         }
         if (first->slot == kStereotypeSlot) {
             // A stereotype object is rare: it takes its values in its usual turn.
@@ -1598,6 +1606,9 @@ private:
         if (p.isComposite() && !nested) return false;
         if (made.state == nullptr) return false;
         if (nested) return o.model() == f.model.base().ownedCore();
+        // The holder a nested object names back holds it: of the class the
+        // end takes, in this model.
+        if (first->kind == SlotItem::Holder) return true;
         if (p.isReference()) {
             for (const SlotItem* k = first; k < last; ++k)
                 if (!checkTarget(f, o, p, *std::get<SlotRef>(k->value).get(), quiet)) return false;
@@ -2009,7 +2020,7 @@ private:
                 }
                 count(f, frame, p, slot);
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
-                    refer(f, frame, slot, {std::string(), ref.value()});
+                    refer(f, frame, slot, std::string_view(ref.value()));
                 } else if (pugi::xml_attribute href = c.attribute("href")) {
                     if (p.isComposite()) refuse(f, std::string("the composite property ") + p.name + " cannot refer into another file");
                     refer(f, frame, slot, hrefReference(f, href.value()));
@@ -2029,7 +2040,7 @@ private:
                     }
                 }
                 count(f, frame, p, slot);
-                addItem(slot, SlotItem::Parsed, 0).value = parse(f, index, p, text_);
+                addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, text_));
             }
         }
     }
@@ -2088,12 +2099,12 @@ private:
                     const char* b = c;
                     while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
                     count(f, frame, p, slot);
-                    refer(f, frame, slot, {std::string(), std::string(b, c)});
+                    refer(f, frame, slot, std::string_view(b, static_cast<std::size_t>(c - b)));
                 }
             } else {
                 count(f, frame, p, slot);
                 text_ = a.value();
-                addItem(slot, SlotItem::Parsed, 0).value = parse(f, index, p, text_);
+                addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, text_));
             }
         }
     }
@@ -2103,10 +2114,13 @@ private:
     void close(LoadedFile& f) {
         Frame& frame = frames_.back();
         if (frame.back >= 0) {
-            bool given = false;  // by the file (written before the nesting said it)
-            for (std::size_t k = frame.items; k < items_.size() && !given; ++k) given = items_[k].slot == frame.back;
+            // Given by the file (written before the nesting said it): the
+            // end is single-valued, so its value was counted.
+            const bool given = frame.counts != kNotCounted &&
+                               (counts_[frame.counts + static_cast<std::size_t>(frame.back) / 64] &
+                                (std::uint64_t{1} << (static_cast<unsigned>(frame.back) % 64))) != 0;
             if (!given) {
-                addItem(frame.back, SlotItem::Parsed, 0).value = Value(SlotRef(frame.holder));
+                addItem(frame.back, SlotItem::Holder, 0, Value(SlotRef(frame.holder)));
                 frame.named = true;
             }
         }
@@ -2153,6 +2167,11 @@ private:
         return back == nullptr || back->isMultiValued() ? -1 : cls.slotOfGlobal[back->globalId];
     }
 
+    /// An item with its value, made in place.
+    void addItem(int slot, SlotItem::Kind kind, std::uint32_t item, Value&& value) {
+        items_.push_back(SlotItem{slot, kind, item, std::move(value)});
+    }
+
     SlotItem& addItem(int slot, SlotItem::Kind kind, std::uint32_t item) {
         SlotItem& added = items_.emplace_back();
         added.slot = slot;
@@ -2161,28 +2180,32 @@ private:
         return added;
     }
 
-    /// Whether `p` is a composite or the other end of one.
-    static bool endOfNesting(const PropertyInfo& p) {
-        if (p.isComposite()) return true;
-        for (const PropertyInfo* q : p.opposites)
-            if (q != nullptr && q->isComposite()) return true;
-        return false;
-    }
-
     /// A reference of the innermost open object. One to an object the file
     /// gave before is that object now: the object's values can go in when
     /// its element ends, while its memory is at hand. Others wait until
     /// every file is read.
-    void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
+    void refer(LoadedFile& f, Frame& frame, int slot, std::string_view id) {
         // A file that names an object where nesting gives an end, or at the
         // other end of one, may say otherwise than its nesting.
-        if (slot >= 0 && f.nestingHoldsEnds && endOfNesting(propertyAt(*frame.cls, slot))) f.nestingHoldsEnds = false;
+        if (slot >= 0 && f.nestingHoldsEnds && propertyAt(*frame.cls, slot).nestingEnd) f.nestingHoldsEnds = false;
         std::size_t found = 0;
-        if (r.file.empty() && f.ids.find(r.id, found)) {
-            addItem(slot, SlotItem::Parsed, 0).value = Value(SlotRef(f.objects[found].made));
+        if (f.ids.find(id, found)) {
+            addItem(slot, SlotItem::Parsed, 0, Value(SlotRef(f.objects[found].made)));
             frame.named = true;
             return;
         }
+        wait(f, frame, slot, {std::string(), std::string(id)});
+    }
+
+    /// A reference by href: into this file (as an id is) or another.
+    void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
+        if (r.file.empty()) return refer(f, frame, slot, std::string_view(r.id));
+        if (slot >= 0 && f.nestingHoldsEnds && propertyAt(*frame.cls, slot).nestingEnd) f.nestingHoldsEnds = false;
+        wait(f, frame, slot, std::move(r));
+    }
+
+    /// A reference whose object is found once every file is read.
+    void wait(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
         addItem(slot, SlotItem::Reference, static_cast<std::uint32_t>(f.references.size()));
         f.references.push_back(std::move(r));
         frame.refers = true;
@@ -2252,9 +2275,14 @@ private:
     }
 
     int cachedSlotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
-        std::size_t key = static_cast<std::size_t>(cls.id) * 31u;
-        for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
-        RecentSlot& recent = recentSlots_[key % kRecentSlots];
+        // The name's first eight bytes (a document's text is padded: they
+        // can be read), without what follows its end.
+        std::uint64_t word = 0;
+        std::memcpy(&word, name, sizeof word);
+        const std::uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+        if (zeros != 0) word &= ((zeros & (~zeros + 1)) >> 7) - 1;
+        const std::uint64_t key = (word ^ (static_cast<std::uint64_t>(cls.id) * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull;
+        RecentSlot& recent = recentSlots_[(key >> 58) % kRecentSlots];
         if (recent.cls == &cls && sameText(name, recent.name.data(), recent.name.size())) return recent.slot;
         const int slot = std::strcmp(name, kStereotype) == 0 && cls.conformsTo(MetaclassId::StereotypeObject)
                              ? kStereotypeSlot

@@ -586,10 +586,6 @@ void checkOppositeEnds(const ObjectBase& object, Deviant deviant, const Property
 void keepOppositeEnds(ObjectBase& object, Deviant deviant, const PropertyInfo& p, const EndChange& change);
 /// An object about to be destroyed leaves the other ends of its references.
 void leaveOppositeEnds(ObjectBase& object, Deviant deviant);
-/// Whether nesting alone gives both ends of `p`: a composite property
-/// whose other ends are single-valued (the nested object names its holder
-/// there), or the one single end that names the holder of a composite.
-bool endHeldByNesting(const PropertyInfo& p);
 /// After a reader stored values without the other ends: every end of the
 /// objects' references that misses its object gets it, each once. With
 /// `nestingHoldsEnds`, the reader vouches that every end held by nesting
