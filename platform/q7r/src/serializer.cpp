@@ -1404,21 +1404,28 @@ struct PendingReference {
 };
 
 /// One value of an object waiting for its slot, in the order the file gives
-/// it: a parsed value, a reference, a nested object, or the holder a nested
-/// object names back (which its nesting vouches for).
+/// it: a parsed value, a reference, a nested object, the holder a nested
+/// object names back (which its nesting vouches for), or a place kept in a
+/// slot whose values are set once the objects they name are found.
 struct SlotItem {
     int slot;
-    enum Kind : std::uint8_t { Parsed, Reference, Nested, Holder } kind;
+    enum Kind : std::uint8_t { Parsed, Reference, Nested, Holder, Kept } kind;
     std::uint32_t item;  ///< Reference: into the file's references; Nested: the child's index
     Value value;         ///< the value, or (once found) the target; a child is named by `item` alone
+
+    SlotItem() = default;
+    SlotItem(int s, Kind k, std::uint32_t i, Value&& v) noexcept : slot(s), kind(k), item(i), value(std::move(v)) {}
 };
 
 /// The values of an object that names objects by id, set once every file
-/// has been read: items[begin, end) of the file's deferred items.
+/// has been read: items[begin, end) of the file's deferred items. Where the
+/// object took its other values when its element ended, these are the
+/// slots that wait, each with a place kept for every value.
 struct DeferredObject {
     std::uint32_t object;
     std::uint32_t begin;
     std::uint32_t end;
+    bool recorded = false;  ///< listed among the holders of ends already (it kept places)
 };
 
 struct LoadedFile {
@@ -1458,7 +1465,8 @@ public:
     /// the checks takes them; otherwise nothing changes and false is
     /// returned, for the values to be set later (where a fault is refused in
     /// its turn).
-    bool commit(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false) {
+    bool commit(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false,
+                bool recordHolder = true) {
         if (first == last) return true;
         // Only an object with a value at one end of a relation can miss the
         // other end; one whose ends all come from nesting only when the
@@ -1473,26 +1481,14 @@ public:
             unnested = !p.heldByNesting;
         }
         const bool committed = commitValues(f, o, first, last, orLater);
-        if (committed && ends) holders_.push_back({&f, o.made, unnested});
+        if (committed && ends && recordHolder) holders_.push_back({&f, o.made, unnested});
         return committed;
     }
 
 private:
     bool commitValues(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater) {
         // Grouped by slot, stably: a slot's values keep the file's order.
-        auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
-        if (last - first > 16) {
-            std::stable_sort(first, last, before);
-        } else {
-            // Mostly in order already: each item out of place moves once.
-            for (SlotItem* k = first + 1; k < last; ++k) {
-                if (!before(*k, *(k - 1))) continue;
-                SlotItem moved = std::move(*k);
-                SlotItem* j = k;
-                for (; j != first && before(moved, *(j - 1)); --j) *j = std::move(*(j - 1));
-                *j = std::move(moved);
-            }
-        }
+        sortBySlot(first, last);
         if (first->slot == kStereotypeSlot) {
             // A stereotype object is rare: it takes its values in its usual turn.
             if (orLater) return false;
@@ -1607,8 +1603,8 @@ private:
         if (made.state == nullptr) return false;
         if (nested) return o.model() == f.model.base().ownedCore();
         // The holder a nested object names back holds it: of the class the
-        // end takes, in this model.
-        if (first->kind == SlotItem::Holder) return true;
+        // end takes, in this model. Kept places are checked when filled.
+        if (first->kind == SlotItem::Holder || first->kind == SlotItem::Kept) return true;
         if (p.isReference()) {
             for (const SlotItem* k = first; k < last; ++k)
                 if (!checkTarget(f, o, p, *std::get<SlotRef>(k->value).get(), quiet)) return false;
@@ -1636,6 +1632,84 @@ private:
             }
         }
         return true;
+    }
+
+public:
+    /// Commits the values of an object whose element ended while some of
+    /// its slots name objects still to be found: those slots keep a place
+    /// per value (filled where it lies once the objects are found) and wait
+    /// in `f`'s deferred items; the others go in now, while the objects they
+    /// name are at hand. False, with nothing changed, where that cannot be
+    /// (a waiting composite slot, or a value that does not pass).
+    ///
+    /// A kept place names no object: nothing may read it before it is
+    /// filled. Only checked writes read other objects' slots, and a new
+    /// model's object is written through them only when its file named an
+    /// object where nesting gives an end (a composite by reference): places
+    /// are kept only before the first such reference, and every object
+    /// that kept them is filled, in the order the objects ended, before the
+    /// first object after that reference is set (which the walk never does:
+    /// an object that names one the file gave before goes in only when
+    /// every check passes).
+    bool commitWithKeptPlaces(LoadedFile& f, std::uint32_t object, std::vector<SlotItem>& items, std::size_t from) {
+        SlotItem* first = items.data() + from;
+        SlotItem* last = items.data() + items.size();
+        const MadeObject& o = f.objects[object];
+        if (!f.fresh || !f.nestingHoldsEnds || o.state == nullptr || o.state->slots.block() != nullptr) return false;
+        sortBySlot(first, last);
+        const MetaclassInfo& cls = o.made->metaclass();
+        const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
+        bool ready = false;
+        for (SlotItem* group = first; group < last;) {
+            SlotItem* end = group;
+            bool waits = false;
+            for (; end < last && end->slot == group->slot; ++end) waits = waits || end->kind == SlotItem::Reference;
+            if (waits && (group->slot < 0 || cls.slots[static_cast<std::size_t>(group->slot)]->isComposite())) {
+                putBack(f, first, last, begin);
+                return false;
+            }
+            ready = ready || !waits;
+            if (waits)
+                for (SlotItem* k = group; k < end; ++k) {
+                    f.deferredItems.push_back(std::move(*k));
+                    *k = SlotItem(k->slot, SlotItem::Kept, 0, Value(SlotRef()));
+                }
+            group = end;
+        }
+        if (!ready || !commit(f, o, first, last, true)) {
+            putBack(f, first, last, begin);
+            return false;
+        }
+        DeferredObject d{object, begin, static_cast<std::uint32_t>(f.deferredItems.size())};
+        d.recorded = true;
+        f.deferred.push_back(d);
+        return true;
+    }
+
+private:
+    /// Undoes the moves of commitWithKeptPlaces: items[begin, ...) of the
+    /// deferred items go back to the kept places, in order.
+    static void putBack(LoadedFile& f, SlotItem* first, SlotItem* last, std::uint32_t begin) {
+        std::uint32_t from = begin;
+        for (SlotItem* k = first; k < last; ++k)
+            if (k->kind == SlotItem::Kept) *k = std::move(f.deferredItems[from++]);
+        f.deferredItems.resize(begin);
+    }
+
+    static void sortBySlot(SlotItem* first, SlotItem* last) {
+        auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
+        if (last - first > 16) {
+            std::stable_sort(first, last, before);
+            return;
+        }
+        // Mostly in order already: each item out of place moves once.
+        for (SlotItem* k = first + 1; k < last; ++k) {
+            if (!before(*k, *(k - 1))) continue;
+            SlotItem moved = std::move(*k);
+            SlotItem* j = k;
+            for (; j != first && before(moved, *(j - 1)); --j) *j = std::move(*(j - 1));
+            *j = std::move(moved);
+        }
     }
 
 public:
@@ -2127,8 +2201,9 @@ private:
         const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.items);
         if (frame.items == items_.size()) {
             // Nothing to set (a leaf, most often).
-        } else if (frame.refers || !writer_.commit(f, f.objects[frame.object], items_.data() + frame.items,
-                                                   items_.data() + items_.size(), frame.named)) {
+        } else if (frame.refers ? !writer_.commitWithKeptPlaces(f, frame.object, items_, frame.items)
+                                : !writer_.commit(f, f.objects[frame.object], items_.data() + frame.items,
+                                                  items_.data() + items_.size(), frame.named)) {
             // A value waits for its object, or one that names an object
             // the file gave before does not pass: it is refused in its turn.
             const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
@@ -2149,7 +2224,7 @@ private:
         if (p.isMultiValued()) return;
         if (frame.counts == kNotCounted) {
             frame.counts = counts_.size();
-            counts_.resize(counts_.size() + (frame.cls->slots.size() + 63) / 64, 0);
+            for (std::size_t words = (frame.cls->slots.size() + 63) / 64; words != 0; --words) counts_.push_back(0);
         }
         // A bit per slot: set by its first value.
         std::uint64_t& word = counts_[frame.counts + static_cast<std::size_t>(slot) / 64];
@@ -2169,7 +2244,7 @@ private:
 
     /// An item with its value, made in place.
     void addItem(int slot, SlotItem::Kind kind, std::uint32_t item, Value&& value) {
-        items_.push_back(SlotItem{slot, kind, item, std::move(value)});
+        items_.emplace_back(slot, kind, item, std::move(value));
     }
 
     SlotItem& addItem(int slot, SlotItem::Kind kind, std::uint32_t item) {
@@ -2343,7 +2418,7 @@ public:
                 SlotItem* last = f.deferredItems.data() + d.end;
                 for (SlotItem* k = first; k < last; ++k)
                     if (k->kind == SlotItem::Reference) k->value = Value(SlotRef(targets[k->item]));
-                loader_.writer().commit(f, f.objects[d.object], first, last);
+                loader_.writer().commit(f, f.objects[d.object], first, last, false, !d.recorded);
             }
             f.deferredItems.clear();
         }
