@@ -26,7 +26,7 @@
 namespace Q7R {
 namespace internal {
 std::string textOfValue(const PropertyInfo& p, const Value& v, Deviant d);
-Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text);
+Value parseValue(const ObjectBase& o, const PropertyInfo& p, std::string_view text);
 } // namespace internal
 
 namespace Serializer {
@@ -2103,18 +2103,27 @@ private:
                 }
                 unseenElements_ = unseenElements_ || holdsElement(c);
             } else {
-                text_.clear();
-                if (pugi::xml_attribute hex = c.attribute("q7r:hex")) {
-                    if (!fromHex(hex.value(), text_)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
-                    unseenElements_ = unseenElements_ || holdsElement(c);
+                // Most often the element's one text, read where it lies.
+                std::string_view text;
+                const pugi::xml_node only = c.first_child();
+                if (only && !only.next_sibling() && !c.first_attribute() &&
+                    (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
+                    text = only.value();
                 } else {
-                    for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling()) {
-                        if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + name + "> holds an element");
-                        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text_ += t.value();
+                    text_.clear();
+                    if (pugi::xml_attribute hex = c.attribute("q7r:hex")) {
+                        if (!fromHex(hex.value(), text_)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
+                        unseenElements_ = unseenElements_ || holdsElement(c);
+                    } else {
+                        for (pugi::xml_node t = only; t; t = t.next_sibling()) {
+                            if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + name + "> holds an element");
+                            if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text_ += t.value();
+                        }
                     }
+                    text = text_;
                 }
                 count(f, frame, p, slot);
-                addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, text_));
+                addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, text));
             }
         }
     }
@@ -2177,8 +2186,7 @@ private:
                 }
             } else {
                 count(f, frame, p, slot);
-                text_ = a.value();
-                addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, text_));
+                addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, a.value()));
             }
         }
     }
@@ -2286,7 +2294,8 @@ private:
         frame.refers = true;
     }
 
-    Value parse(const LoadedFile& f, std::uint32_t object, const PropertyInfo& p, const std::string& text) const {
+    /// `text` ends where a NUL follows it.
+    Value parse(const LoadedFile& f, std::uint32_t object, const PropertyInfo& p, std::string_view text) const {
         try {
             return internal::parseValue(*f.objects[object].made, p, text);
         } catch (const Exception& e) {
