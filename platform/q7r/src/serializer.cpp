@@ -1457,6 +1457,14 @@ struct LoadedFile {
     fail("Cannot read the XMI file '" + f.path + "': " + why);
 }
 
+/// The holder a nested object names back, in the slot its nesting says:
+/// given to the object with its other values rather than among them, so
+/// that they need not move to make room for it.
+struct NamedHolder {
+    int slot;
+    ObjectBase* holder;
+};
+
 /// Sets the values a file gives one object, slot by slot.
 class SlotWriter {
 public:
@@ -1466,12 +1474,12 @@ public:
     /// returned, for the values to be set later (where a fault is refused in
     /// its turn).
     bool commit(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false,
-                bool recordHolder = true) {
-        if (first == last) return true;
+                bool recordHolder = true, const NamedHolder* named = nullptr) {
+        if (first == last && named == nullptr) return true;
         // Only an object with a value at one end of a relation can miss the
         // other end; one whose ends all come from nesting only when the
         // nesting does not vouch for them.
-        bool ends = false, unnested = false;
+        bool ends = named != nullptr, unnested = false;
         const MetaclassInfo& cls = o.made->metaclass();
         for (const SlotItem* k = first; k < last && !unnested; ++k) {
             if (k->slot < 0) continue;
@@ -1480,18 +1488,20 @@ public:
             ends = true;
             unnested = !p.heldByNesting;
         }
-        const bool committed = commitValues(f, o, first, last, orLater);
+        const bool committed = commitValues(f, o, first, last, orLater, named);
         if (committed && ends && recordHolder) holders_.push_back({&f, o.made, unnested});
         return committed;
     }
 
 private:
-    bool commitValues(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater) {
+    bool commitValues(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater,
+                      const NamedHolder* named = nullptr) {
         // Grouped by slot, stably: a slot's values keep the file's order.
         sortBySlot(first, last);
-        if (first->slot == kStereotypeSlot) {
+        if (first != last && first->slot == kStereotypeSlot) {
             // A stereotype object is rare: it takes its values in its usual turn.
             if (orLater) return false;
+            if (named != nullptr) return commitWithHolder(f, o, first, last, *named);
             f.nestingHoldsEnds = false;
             first = takeStereotype(f, o, first, last);
             if (first == last) return true;
@@ -1512,14 +1522,30 @@ private:
                 // the model's arena: its values go beside it.
                 internal::ObjectArena* arena =
                     o.made == &f.model.base() ? nullptr : f.model.base().ownedCore()->arena();
+                const auto n = static_cast<std::size_t>(last - first);
+                if (named == nullptr) {
+                    o.state->slots.fillEmpty(
+                        n, [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
+                        [&](std::size_t k) { return take(f, first[k]); }, arena);
+                    return true;
+                }
+                // The holder goes in at its slot's place among the others.
+                std::size_t at = 0;
+                while (at < n && first[at].slot < named->slot) ++at;
                 o.state->slots.fillEmpty(
-                    static_cast<std::size_t>(last - first),
-                    [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
-                    [&](std::size_t k) { return take(f, first[k]); }, arena);
+                    n + 1,
+                    [&](std::size_t k) {
+                        return static_cast<std::size_t>(k < at ? first[k].slot : k == at ? named->slot : first[k - 1].slot);
+                    },
+                    [&](std::size_t k) {
+                        return k < at ? take(f, first[k]) : k == at ? Value(SlotRef(named->holder)) : take(f, first[k - 1]);
+                    },
+                    arena);
                 return true;
             }
         }
         if (orLater) return false;
+        if (named != nullptr) return commitWithHolder(f, o, first, last, *named);
         std::size_t stored = 0;
         auto flush = [&] {
             if (stored != 0) o.state->slots.setMany(stored, storedSlots_.data(), lists_.data());
@@ -1558,6 +1584,15 @@ private:
     }
 
 private:
+    /// The items and the holder as items of one list, set as any object's.
+    bool commitWithHolder(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, const NamedHolder& named) {
+        std::vector<SlotItem> all;
+        all.reserve(static_cast<std::size_t>(last - first) + 1);
+        for (SlotItem* k = first; k < last; ++k) all.push_back(std::move(*k));
+        all.emplace_back(named.slot, SlotItem::Holder, 0, Value(SlotRef(named.holder)));
+        return commitValues(f, o, all.data(), all.data() + all.size(), false);
+    }
+
     /// Gives `o` the stereotype among the items (which come first); answers
     /// the items after it.
     static SlotItem* takeStereotype(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
@@ -1651,7 +1686,8 @@ public:
     /// first object after that reference is set (which the walk never does:
     /// an object that names one the file gave before goes in only when
     /// every check passes).
-    bool commitWithKeptPlaces(LoadedFile& f, std::uint32_t object, std::vector<SlotItem>& items, std::size_t from) {
+    bool commitWithKeptPlaces(LoadedFile& f, std::uint32_t object, std::vector<SlotItem>& items, std::size_t from,
+                              const NamedHolder* named) {
         SlotItem* first = items.data() + from;
         SlotItem* last = items.data() + items.size();
         const MadeObject& o = f.objects[object];
@@ -1676,7 +1712,7 @@ public:
                 }
             group = end;
         }
-        if (!ready || !commit(f, o, first, last, true)) {
+        if (!ready || !commit(f, o, first, last, true, true, named)) {
             putBack(f, first, last, begin);
             return false;
         }
@@ -2195,6 +2231,7 @@ private:
     /// in, or wait for the objects they name.
     void close(LoadedFile& f) {
         Frame& frame = frames_.back();
+        NamedHolder named{-1, nullptr};
         if (frame.back >= 0) {
             // Given by the file (written before the nesting said it): the
             // end is single-valued, so its value was counted.
@@ -2202,24 +2239,26 @@ private:
                                (counts_[frame.counts + static_cast<std::size_t>(frame.back) / 64] &
                                 (std::uint64_t{1} << (static_cast<unsigned>(frame.back) % 64))) != 0;
             if (!given) {
-                addItem(frame.back, SlotItem::Holder, 0, Value(SlotRef(frame.holder)));
+                named = {frame.back, frame.holder};
                 frame.named = true;
             }
         }
-        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.items);
-        if (frame.items == items_.size()) {
+        const NamedHolder* holder = named.holder != nullptr ? &named : nullptr;
+        if (frame.items == items_.size() && holder == nullptr) {
             // Nothing to set (a leaf, most often).
-        } else if (frame.refers ? !writer_.commitWithKeptPlaces(f, frame.object, items_, frame.items)
+        } else if (frame.refers ? !writer_.commitWithKeptPlaces(f, frame.object, items_, frame.items, holder)
                                 : !writer_.commit(f, f.objects[frame.object], items_.data() + frame.items,
-                                                  items_.data() + items_.size(), frame.named)) {
+                                                  items_.data() + items_.size(), frame.named, true, holder)) {
             // A value waits for its object, or one that names an object
             // the file gave before does not pass: it is refused in its turn.
+            if (holder != nullptr) addItem(holder->slot, SlotItem::Holder, 0, Value(SlotRef(holder->holder)));
             const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
-            f.deferredItems.insert(f.deferredItems.end(), std::make_move_iterator(first),
+            f.deferredItems.insert(f.deferredItems.end(),
+                                   std::make_move_iterator(items_.begin() + static_cast<std::ptrdiff_t>(frame.items)),
                                    std::make_move_iterator(items_.end()));
             f.deferred.push_back({frame.object, begin, static_cast<std::uint32_t>(f.deferredItems.size())});
         }
-        items_.erase(first, items_.end());
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(frame.items), items_.end());
         if (frame.counts != kNotCounted) counts_.resize(frame.counts);
         frames_.pop_back();
     }
