@@ -1749,6 +1749,10 @@ private:
     }
 
 public:
+    /// Room for `more` objects with values at the ends of relations (most
+    /// objects have one: the holder that nests them).
+    void reserveHolders(std::size_t more) { holders_.reserve(holders_.size() + more); }
+
     /// The objects of `f` given values at one end of a relation, in commit
     /// order; where the nesting holds its ends, only those with a value at
     /// another end.
@@ -2067,6 +2071,7 @@ private:
         core_->reserveObjects(core_->objects().size() + room);
         f.ids.reserve(room);
         f.objects.reserve(room);
+        writer_.reserveHolders(room);
         frames_.clear();
         items_.clear();
         counts_.clear();
