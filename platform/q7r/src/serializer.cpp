@@ -2215,13 +2215,14 @@ private:
             const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = propertyAt(cls, slot);
             if (p.isReference()) {
-                // The ids are separated by white space.
+                // The ids are separated by white space (as the C locale has it).
+                auto blank = [](char x) { return x == ' ' || (x >= '\t' && x <= '\r'); };
                 const char* c = a.value();
                 while (true) {
-                    while (*c != '\0' && std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    while (*c != '\0' && blank(*c)) ++c;
                     if (*c == '\0') break;
                     const char* b = c;
-                    while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    while (*c != '\0' && !blank(*c)) ++c;
                     count(f, frame, p, slot);
                     refer(f, frame, slot, std::string_view(b, static_cast<std::size_t>(c - b)));
                 }
