@@ -385,6 +385,9 @@ bool SlotTable::contains(std::size_t slot, const Value& value) const {
             for (const Value& v : cur) countIn(*counts, v);
         }
         if (counts->find(hashOf(value)) == counts->end()) return false;
+        // A slot holds values of one kind, and no two references hash alike:
+        // a reference found among the hashes is there.
+        if (std::holds_alternative<SlotRef>(value)) return true;
     }
     return std::find(cur.begin(), cur.end(), value) != cur.end();
 }

@@ -107,22 +107,29 @@ void checkOppositeEnds(const ObjectBase& object, Deviant deviant, const Property
 }
 
 void keepOppositeEnds(ObjectBase& object, Deviant deviant, const PropertyInfo& p, const EndChange& change) {
+    // The other end is changed by the value alone (a long list at the other
+    // end, which its own change reports back to, is neither copied nor
+    // searched through for a value it holds).
+    const Value self{SlotRef(&object)};
     for (ObjectBase* other : change.removed) {
         const int slot = oppositeSlot(object, p, *other);
         if (slot < 0 || !other->existsIn(deviant)) continue;
-        std::vector<Value> values = other->values(deviant, slot);
-        if (!holds(values, &object)) continue;
-        values.erase(std::remove(values.begin(), values.end(), Value(SlotRef(&object))), values.end());
-        other->setValues(deviant, slot, std::move(values));
+        const auto s = static_cast<std::size_t>(slot);
+        while (other->readState(deviant).slots.contains(s, self)) {
+            const SlotValues now = other->readState(deviant).slots[s];
+            other->removeValues(deviant, slot, static_cast<std::size_t>(std::find(now.begin(), now.end(), self) - now.begin()), 1);
+        }
     }
     for (ObjectBase* other : change.added) {
         const int slot = oppositeSlot(object, p, *other);
         if (slot < 0 || !other->existsIn(deviant)) continue;
-        std::vector<Value> values = other->values(deviant, slot);
-        if (holds(values, &object)) continue;
-        if (!other->slotProperty(slot).isMultiValued()) values.clear();
-        values.emplace_back(SlotRef(&object));
-        other->setValues(deviant, slot, std::move(values));
+        const auto s = static_cast<std::size_t>(slot);
+        const internal::ObjectState& state = other->readState(deviant);
+        if (state.slots.contains(s, self)) continue;
+        if (other->slotProperty(slot).isMultiValued())
+            other->insertValues(deviant, slot, state.slots[s].size(), {self});
+        else
+            other->setValues(deviant, slot, {self});
     }
 }
 
