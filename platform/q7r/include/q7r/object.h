@@ -516,6 +516,13 @@ private:
 
 // ---- the interfaces, one per metaclass, from the table ----
 
+/// The constructors and destructors of the interfaces only set the
+/// pointers to their tables, one per ancestor, each reading where its
+/// virtual bases lie from a table. Made inline into the concrete class's,
+/// where the class and so every offset is known, they fold into a few
+/// constant stores (and most of the destructors' into none).
+#define Q7R_SUBOBJECT_INLINE [[gnu::always_inline]]
+
 template <MetaclassId X, class Seq>
 struct IntfBases;
 
@@ -528,15 +535,15 @@ class IntfT;
 template <MetaclassId X, std::size_t... I>
 struct IntfBases<X, std::index_sequence<I...>> : public virtual IntfT<meta::superAt(X, static_cast<int>(I))>... {
 protected:
-    IntfBases() = default;
-    ~IntfBases() override = default;
+    Q7R_SUBOBJECT_INLINE IntfBases() = default;
+    Q7R_SUBOBJECT_INLINE ~IntfBases() override = default;
 };
 
 template <MetaclassId X>
 struct IntfBases<X, std::index_sequence<>> : public ObjectBase {
 protected:
-    IntfBases() = default;
-    ~IntfBases() override = default;
+    Q7R_SUBOBJECT_INLINE IntfBases() = default;
+    Q7R_SUBOBJECT_INLINE ~IntfBases() override = default;
 };
 
 /// The interface of metaclass X (named Q7R::NSInterface::<X>Intf).
@@ -548,9 +555,11 @@ public:
     static const IntrospectiveMethods sIntrospectiveMethods;
 
 protected:
-    IntfT() = default;
-    ~IntfT() override = default;
+    Q7R_SUBOBJECT_INLINE IntfT() = default;
+    Q7R_SUBOBJECT_INLINE ~IntfT() override = default;
 };
+
+#undef Q7R_SUBOBJECT_INLINE
 
 // Inline: slot values are made and dropped by the thousand (a read, a copy).
 SlotRef::SlotRef(ObjectBase* object) noexcept : object_(object) {
