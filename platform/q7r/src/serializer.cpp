@@ -1049,7 +1049,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFlushBytes = 64 * 1024;
+    /// As much as FdWriter gathers: a flush this large goes to the file
+    /// without being copied again.
+    static constexpr std::size_t kFlushBytes = 256 * 1024;
 
     /// An element whose end is still to be written: its entry and name.
     struct Open {
