@@ -204,29 +204,19 @@ Summary summaryOf(const internal::ObjectState& s, const ClassPlan& plan) {
 // slot tables and value lists it reads next before it reads them, so it does
 // not wait on each in turn. Hints only: what is written never depends on them.
 
-/// Asks for the lines of [from, to), at most `most` of them.
-void prefetchRange(const void* from, const void* to, std::size_t most) {
-    constexpr std::uintptr_t kLine = 64;
-    auto line = reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(to);
-    for (std::size_t k = 0; line < end && k < most; line += kLine, ++k) __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
+// Asking for more than a write reads next costs more than it saves: the
+// memory of a large model is asked for a line or two at a time.
 
-/// The most lines of one object's slot table or values a write asks for
-/// ahead: a holder of many values reads them over long enough that the
-/// rest need no asking.
-constexpr std::size_t kMostLinesAhead = 8;
-
-/// Where the slots of a state end (the start of its table).
+/// The first line of the slot table of a state.
 void prefetchTable(const internal::ObjectState* s) {
-    if (s == nullptr || s->slots.block() == nullptr || s->slots.size() == 0) return;
-    prefetchRange(s->slots.block(), s->slots[0].data(), kMostLinesAhead);
+    if (s != nullptr && s->slots.block() != nullptr) __builtin_prefetch(s->slots.block());
 }
 
-/// Every value of a state (its table read).
-void prefetchValues(const internal::ObjectState* s) {
-    if (s == nullptr || s->slots.block() == nullptr || s->slots.size() == 0) return;
-    prefetchRange(s->slots[0].data(), s->slots[s->slots.size() - 1].end(), kMostLinesAhead);
+/// The first values of the non-empty slots among `slots` (their table read).
+void prefetchValues(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
+    if (s == nullptr || s->slots.block() == nullptr) return;
+    for (std::size_t k : slots)
+        if (!s->slots[k].empty()) __builtin_prefetch(s->slots[k].data());
 }
 
 /// What a write reads of an object another one refers to: its model, place
@@ -990,7 +980,7 @@ public:
             }
             if (i + kValuesAhead < order.size()) {
                 const Entry& ahead = order[i + kValuesAhead];
-                if (!skipsSlots(ahead)) prefetchValues(ahead.state);
+                if (!skipsSlots(ahead)) prefetchValues(ahead.state, ahead.plan->written);
             }
             if (i + kTargetsAhead < order.size()) {
                 const Entry& ahead = order[i + kTargetsAhead];
