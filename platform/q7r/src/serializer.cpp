@@ -207,16 +207,25 @@ Summary summaryOf(const internal::ObjectState& s, const ClassPlan& plan) {
 // Asking for more than a write reads next costs more than it saves: the
 // memory of a large model is asked for a line or two at a time.
 
-/// The first line of the slot table of a state.
+/// Where the slots of a state end (the start of its slot table).
 void prefetchTable(const internal::ObjectState* s) {
-    if (s != nullptr && s->slots.block() != nullptr) __builtin_prefetch(s->slots.block());
+    if (s == nullptr || s->slots.block() == nullptr) return;
+    constexpr std::size_t kLine = 64;
+    const char* ends = static_cast<const char*>(s->slots.block());
+    const std::size_t bytes = s->slots.size() * sizeof(std::uint32_t);
+    for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(ends + at);
 }
 
-/// The first values of the non-empty slots among `slots` (their table read).
+/// The first value of each non-empty slot among `slots` (their table read).
 void prefetchValues(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
     if (s == nullptr || s->slots.block() == nullptr) return;
-    for (std::size_t k : slots)
-        if (!s->slots[k].empty()) __builtin_prefetch(s->slots[k].data());
+    for (std::size_t k : slots) {
+        const internal::SlotValues values = s->slots[k];
+        if (values.empty()) continue;
+        // A value may span two lines.
+        __builtin_prefetch(values.data());
+        __builtin_prefetch(reinterpret_cast<const char*>(values.data()) + sizeof(Value) - 1);
+    }
 }
 
 /// What a write reads of an object another one refers to: its model, place
@@ -980,7 +989,7 @@ public:
             }
             if (i + kValuesAhead < order.size()) {
                 const Entry& ahead = order[i + kValuesAhead];
-                if (!skipsSlots(ahead)) prefetchValues(ahead.state, ahead.plan->written);
+                if (!skipsSlots(ahead)) prefetchValues(ahead.state, ahead.plan->plain);
             }
             if (i + kTargetsAhead < order.size()) {
                 const Entry& ahead = order[i + kTargetsAhead];
