@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace Q7R {
@@ -204,8 +205,8 @@ Summary summaryOf(const internal::ObjectState& s, const ClassPlan& plan) {
 // slot tables and value lists it reads next before it reads them, so it does
 // not wait on each in turn. Hints only: what is written never depends on them.
 
-// Asking for more than a write reads next costs more than it saves: the
-// memory of a large model is asked for a line or two at a time.
+// Each asks for what is read next and no more: asking for more costs a large
+// model more than it saves.
 
 /// Where the slots of a state end (the start of its slot table).
 void prefetchTable(const internal::ObjectState* s) {
@@ -728,7 +729,10 @@ public:
     }
     void advance(char* to) noexcept { cursor_ = to; }
 
-    void put(char c) { *room(1) = c, ++cursor_; }
+    void put(char c) {
+        *room(1) = c;
+        ++cursor_;
+    }
     void put(const char* text, std::size_t n) {
         std::memcpy(room(n), text, n);
         cursor_ += n;
@@ -739,11 +743,6 @@ public:
         put(literal, N - 1);
     }
     void put(const TextOut& other) { put(other.data(), other.size()); }
-    /// `n` spaces.
-    void spaces(std::size_t n) {
-        std::memset(room(n), ' ', n);
-        cursor_ += n;
-    }
 
 private:
     static constexpr std::size_t kInitialRoom = 16 * 1024;
@@ -1194,8 +1193,8 @@ private:
             const std::string_view value = valueText(p, v, d, digits, scratch_, plain);
             startValue(name);
             content_.put('>');
+            if (plain) content_.put(value);
             if (plain || putEscaped(content_, value.data(), value.size(), false, true)) {
-                if (plain) content_.put(value);
                 char* at = content_.room(name.size() + 4);
                 *at++ = '<';
                 *at++ = '/';
