@@ -507,12 +507,15 @@ TEST_F(XmiTest, AFileWithOneEndOfARelationReadsWithBoth) {
     const Q7R::Object sub = Q7R::testing::makeObject(model, "Package", {{"Name", "billing"}});
     const Q7R::Object item = Q7R::testing::makeObject(model, "Class", {{"Name", "Item"}});
     const Q7R::Object product = Q7R::testing::makeObject(model, "Class", {{"Name", "Product"}});
+    // Service names only an object the file gave before it, and holds nothing.
+    const Q7R::Object service = Q7R::testing::makeObject(model, "Class", {{"Name", "Service"}});
     const Q7R::Object price = Q7R::testing::makeObject(model, "Property", {{"Name", "price"}});
     const Q7R::Object status = Q7R::testing::makeObject(model, "Enumeration", {{"Name", "Status"}});
     const Q7R::Object open = Q7R::testing::makeObject(model, "EnumerationLiteral", {{"Name", "open"}});
-    setSlot(pkg, "PackagedElement", {ref(sub), ref(item), ref(product), ref(status)});
+    setSlot(pkg, "PackagedElement", {ref(sub), ref(item), ref(product), ref(service), ref(status)});
     setSlot(product, "OwnedAttribute", {ref(price)});
     setSlot(product, "SuperClass", {ref(item)});
+    setSlot(service, "SuperClass", {ref(item)});
     setSlot(status, "OwnedLiteral", {ref(open)});
     Value m = host(model);
     struct Case {
@@ -533,7 +536,7 @@ TEST_F(XmiTest, AFileWithOneEndOfARelationReadsWithBoth) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.dropped) + (attributes ? " as attribute" : " as element"));
             const std::string name(c.dropped);
-            const std::regex end(attributes ? " " + name + "=\"id[0-9]+\"" : "\\s*<" + name + " xmi:idref=\"id[0-9]+\" />");
+            const std::regex end(attributes ? " " + name + "=\"id[0-9]+( id[0-9]+)*\"" : "\\s*<" + name + " xmi:idref=\"id[0-9]+\" />");
             ASSERT_EQ(std::regex_search(written, end), !c.nested) << "the file carries the ends its nesting does not say:\n" << written;
             const std::string oneEnd = std::regex_replace(written, end, "");
             const std::string kept(c.kept);

@@ -91,6 +91,8 @@ struct Table {
                 c.ancestors.push_back(queue[i]);
                 for (MetaclassId s : classes[static_cast<std::size_t>(queue[i])].supers) queue.push_back(s);
             }
+            c.conforming.set(static_cast<std::size_t>(c.id));
+            for (MetaclassId a : c.ancestors) c.conforming.set(static_cast<std::size_t>(a));
         }
         for (const PropertyInfo& p : properties) classes[static_cast<std::size_t>(p.owner)].own.push_back(&p);
         for (std::size_t i = 0; i < meta::kNumListRows; ++i) {
@@ -162,6 +164,19 @@ struct Table {
                                        " does not name " + classes[static_cast<std::size_t>(p.owner)].name + "." +
                                        p.name + " as its opposite");
             }
+        for (PropertyInfo& p : properties) {
+            std::size_t ends = 0, single = 0, composite = 0;
+            for (const PropertyInfo* q : p.opposites) {
+                if (q == nullptr) break;
+                ++ends;
+                single += q->isMultiValued() ? 0 : 1;
+                composite += q->isComposite() ? 1 : 0;
+            }
+            // A single end with one composite opposite can only have been
+            // given by the nesting when no value of it came otherwise.
+            p.heldByNesting = ends != 0 && (p.isComposite() ? single == ends : ends == 1 && composite == 1);
+            p.nestingEnd = p.isComposite() || composite != 0;
+        }
     }
 
     /// The property "Class.MetaName" names among Class's own, or null.
@@ -189,13 +204,6 @@ const PropertyInfo* PropertyInfo::oppositeFor(const MetaclassInfo& valueClass) c
         if (valueClass.slotOfGlobal[q->globalId] >= 0) return q;  // the class has the property: it conforms
     }
     return nullptr;
-}
-
-bool MetaclassInfo::conformsTo(MetaclassId other) const {
-    if (other == id) return true;
-    for (MetaclassId a : ancestors)
-        if (a == other) return true;
-    return false;
 }
 
 int MetaclassInfo::slotOfName(std::string_view metaName) const {
@@ -228,7 +236,15 @@ int MetaclassInfo::searchSlotOfName(std::string_view metaName) const {
     return -1;
 }
 
-const MetaclassInfo& metaclassInfo(MetaclassId id) { return table().classes.at(static_cast<std::size_t>(id)); }
+namespace detail {
+const MetaclassInfo* builtClasses = nullptr;
+
+const MetaclassInfo& metaclassInfoBuilding(MetaclassId id) {
+    const Table& t = table();
+    builtClasses = t.classes.data();
+    return t.classes.at(static_cast<std::size_t>(id));
+}
+} // namespace detail
 
 const MetaclassInfo* findMetaclass(std::string_view name) {
     if (name.substr(0, 4) == "Q7R.") name.remove_prefix(4);

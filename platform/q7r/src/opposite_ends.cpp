@@ -138,7 +138,7 @@ void leaveOppositeEnds(ObjectBase& object, Deviant deviant) {
     }
 }
 
-void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant) {
+void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant, bool nestingHoldsEnds) {
     // Every object an end should hold, by end (object and slot), in the
     // order the objects and their values come; then each end takes what
     // it misses at once.
@@ -182,6 +182,7 @@ void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant devia
         const MetaclassInfo& c = *ends.cls;
         for (const int s : ends.slots) {
             const PropertyInfo& p = *c.slots[static_cast<std::size_t>(s)];
+            if (nestingHoldsEnds && p.heldByNesting) continue;
             for (const Value& v : state->slots[static_cast<std::size_t>(s)]) {
                 ObjectBase* other = std::get<SlotRef>(v).get();
                 const int slot = oppositeSlot(*o, p, *other);

@@ -27,7 +27,7 @@
 namespace Q7R {
 namespace internal {
 std::string textOfValue(const PropertyInfo& p, const Value& v, Deviant d);
-Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text);
+Value parseValue(const ObjectBase& o, const PropertyInfo& p, std::string_view text);
 } // namespace internal
 
 namespace Serializer {
@@ -1613,9 +1613,9 @@ public:
         return others_.emplace(id, index).second;
     }
 
-    bool find(const std::string& id, std::size_t& index) const {
+    bool find(std::string_view id, std::size_t& index) const {
         std::size_t k = 0;
-        if (placeOf(id.c_str(), k) && k < byPlace_.size() && byPlace_[k]) {
+        if (placeOf(id, k) && k < byPlace_.size() && byPlace_[k]) {
             index = k;
             return true;
         }
@@ -1629,11 +1629,11 @@ private:
     /// Whether `id` is the one a writer gives the object at k: "id", then
     /// the decimal k+1 without leading zeros (read only as far as it is
     /// such an id: most are, and need no measuring).
-    static bool placeOf(const char* id, std::size_t& k) {
-        if (id[0] != 'i' || id[1] != 'd' || id[2] == '0' || id[2] == '\0') return false;
+    static bool placeOf(std::string_view id, std::size_t& k) {
+        if (id.size() < 3 || id.size() > 20 || id[0] != 'i' || id[1] != 'd' || id[2] == '0') return false;
         std::size_t n = 0;
-        for (std::size_t i = 2; id[i] != '\0'; ++i) {
-            if (i >= 20 || id[i] < '0' || id[i] > '9') return false;
+        for (std::size_t i = 2; i < id.size(); ++i) {
+            if (id[i] < '0' || id[i] > '9') return false;
             n = n * 10 + static_cast<std::size_t>(id[i] - '0');  // 18 digits at most: no overflow
         }
         k = n - 1;
@@ -1652,20 +1652,28 @@ struct PendingReference {
 };
 
 /// One value of an object waiting for its slot, in the order the file gives
-/// it: a parsed value, a reference or a nested object.
+/// it: a parsed value, a reference, a nested object, the holder a nested
+/// object names back (which its nesting vouches for), or a place kept in a
+/// slot whose values are set once the objects they name are found.
 struct SlotItem {
     int slot;
-    enum Kind : std::uint8_t { Parsed, Reference, Nested } kind;
+    enum Kind : std::uint8_t { Parsed, Reference, Nested, Holder, Kept } kind;
     std::uint32_t item;  ///< Reference: into the file's references; Nested: the child's index
     Value value;         ///< the value, or (once found) the target; a child is named by `item` alone
+
+    SlotItem() = default;
+    SlotItem(int s, Kind k, std::uint32_t i, Value&& v) noexcept : slot(s), kind(k), item(i), value(std::move(v)) {}
 };
 
 /// The values of an object that names objects by id, set once every file
-/// has been read: items[begin, end) of the file's deferred items.
+/// has been read: items[begin, end) of the file's deferred items. Where the
+/// object took its other values when its element ended, these are the
+/// slots that wait, each with a place kept for every value.
 struct DeferredObject {
     std::uint32_t object;
     std::uint32_t begin;
     std::uint32_t end;
+    bool recorded = false;  ///< listed among the holders of ends already (it kept places)
 };
 
 struct LoadedFile {
@@ -1685,6 +1693,10 @@ struct LoadedFile {
     /// whole content, written straight into its state where nothing else
     /// needs checking. An update sets each slot through the object.
     bool fresh = true;
+    /// Every end held by nesting holds its other end: the file named no
+    /// object where such an end lies, and nothing went in through the
+    /// checked writes (which move objects between owners).
+    bool nestingHoldsEnds = true;
 };
 
 [[noreturn]] void refuse(const LoadedFile& f, const std::string& why) {
@@ -1692,6 +1704,14 @@ struct LoadedFile {
         fail("Cannot read the XMI file '" + f.path + "' (referred to by '" + f.referredBy + "'): " + why);
     fail("Cannot read the XMI file '" + f.path + "': " + why);
 }
+
+/// The holder a nested object names back, in the slot its nesting says:
+/// given to the object with its other values rather than among them, so
+/// that they need not move to make room for it.
+struct NamedHolder {
+    int slot;
+    ObjectBase* holder;
+};
 
 /// Sets the values a file gives one object, slot by slot.
 class SlotWriter {
@@ -1701,29 +1721,36 @@ public:
     /// the checks takes them; otherwise nothing changes and false is
     /// returned, for the values to be set later (where a fault is refused in
     /// its turn).
-    bool commit(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false) {
-        if (first == last) return true;
-        // Only an object that names others can hold one end of a relation.
-        bool names = false;
-        for (const SlotItem* k = first; k < last && !names; ++k) names = k->kind != SlotItem::Parsed;
-        const bool committed = commitValues(f, o, first, last, orLater);
-        if (committed && names) holders_.emplace_back(&f, o.made);
+    bool commit(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater = false,
+                bool recordHolder = true, const NamedHolder* named = nullptr) {
+        if (first == last && named == nullptr) return true;
+        // Only an object with a value at one end of a relation can miss the
+        // other end; one whose ends all come from nesting only when the
+        // nesting does not vouch for them.
+        bool ends = named != nullptr, unnested = false;
+        const MetaclassInfo& cls = o.made->metaclass();
+        for (const SlotItem* k = first; k < last && !unnested; ++k) {
+            if (k->slot < 0) continue;
+            const PropertyInfo& p = *cls.slots[static_cast<std::size_t>(k->slot)];
+            if (!p.hasOpposite()) continue;
+            ends = true;
+            unnested = !p.heldByNesting;
+        }
+        const bool committed = commitValues(f, o, first, last, orLater, named);
+        if (committed && ends && recordHolder) holders_.push_back({&f, o.made, unnested});
         return committed;
     }
 
 private:
-    bool commitValues(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater) {
+    bool commitValues(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, bool orLater,
+                      const NamedHolder* named = nullptr) {
         // Grouped by slot, stably: a slot's values keep the file's order.
-        auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
-        if (last - first > 16) {
-            std::stable_sort(first, last, before);
-        } else {
-            for (SlotItem* k = first + 1; k < last; ++k)
-                for (SlotItem* j = k; j != first && before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
-        }
-        if (first->slot == kStereotypeSlot) {
+        sortBySlot(first, last);
+        if (first != last && first->slot == kStereotypeSlot) {
             // A stereotype object is rare: it takes its values in its usual turn.
             if (orLater) return false;
+            if (named != nullptr) return commitWithHolder(f, o, first, last, *named);
+            f.nestingHoldsEnds = false;
             first = takeStereotype(f, o, first, last);
             if (first == last) return true;
         }
@@ -1743,14 +1770,30 @@ private:
                 // the model's arena: its values go beside it.
                 internal::ObjectArena* arena =
                     o.made == &f.model.base() ? nullptr : f.model.base().ownedCore()->arena();
+                const auto n = static_cast<std::size_t>(last - first);
+                if (named == nullptr) {
+                    o.state->slots.fillEmpty(
+                        n, [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
+                        [&](std::size_t k) { return take(f, first[k]); }, arena);
+                    return true;
+                }
+                // The holder goes in at its slot's place among the others.
+                std::size_t at = 0;
+                while (at < n && first[at].slot < named->slot) ++at;
                 o.state->slots.fillEmpty(
-                    static_cast<std::size_t>(last - first),
-                    [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
-                    [&](std::size_t k) { return take(f, first[k]); }, arena);
+                    n + 1,
+                    [&](std::size_t k) {
+                        return static_cast<std::size_t>(k < at ? first[k].slot : k == at ? named->slot : first[k - 1].slot);
+                    },
+                    [&](std::size_t k) {
+                        return k < at ? take(f, first[k]) : k == at ? Value(SlotRef(named->holder)) : take(f, first[k - 1]);
+                    },
+                    arena);
                 return true;
             }
         }
         if (orLater) return false;
+        if (named != nullptr) return commitWithHolder(f, o, first, last, *named);
         std::size_t stored = 0;
         auto flush = [&] {
             if (stored != 0) o.state->slots.setMany(stored, storedSlots_.data(), lists_.data());
@@ -1774,6 +1817,7 @@ private:
                 continue;
             }
             // setValues reads what this object holds so far.
+            f.nestingHoldsEnds = false;
             std::vector<Value> own = std::move(list);
             list.clear();
             flush();
@@ -1788,6 +1832,15 @@ private:
     }
 
 private:
+    /// The items and the holder as items of one list, set as any object's.
+    bool commitWithHolder(LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last, const NamedHolder& named) {
+        std::vector<SlotItem> all;
+        all.reserve(static_cast<std::size_t>(last - first) + 1);
+        for (SlotItem* k = first; k < last; ++k) all.push_back(std::move(*k));
+        all.emplace_back(named.slot, SlotItem::Holder, 0, Value(SlotRef(named.holder)));
+        return commitValues(f, o, all.data(), all.data() + all.size(), false);
+    }
+
     /// Gives `o` the stereotype among the items (which come first); answers
     /// the items after it.
     static SlotItem* takeStereotype(const LoadedFile& f, const MadeObject& o, SlotItem* first, SlotItem* last) {
@@ -1832,6 +1885,9 @@ private:
         if (p.isComposite() && !nested) return false;
         if (made.state == nullptr) return false;
         if (nested) return o.model() == f.model.base().ownedCore();
+        // The holder a nested object names back holds it: of the class the
+        // end takes, in this model. Kept places are checked when filled.
+        if (first->kind == SlotItem::Holder || first->kind == SlotItem::Kept) return true;
         if (p.isReference()) {
             for (const SlotItem* k = first; k < last; ++k)
                 if (!checkTarget(f, o, p, *std::get<SlotRef>(k->value).get(), quiet)) return false;
@@ -1862,16 +1918,102 @@ private:
     }
 
 public:
-    /// The objects of `f` given values that name others, in commit order.
+    /// Commits the values of an object whose element ended while some of
+    /// its slots name objects still to be found: those slots keep a place
+    /// per value (filled where it lies once the objects are found) and wait
+    /// in `f`'s deferred items; the others go in now, while the objects they
+    /// name are at hand. False, with nothing changed, where that cannot be
+    /// (a waiting composite slot, or a value that does not pass).
+    ///
+    /// A kept place names no object: nothing may read it before it is
+    /// filled. Only checked writes read other objects' slots, and a new
+    /// model's object is written through them only when its file named an
+    /// object where nesting gives an end (a composite by reference): places
+    /// are kept only before the first such reference, and every object
+    /// that kept them is filled, in the order the objects ended, before the
+    /// first object after that reference is set (which the walk never does:
+    /// an object that names one the file gave before goes in only when
+    /// every check passes).
+    bool commitWithKeptPlaces(LoadedFile& f, std::uint32_t object, std::vector<SlotItem>& items, std::size_t from,
+                              const NamedHolder* named) {
+        SlotItem* first = items.data() + from;
+        SlotItem* last = items.data() + items.size();
+        const MadeObject& o = f.objects[object];
+        if (!f.fresh || !f.nestingHoldsEnds || o.state == nullptr || o.state->slots.block() != nullptr) return false;
+        sortBySlot(first, last);
+        const MetaclassInfo& cls = o.made->metaclass();
+        const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
+        bool ready = false;
+        for (SlotItem* group = first; group < last;) {
+            SlotItem* end = group;
+            bool waits = false;
+            for (; end < last && end->slot == group->slot; ++end) waits = waits || end->kind == SlotItem::Reference;
+            if (waits && (group->slot < 0 || cls.slots[static_cast<std::size_t>(group->slot)]->isComposite())) {
+                putBack(f, first, last, begin);
+                return false;
+            }
+            ready = ready || !waits;
+            if (waits)
+                for (SlotItem* k = group; k < end; ++k) {
+                    f.deferredItems.push_back(std::move(*k));
+                    *k = SlotItem(k->slot, SlotItem::Kept, 0, Value(SlotRef()));
+                }
+            group = end;
+        }
+        if (!ready || !commit(f, o, first, last, true, true, named)) {
+            putBack(f, first, last, begin);
+            return false;
+        }
+        DeferredObject d{object, begin, static_cast<std::uint32_t>(f.deferredItems.size())};
+        d.recorded = true;
+        f.deferred.push_back(d);
+        return true;
+    }
+
+private:
+    /// Undoes the moves of commitWithKeptPlaces: items[begin, ...) of the
+    /// deferred items go back to the kept places, in order.
+    static void putBack(LoadedFile& f, SlotItem* first, SlotItem* last, std::uint32_t begin) {
+        std::uint32_t from = begin;
+        for (SlotItem* k = first; k < last; ++k)
+            if (k->kind == SlotItem::Kept) *k = std::move(f.deferredItems[from++]);
+        f.deferredItems.resize(begin);
+    }
+
+    static void sortBySlot(SlotItem* first, SlotItem* last) {
+        auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
+        if (last - first > 16) {
+            std::stable_sort(first, last, before);
+            return;
+        }
+        // Mostly in order already: each item out of place moves once.
+        for (SlotItem* k = first + 1; k < last; ++k) {
+            if (!before(*k, *(k - 1))) continue;
+            SlotItem moved = std::move(*k);
+            SlotItem* j = k;
+            for (; j != first && before(moved, *(j - 1)); --j) *j = std::move(*(j - 1));
+            *j = std::move(moved);
+        }
+    }
+
+public:
+    /// The objects of `f` given values at one end of a relation, in commit
+    /// order; where the nesting holds its ends, only those with a value at
+    /// another end.
     std::vector<ObjectBase*> holdersOf(const LoadedFile& f) const {
         std::vector<ObjectBase*> out;
-        for (const auto& [file, object] : holders_)
-            if (file == &f) out.push_back(object);
+        for (const Holder& h : holders_)
+            if (h.file == &f && (h.unnested || !f.nestingHoldsEnds)) out.push_back(h.object);
         return out;
     }
 
 private:
-    std::vector<std::pair<const LoadedFile*, ObjectBase*>> holders_;
+    struct Holder {
+        const LoadedFile* file;
+        ObjectBase* object;
+        bool unnested;  ///< a value lies at an end that nesting does not hold
+    };
+    std::vector<Holder> holders_;
     std::vector<std::vector<Value>> lists_;  // one object's stored slots at a time
     std::vector<std::size_t> storedSlots_;
 };
@@ -2160,6 +2302,7 @@ private:
                               : std::string("this ") + into->base().metaclass().name + " object has no model of its own");
             f.model = *into;
             f.fresh = false;
+            f.nestingHoldsEnds = false;
         } else {
             f.model = internal::createModelOf(topIsModel ? topClass.id : MetaclassId::Model, String());
             f.model.setUri(String(f.path));
@@ -2235,7 +2378,7 @@ private:
                 }
                 count(f, frame, p, slot);
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
-                    refer(f, frame, slot, {std::string(), ref.value()});
+                    refer(f, frame, slot, std::string_view(ref.value()));
                 } else if (pugi::xml_attribute href = c.attribute("href")) {
                     if (p.isComposite()) refuse(f, std::string("the composite property ") + p.name + " cannot refer into another file");
                     refer(f, frame, slot, hrefReference(f, href.value()));
@@ -2244,18 +2387,27 @@ private:
                 }
                 unseenElements_ = unseenElements_ || holdsElement(c);
             } else {
-                text_.clear();
-                if (pugi::xml_attribute hex = c.attribute("q7r:hex")) {
-                    if (!fromHex(hex.value(), text_)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
-                    unseenElements_ = unseenElements_ || holdsElement(c);
+                // Most often the element's one text, read where it lies.
+                std::string_view text;
+                const pugi::xml_node only = c.first_child();
+                if (only && !only.next_sibling() && !c.first_attribute() &&
+                    (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
+                    text = only.value();
                 } else {
-                    for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling()) {
-                        if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + name + "> holds an element");
-                        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text_ += t.value();
+                    text_.clear();
+                    if (pugi::xml_attribute hex = c.attribute("q7r:hex")) {
+                        if (!fromHex(hex.value(), text_)) refuse(f, std::string("a malformed q7r:hex value of ") + p.name);
+                        unseenElements_ = unseenElements_ || holdsElement(c);
+                    } else {
+                        for (pugi::xml_node t = only; t; t = t.next_sibling()) {
+                            if (t.type() == pugi::node_element) refuse(f, std::string("the value <") + name + "> holds an element");
+                            if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) text_ += t.value();
+                        }
                     }
+                    text = text_;
                 }
                 count(f, frame, p, slot);
-                addItem(slot, SlotItem::Parsed, 0).value = parse(f, index, p, text_);
+                addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, text));
             }
         }
     }
@@ -2314,12 +2466,11 @@ private:
                     const char* b = c;
                     while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
                     count(f, frame, p, slot);
-                    refer(f, frame, slot, {std::string(), std::string(b, c)});
+                    refer(f, frame, slot, std::string_view(b, static_cast<std::size_t>(c - b)));
                 }
             } else {
                 count(f, frame, p, slot);
-                text_ = a.value();
-                addItem(slot, SlotItem::Parsed, 0).value = parse(f, index, p, text_);
+                addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, a.value()));
             }
         }
     }
@@ -2328,27 +2479,34 @@ private:
     /// in, or wait for the objects they name.
     void close(LoadedFile& f) {
         Frame& frame = frames_.back();
+        NamedHolder named{-1, nullptr};
         if (frame.back >= 0) {
-            bool given = false;  // by the file (written before the nesting said it)
-            for (std::size_t k = frame.items; k < items_.size() && !given; ++k) given = items_[k].slot == frame.back;
+            // Given by the file (written before the nesting said it): the
+            // end is single-valued, so its value was counted.
+            const bool given = frame.counts != kNotCounted &&
+                               (counts_[frame.counts + static_cast<std::size_t>(frame.back) / 64] &
+                                (std::uint64_t{1} << (static_cast<unsigned>(frame.back) % 64))) != 0;
             if (!given) {
-                addItem(frame.back, SlotItem::Parsed, 0).value = Value(SlotRef(frame.holder));
+                named = {frame.back, frame.holder};
                 frame.named = true;
             }
         }
-        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.items);
-        if (frame.items == items_.size()) {
+        const NamedHolder* holder = named.holder != nullptr ? &named : nullptr;
+        if (frame.items == items_.size() && holder == nullptr) {
             // Nothing to set (a leaf, most often).
-        } else if (frame.refers || !writer_.commit(f, f.objects[frame.object], items_.data() + frame.items,
-                                                   items_.data() + items_.size(), frame.named)) {
+        } else if (frame.refers ? !writer_.commitWithKeptPlaces(f, frame.object, items_, frame.items, holder)
+                                : !writer_.commit(f, f.objects[frame.object], items_.data() + frame.items,
+                                                  items_.data() + items_.size(), frame.named, true, holder)) {
             // A value waits for its object, or one that names an object
             // the file gave before does not pass: it is refused in its turn.
+            if (holder != nullptr) addItem(holder->slot, SlotItem::Holder, 0, Value(SlotRef(holder->holder)));
             const auto begin = static_cast<std::uint32_t>(f.deferredItems.size());
-            f.deferredItems.insert(f.deferredItems.end(), std::make_move_iterator(first),
+            f.deferredItems.insert(f.deferredItems.end(),
+                                   std::make_move_iterator(items_.begin() + static_cast<std::ptrdiff_t>(frame.items)),
                                    std::make_move_iterator(items_.end()));
             f.deferred.push_back({frame.object, begin, static_cast<std::uint32_t>(f.deferredItems.size())});
         }
-        items_.erase(first, items_.end());
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(frame.items), items_.end());
         if (frame.counts != kNotCounted) counts_.resize(frame.counts);
         frames_.pop_back();
     }
@@ -2361,7 +2519,7 @@ private:
         if (p.isMultiValued()) return;
         if (frame.counts == kNotCounted) {
             frame.counts = counts_.size();
-            counts_.resize(counts_.size() + (frame.cls->slots.size() + 63) / 64, 0);
+            for (std::size_t words = (frame.cls->slots.size() + 63) / 64; words != 0; --words) counts_.push_back(0);
         }
         // A bit per slot: set by its first value.
         std::uint64_t& word = counts_[frame.counts + static_cast<std::size_t>(slot) / 64];
@@ -2379,6 +2537,11 @@ private:
         return back == nullptr || back->isMultiValued() ? -1 : cls.slotOfGlobal[back->globalId];
     }
 
+    /// An item with its value, made in place.
+    void addItem(int slot, SlotItem::Kind kind, std::uint32_t item, Value&& value) {
+        items_.emplace_back(slot, kind, item, std::move(value));
+    }
+
     SlotItem& addItem(int slot, SlotItem::Kind kind, std::uint32_t item) {
         SlotItem& added = items_.emplace_back();
         added.slot = slot;
@@ -2391,19 +2554,35 @@ private:
     /// gave before is that object now: the object's values can go in when
     /// its element ends, while its memory is at hand. Others wait until
     /// every file is read.
-    void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
+    void refer(LoadedFile& f, Frame& frame, int slot, std::string_view id) {
+        // A file that names an object where nesting gives an end, or at the
+        // other end of one, may say otherwise than its nesting.
+        if (slot >= 0 && f.nestingHoldsEnds && propertyAt(*frame.cls, slot).nestingEnd) f.nestingHoldsEnds = false;
         std::size_t found = 0;
-        if (r.file.empty() && f.ids.find(r.id, found)) {
-            addItem(slot, SlotItem::Parsed, 0).value = Value(SlotRef(f.objects[found].made));
+        if (f.ids.find(id, found)) {
+            addItem(slot, SlotItem::Parsed, 0, Value(SlotRef(f.objects[found].made)));
             frame.named = true;
             return;
         }
+        wait(f, frame, slot, {std::string(), std::string(id)});
+    }
+
+    /// A reference by href: into this file (as an id is) or another.
+    void refer(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
+        if (r.file.empty()) return refer(f, frame, slot, std::string_view(r.id));
+        if (slot >= 0 && f.nestingHoldsEnds && propertyAt(*frame.cls, slot).nestingEnd) f.nestingHoldsEnds = false;
+        wait(f, frame, slot, std::move(r));
+    }
+
+    /// A reference whose object is found once every file is read.
+    void wait(LoadedFile& f, Frame& frame, int slot, PendingReference r) {
         addItem(slot, SlotItem::Reference, static_cast<std::uint32_t>(f.references.size()));
         f.references.push_back(std::move(r));
         frame.refers = true;
     }
 
-    Value parse(const LoadedFile& f, std::uint32_t object, const PropertyInfo& p, const std::string& text) const {
+    /// `text` ends where a NUL follows it.
+    Value parse(const LoadedFile& f, std::uint32_t object, const PropertyInfo& p, std::string_view text) const {
         try {
             return internal::parseValue(*f.objects[object].made, p, text);
         } catch (const Exception& e) {
@@ -2467,9 +2646,14 @@ private:
     }
 
     int cachedSlotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
-        std::size_t key = static_cast<std::size_t>(cls.id) * 31u;
-        for (std::size_t i = 0; i < 8 && name[i] != '\0'; ++i) key = key * 7u + static_cast<unsigned char>(name[i]);
-        RecentSlot& recent = recentSlots_[key % kRecentSlots];
+        // The name's first eight bytes (a document's text is padded: they
+        // can be read), without what follows its end.
+        std::uint64_t word = 0;
+        std::memcpy(&word, name, sizeof word);
+        const std::uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+        if (zeros != 0) word &= ((zeros & (~zeros + 1)) >> 7) - 1;
+        const std::uint64_t key = (word ^ (static_cast<std::uint64_t>(cls.id) * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull;
+        RecentSlot& recent = recentSlots_[(key >> 58) % kRecentSlots];
         if (recent.cls == &cls && sameText(name, recent.name.data(), recent.name.size())) return recent.slot;
         const int slot = std::strcmp(name, kStereotype) == 0 && cls.conformsTo(MetaclassId::StereotypeObject)
                              ? kStereotypeSlot
@@ -2530,7 +2714,7 @@ public:
                 SlotItem* last = f.deferredItems.data() + d.end;
                 for (SlotItem* k = first; k < last; ++k)
                     if (k->kind == SlotItem::Reference) k->value = Value(SlotRef(targets[k->item]));
-                loader_.writer().commit(f, f.objects[d.object], first, last);
+                loader_.writer().commit(f, f.objects[d.object], first, last, false, !d.recorded);
             }
             f.deferredItems.clear();
         }
@@ -2538,7 +2722,8 @@ public:
         // both ends were kept): the other end follows.
         for (const std::unique_ptr<LoadedFile>& file : loader_.files()) {
             try {
-                internal::completeOppositeEnds(loader_.writer().holdersOf(*file), file->model.getDeviant());
+                internal::completeOppositeEnds(loader_.writer().holdersOf(*file), file->model.getDeviant(),
+                                               file->nestingHoldsEnds);
             } catch (const Exception& e) {
                 refuse(*file, e.what());
             }

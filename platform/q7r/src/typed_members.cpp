@@ -13,7 +13,9 @@ namespace internal {
 
 Generic::SequenceIntf* makeListSequence(const std::vector<ObjectBase*>& objects);
 std::string textOfValue(const PropertyInfo& p, const Value& v, Deviant d);
-Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text);
+/// `text` ends where a NUL follows it (a std::string's text, or a parsed
+/// document's).
+Value parseValue(const ObjectBase& o, const PropertyInfo& p, std::string_view text);
 /// The value of a value property as a value object of the property's type.
 ValueObject valueObjectOf(const PropertyInfo& p, const Value& v, Deviant d);
 
@@ -95,10 +97,10 @@ ValueObject valueObjectOf(const PropertyInfo& p, const Value& v, Deviant d) {
     return ValueObject::make(type, String(textOfValue(p, v, d)));
 }
 
-Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& text) {
+Value parseValue(const ObjectBase& o, const PropertyInfo& p, std::string_view text) {
     auto bad = [&]() -> Value {
-        raise("Cannot read '" + messageText(text) + "' as a " + p.typeName + " for the property " + p.name + " of " +
-              o.metaclass().name);
+        raise("Cannot read '" + messageText(std::string(text)) + "' as a " + p.typeName + " for the property " + p.name +
+              " of " + o.metaclass().name);
     };
     switch (p.kind) {
     case ValueKind::Boolean:
@@ -109,20 +111,25 @@ Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& 
         if (text.empty()) return bad();
         errno = 0;
         char* end = nullptr;
-        long long n = std::strtoll(text.c_str(), &end, 10);
+        long long n = std::strtoll(text.data(), &end, 10);
         if (*end != '\0' || errno != 0 || n < INT32_MIN || n > INT32_MAX) return bad();
         return static_cast<std::int64_t>(n);
     }
     case ValueKind::UnlimitedNatural: {
+        // The usual texts ("*", a short number) read at once, as the type reads them.
+        if (text == "*") return static_cast<std::int64_t>(UnlimitedNatural::kUnlimitedWord);
+        if (!text.empty() && text.size() <= 9 &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return static_cast<std::int64_t>(std::stoul(std::string(text)));
         BRIX::ErrorHolder err;
-        BRIX::any a = UnlimitedNatural::getTypeInfo().convertFromString(text, err);
+        BRIX::any a = UnlimitedNatural::getTypeInfo().convertFromString(std::string(text), err);
         if (err.hasError() || a.empty()) return bad();
         return static_cast<std::int64_t>(BRIX::any_cast<UnlimitedNatural>(a).value());
     }
     case ValueKind::Enumeration: {
         int n = kindLiteralCount(p.typeName);
         for (int i = 0; i < n; ++i)
-            if (std::string(kindToString(p.typeName, i)) == text) return static_cast<std::int64_t>(i);
+            if (std::string_view(kindToString(p.typeName, i)) == text) return static_cast<std::int64_t>(i);
         return bad();
     }
     case ValueKind::Real:
@@ -130,12 +137,12 @@ Value parseValue(const ObjectBase& o, const PropertyInfo& p, const std::string& 
     case ValueKind::Single: {
         if (text.empty()) return bad();
         char* end = nullptr;
-        double x = std::strtod(text.c_str(), &end);
+        double x = std::strtod(text.data(), &end);
         if (*end != '\0') return bad();
         return x;
     }
     case ValueKind::String:
-    case ValueKind::Structured: return text;
+    case ValueKind::Structured: return std::string(text);
     case ValueKind::Reference:
         raise(std::string("The property ") + p.name + " of " + o.metaclass().name + " holds objects, not text");
     }

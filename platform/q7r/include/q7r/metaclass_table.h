@@ -7,6 +7,7 @@
 // Nothing here is written per metaclass: a metaclass is a row of the table.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -190,6 +191,12 @@ struct PropertyInfo {
     /// for the values of its owner's class; null past the last.
     static constexpr std::size_t kMaxOpposites = 2;
     const PropertyInfo* opposites[kMaxOpposites] = {};
+    /// Nesting alone gives both ends: a composite whose other ends are
+    /// single-valued (the nested object names its holder there), or the
+    /// one single end that names the holder of a composite.
+    bool heldByNesting = false;
+    /// A composite, or the other end of one.
+    bool nestingEnd = false;
 
     bool isMultiValued() const { return upper < 0 || upper > 1; }
     bool isReadOnly() const { return (flags & Q7R_F_READONLY) != 0; }
@@ -232,8 +239,12 @@ struct MetaclassInfo {
     /// class has no such property. A property redefined here under
     /// "Q7R_<Class>_<Name>" maps to the redefining slot.
     std::vector<int> slotOfGlobal;
+    /// The class itself and its ancestors, by id.
+    std::bitset<kNumMetaclasses> conforming;
 
-    bool conformsTo(MetaclassId other) const;
+    bool conformsTo(MetaclassId other) const {
+        return static_cast<std::size_t>(other) < kNumMetaclasses && conforming[static_cast<std::size_t>(other)];
+    }
     /// Slot of the property with this name (either form of a redefined name), or -1.
     /// Names asked once are remembered (typed accessors ask on every call).
     int slotOfName(std::string_view metaName) const;
@@ -245,7 +256,18 @@ private:
     mutable std::deque<std::string> cachedNames_;
 };
 
-const MetaclassInfo& metaclassInfo(MetaclassId id);
+namespace detail {
+/// The classes, by id, once the table is built (asked on nearly every
+/// access to an object: kept where an inline look-up finds it).
+extern const MetaclassInfo* builtClasses;
+const MetaclassInfo& metaclassInfoBuilding(MetaclassId id);
+} // namespace detail
+
+inline const MetaclassInfo& metaclassInfo(MetaclassId id) {
+    if (detail::builtClasses != nullptr && static_cast<std::size_t>(id) < kNumMetaclasses)
+        return detail::builtClasses[static_cast<std::size_t>(id)];
+    return detail::metaclassInfoBuilding(id);
+}
 /// "Operation", "Q7R.Operation" or "Q7R.ImmutableOperation"; null if unknown.
 const MetaclassInfo* findMetaclass(std::string_view name);
 const PropertyInfo& propertyInfo(std::size_t globalId);

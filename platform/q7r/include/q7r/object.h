@@ -587,8 +587,11 @@ void keepOppositeEnds(ObjectBase& object, Deviant deviant, const PropertyInfo& p
 /// An object about to be destroyed leaves the other ends of its references.
 void leaveOppositeEnds(ObjectBase& object, Deviant deviant);
 /// After a reader stored values without the other ends: every end of the
-/// objects' references that misses its object gets it, each once.
-void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant);
+/// objects' references that misses its object gets it, each once. With
+/// `nestingHoldsEnds`, the reader vouches that every end held by nesting
+/// holds its other end (its values came only from the nesting): those are
+/// not looked at.
+void completeOppositeEnds(const std::vector<ObjectBase*>& objects, Deviant deviant, bool nestingHoldsEnds = false);
 
 /// The deviant in which an object reached from `from` is seen: `from` for
 /// an object of the deviant's own model, the root of its own model for an
