@@ -318,6 +318,11 @@ public:
         if (o == core_->modelObject()) return modelObject_ == kNone ? npos : modelObject_;
         return atIndex(o->indexInModel());
     }
+    /// Asks for where find(o) looks (a hint; `o` read already).
+    void prefetch(const ObjectBase* o) const noexcept {
+        if (o != nullptr && o->model() == core_ && o->indexInModel() < byIndex_.size())
+            __builtin_prefetch(&byIndex_[o->indexInModel()]);
+    }
     /// The place of the model's object at `index` of its list, or npos.
     std::size_t atIndex(std::uint32_t index) const noexcept {
         return index < byIndex_.size() && byIndex_[index] != kNone ? byIndex_[index] : npos;
@@ -972,7 +977,7 @@ public:
         SequentialId nextId;  // that of order[i]
         // Each stage reads only what the one before asked for; an entry
         // whose slots need no reading is not asked for.
-        constexpr std::size_t kObjectAhead = 12, kTableAhead = 8, kValuesAhead = 5, kTargetsAhead = 2;
+        constexpr std::size_t kObjectAhead = 12, kTableAhead = 8, kValuesAhead = 5, kTargetsAhead = 2, kPlacesAhead = 1;
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i + kObjectAhead < order.size()) {
                 const Entry& ahead = order[i + kObjectAhead];
@@ -993,6 +998,13 @@ public:
             if (i + kTargetsAhead < order.size()) {
                 const Entry& ahead = order[i + kTargetsAhead];
                 if (!skipsSlots(ahead)) prefetchTargets(ahead.state, ahead.plan->references);
+            }
+            if (i + kPlacesAhead < order.size()) {
+                const Entry& ahead = order[i + kPlacesAhead];
+                if (!skipsSlots(ahead) && ahead.state != nullptr && ahead.state->slots.block() != nullptr)
+                    for (std::size_t k : ahead.plan->references)
+                        for (const Value& v : ahead.state->slots[k])
+                            if (const auto* r = std::get_if<SlotRef>(&v)) local_->prefetch(r->get());
             }
             const Entry& e = order[i];
             const ClassPlan& plan = *e.plan;
