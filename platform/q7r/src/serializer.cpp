@@ -2009,6 +2009,10 @@ private:
     }
 
 public:
+    /// Room for `more` objects with values at the ends of relations (most
+    /// objects have one: the holder that nests them).
+    void reserveHolders(std::size_t more) { holders_.reserve(holders_.size() + more); }
+
     /// The objects of `f` given values at one end of a relation, in commit
     /// order; where the nesting holds its ends, only those with a value at
     /// another end.
@@ -2327,6 +2331,7 @@ private:
         core_->reserveObjects(core_->objects().size() + room);
         f.ids.reserve(room);
         f.objects.reserve(room);
+        writer_.reserveHolders(room);
         frames_.clear();
         items_.clear();
         counts_.clear();
@@ -2470,13 +2475,14 @@ private:
             const int slot = slotOf(f, cls, name);
             const PropertyInfo& p = propertyAt(cls, slot);
             if (p.isReference()) {
-                // The ids are separated by white space.
+                // The ids are separated by white space (as the C locale has it).
+                auto blank = [](char x) { return x == ' ' || (x >= '\t' && x <= '\r'); };
                 const char* c = a.value();
                 while (true) {
-                    while (*c != '\0' && std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    while (*c != '\0' && blank(*c)) ++c;
                     if (*c == '\0') break;
                     const char* b = c;
-                    while (*c != '\0' && !std::isspace(static_cast<unsigned char>(*c))) ++c;
+                    while (*c != '\0' && !blank(*c)) ++c;
                     count(f, frame, p, slot);
                     refer(f, frame, slot, std::string_view(b, static_cast<std::size_t>(c - b)));
                 }

@@ -119,8 +119,11 @@ Value parseValue(const ObjectBase& o, const PropertyInfo& p, std::string_view te
         // The usual texts ("*", a short number) read at once, as the type reads them.
         if (text == "*") return static_cast<std::int64_t>(UnlimitedNatural::kUnlimitedWord);
         if (!text.empty() && text.size() <= 9 &&
-            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return static_cast<std::int64_t>(std::stoul(std::string(text)));
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            std::int64_t n = 0;
+            for (char c : text) n = n * 10 + (c - '0');
+            return n;
+        }
         BRIX::ErrorHolder err;
         BRIX::any a = UnlimitedNatural::getTypeInfo().convertFromString(std::string(text), err);
         if (err.hasError() || a.empty()) return bad();
