@@ -341,6 +341,21 @@ TEST_F(XmiTest, WrittenFilesAreWhatPugixmlSavesOfTheirDocument) {
     Q7R::testing::makeObject(models.first, "Class", {{"Name", "q\"u'o<t>e&;]]> \t\n end"}});
     Q7R::testing::makeObject(models.first, "Class", {{"Name", "not text \x01\r\xff"}});
     Q7R::testing::makeObject(models.first, "Package", {});
+    // Texts XML carries (sequences of two, three and four bytes, escapes
+    // that look written already) and texts it does not (a sequence cut
+    // short or broken, DEL, a carriage return, a zero inside).
+    for (const std::string& name :
+         {std::string("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"), std::string("&lt;&amp;>\"'"),
+          std::string("cut \xc3"), std::string("\x80 alone"), std::string("\xc0\xaf"), std::string("\xf5\x80\x80\x80"),
+          std::string("a\x7f" "b"), std::string("cr\rlf"), std::string("zero\0inside", 11)}) {
+        const Q7R::Object named = Q7R::testing::makeObject(models.first, "Class");
+        setSlot(named, "Name", {Q7R::internal::Value(name)});
+    }
+    // Bounds of either sign, an unlimited one, and a UUID an attribute escapes.
+    Q7R::testing::makeObject(models.first, "Property", {{"Name", "below"}, {"Lower", "-3"}, {"Upper", "*"}});
+    const Q7R::Object bounded =
+        Q7R::testing::makeObject(models.first, "Property", {{"Name", "above"}, {"Lower", "7"}, {"Upper", "12"}});
+    bounded.base().setUuid("u<&\"\t\n>\x01");
     for (const char* version : {"2.1", "", "a\"b'c<d>&e\tf\ng\x01"})
         for (bool uuid : {false, true})
             for (bool attributes : {false, true}) {

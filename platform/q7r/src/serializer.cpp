@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace Q7R {
@@ -94,31 +95,6 @@ fs::path absolutePath(const std::string& path) {
     return p;
 }
 
-/// A text that XML carries unchanged: valid UTF-8 without control
-/// characters but tab and line feed.
-bool xmlSafe(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20) {
-            if (c != '\t' && c != '\n') return false;
-            ++i;
-            continue;
-        }
-        if (c < 0x80) {
-            if (c == 0x7f) return false;
-            ++i;
-            continue;
-        }
-        // Lead byte of a 2, 3 or 4 byte sequence, then its continuation bytes.
-        const int n = c >= 0xc2 && c < 0xe0 ? 1 : c >= 0xe0 && c < 0xf0 ? 2 : c >= 0xf0 && c < 0xf5 ? 3 : -1;
-        if (n < 0 || i + static_cast<std::size_t>(n) >= text.size()) return false;
-        for (int k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xc0) != 0x80) return false;
-        i += static_cast<std::size_t>(n) + 1;
-    }
-    return true;
-}
-
 std::string toHex(const std::string& text) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -154,6 +130,7 @@ struct ClassPlan {
     std::vector<std::size_t> written;    ///< stored slots, in slot order
     std::vector<std::size_t> composite;  ///< the stored composite reference slots among them
     std::vector<std::size_t> plain;      ///< the others
+    std::vector<std::size_t> references; ///< the reference slots among the others
     std::string typeName;                ///< "q7r:<Class>"
     bool stereotyped = false;            ///< its objects instantiate a stereotype
 };
@@ -175,6 +152,7 @@ const std::vector<ClassPlan>& classPlans() {
                     plan.composite.push_back(s);
                 else
                     plan.plain.push_back(s);
+                if (p.isReference() && !p.isComposite()) plan.references.push_back(s);
             }
         }
         return all;
@@ -227,16 +205,44 @@ Summary summaryOf(const internal::ObjectState& s, const ClassPlan& plan) {
 // slot tables and value lists it reads next before it reads them, so it does
 // not wait on each in turn. Hints only: what is written never depends on them.
 
-/// The slot table of a state.
+// Each asks for what is read next and no more: asking for more costs a large
+// model more than it saves.
+
+/// Where the slots of a state end (the start of its slot table).
 void prefetchTable(const internal::ObjectState* s) {
-    if (s != nullptr && s->slots.block() != nullptr) __builtin_prefetch(s->slots.block());
+    if (s == nullptr || s->slots.block() == nullptr) return;
+    constexpr std::size_t kLine = 64;
+    const char* ends = static_cast<const char*>(s->slots.block());
+    const std::size_t bytes = s->slots.size() * sizeof(std::uint32_t);
+    for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(ends + at);
 }
 
-/// The values of the non-empty slots among `slots` (their table read).
+/// The first value of each non-empty slot among `slots` (their table read).
 void prefetchValues(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
     if (s == nullptr || s->slots.block() == nullptr) return;
+    for (std::size_t k : slots) {
+        const internal::SlotValues values = s->slots[k];
+        if (values.empty()) continue;
+        // A value may span two lines.
+        __builtin_prefetch(values.data());
+        __builtin_prefetch(reinterpret_cast<const char*>(values.data()) + sizeof(Value) - 1);
+    }
+}
+
+/// What a write reads of an object another one refers to: its model, place
+/// and first state (the first lines of the object).
+void prefetchTarget(const ObjectBase* o) {
+    __builtin_prefetch(o);
+    __builtin_prefetch(reinterpret_cast<const char*>(o) + 40);
+}
+
+/// The objects the values of `slots` of a state refer to (its values read).
+void prefetchTargets(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
+    if (s == nullptr || s->slots.block() == nullptr) return;
     for (std::size_t k : slots)
-        if (!s->slots[k].empty()) __builtin_prefetch(s->slots[k].data());
+        for (const Value& v : s->slots[k])
+            if (const auto* r = std::get_if<SlotRef>(&v))
+                if (r->get() != nullptr) prefetchTarget(r->get());
 }
 
 /// Objects' stored values as one deviant shows them. What a slot shows is
@@ -311,6 +317,11 @@ public:
         if (o == nullptr || core_ == nullptr || o->model() != core_) return npos;
         if (o == core_->modelObject()) return modelObject_ == kNone ? npos : modelObject_;
         return atIndex(o->indexInModel());
+    }
+    /// Asks for where find(o) looks (a hint; `o` read already).
+    void prefetch(const ObjectBase* o) const noexcept {
+        if (o != nullptr && o->model() == core_ && o->indexInModel() < byIndex_.size())
+            __builtin_prefetch(&byIndex_[o->indexInModel()]);
     }
     /// The place of the model's object at `index` of its list, or npos.
     std::size_t atIndex(std::uint32_t index) const noexcept {
@@ -698,6 +709,242 @@ private:
 // ---------------------------------------------------------------------------
 // Writing
 
+/// Text being made, appended through a cursor: a piece makes room for
+/// what it puts once, then its bytes go in without further checks. The
+/// storage is the caller's string, kept between writes (its size is the
+/// room, not the text).
+class TextOut {
+public:
+    explicit TextOut(std::string& storage) : storage_(storage) {
+        if (storage_.size() < kInitialRoom) storage_.resize(kInitialRoom);
+        begin_ = cursor_ = &storage_[0];
+        end_ = begin_ + storage_.size();
+    }
+    const char* data() const noexcept { return begin_; }
+    std::size_t size() const noexcept { return static_cast<std::size_t>(cursor_ - begin_); }
+    bool empty() const noexcept { return cursor_ == begin_; }
+    void clear() noexcept { cursor_ = begin_; }
+    /// Drops what was put after the first `size` characters.
+    void truncate(std::size_t size) noexcept { cursor_ = begin_ + size; }
+
+    /// Room for `n` more characters, where they go (then `advance`).
+    char* room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cursor_) < n) grow(n);
+        return cursor_;
+    }
+    void advance(char* to) noexcept { cursor_ = to; }
+
+    void put(char c) {
+        *room(1) = c;
+        ++cursor_;
+    }
+    void put(const char* text, std::size_t n) {
+        std::memcpy(room(n), text, n);
+        cursor_ += n;
+    }
+    void put(std::string_view text) { put(text.data(), text.size()); }
+    template <std::size_t N>
+    void put(const char (&literal)[N]) {
+        put(literal, N - 1);
+    }
+    void put(const TextOut& other) { put(other.data(), other.size()); }
+
+private:
+    static constexpr std::size_t kInitialRoom = 16 * 1024;
+
+    void grow(std::size_t n) {
+        const std::size_t used = size();
+        storage_.resize(std::max(2 * storage_.size(), used + n));
+        begin_ = &storage_[0];
+        cursor_ = begin_ + used;
+        end_ = begin_ + storage_.size();
+    }
+
+    std::string& storage_;
+    char* begin_;
+    char* cursor_;
+    char* end_;
+};
+
+/// What escaping asks of each byte: whether an attribute value escapes
+/// it, whether a text escapes it, and whether it may make a text that XML
+/// does not carry unchanged (a text XML carries is valid UTF-8 without
+/// control characters but tab and line feed).
+enum : unsigned char { kEscapedInAttribute = 1, kEscapedInText = 2, kAsked = 4 };
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses() {
+        of[static_cast<unsigned char>('&')] = kEscapedInAttribute | kEscapedInText;
+        of[static_cast<unsigned char>('<')] = kEscapedInAttribute | kEscapedInText;
+        of[static_cast<unsigned char>('>')] = kEscapedInText;
+        of[static_cast<unsigned char>('"')] = kEscapedInAttribute;
+        for (int c = 0; c < 0x20; ++c)
+            of[c] = static_cast<unsigned char>(kEscapedInAttribute | kAsked |
+                                               (c == '\t' || c == '\n' || c == '\r' ? 0 : kEscapedInText));
+        for (int c = 0x7f; c < 0x100; ++c) of[c] = kAsked;
+    }
+};
+constexpr ByteClasses kByteClasses{};
+
+/// The escape of a byte that `kByteClasses` marks as escaped, into `out`
+/// (room for 6); its length.
+std::size_t escapeOf(unsigned char ch, char* out) {
+    switch (ch) {
+    case '&': std::memcpy(out, "&amp;", 5); return 5;
+    case '<': std::memcpy(out, "&lt;", 4); return 4;
+    case '>': std::memcpy(out, "&gt;", 4); return 4;
+    case '"': std::memcpy(out, "&quot;", 6); return 6;
+    default:
+        out[0] = '&';
+        out[1] = '#';
+        out[2] = static_cast<char>('0' + ch / 10);
+        out[3] = static_cast<char>('0' + ch % 10);
+        out[4] = ';';
+        return 5;
+    }
+}
+
+/// The bytes of a UTF-8 sequence that starts at `text[i]` (a byte of 0x80
+/// or more): its lead byte, then its continuation bytes; 0 when it is none.
+std::size_t utf8Length(const char* text, std::size_t i, std::size_t size) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int n = c >= 0xc2 && c < 0xe0 ? 1 : c >= 0xe0 && c < 0xf0 ? 2 : c >= 0xf0 && c < 0xf5 ? 3 : -1;
+    if (n < 0 || i + static_cast<std::size_t>(n) >= size) return 0;
+    for (int k = 1; k <= n; ++k)
+        if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xc0) != 0x80) return 0;
+    return static_cast<std::size_t>(n) + 1;
+}
+
+/// `text` into `to` with XML's special characters escaped as pugixml
+/// escapes them in an attribute value (`inAttribute`: &, <, " and every
+/// control character) or in a text (&, <, > and the control characters
+/// but tab, line feed and carriage return). With `checked`, only a text
+/// that XML carries unchanged: false, and `to` left as it was, for any other.
+bool putEscaped(TextOut& to, const char* text, std::size_t size, bool inAttribute, bool checked) {
+    const unsigned char escaped = inAttribute ? kEscapedInAttribute : kEscapedInText;
+    const unsigned char stops = static_cast<unsigned char>(escaped | (checked ? kAsked : 0));
+    const std::size_t before = to.size();
+    std::size_t run = 0;  // not yet copied
+    for (std::size_t i = 0; i < size;) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        const unsigned char cls = kByteClasses.of[ch];
+        if ((cls & stops) == 0) {
+            ++i;
+            continue;
+        }
+        if (checked && (cls & kAsked) != 0) {
+            if (ch >= 0x80) {
+                const std::size_t n = utf8Length(text, i, size);
+                if (n == 0) {
+                    to.truncate(before);
+                    return false;
+                }
+                i += n;
+                continue;
+            }
+            if (ch != '\t' && ch != '\n') {  // the other control characters and DEL
+                to.truncate(before);
+                return false;
+            }
+            if ((cls & escaped) == 0) {
+                ++i;
+                continue;
+            }
+        }
+        char* at = to.room(i - run + 6);
+        std::memcpy(at, text + run, i - run);
+        at += i - run;
+        at += escapeOf(ch, at);
+        to.advance(at);
+        run = ++i;
+    }
+    to.put(text + run, size - run);
+    return true;
+}
+
+/// The length of `text` up to its first zero (a C string's view of it).
+std::size_t cLength(const std::string& text) {
+    const void* zero = std::memchr(text.data(), 0, text.size());
+    return zero == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
+}
+
+/// ` name="value"`, the value escaped.
+void putAttribute(TextOut& to, std::string_view name, const char* value, std::size_t size) {
+    to.put(' ');
+    to.put(name);
+    to.put("=\"");
+    putEscaped(to, value, size, true, false);
+    to.put('"');
+}
+void putAttribute(TextOut& to, std::string_view name, const char* value) {
+    putAttribute(to, name, value, std::strlen(value));
+}
+
+/// formatId(index) into `to`.
+void putId(TextOut& to, std::size_t index) {
+    char* at = to.room(24);
+    to.advance(at + formatId(index, at));
+}
+
+/// The decimal digits of `value` (and its sign) into `out` (room for 20);
+/// their length: what std::to_string gives.
+std::size_t formatInteger(std::int64_t value, char* out) {
+    char digits[20];
+    std::size_t n = 0;
+    std::uint64_t v = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    std::size_t k = 0;
+    if (value < 0) out[k++] = '-';
+    while (n > 0) out[k++] = digits[--n];
+    return k;
+}
+
+/// The text of a value as internal::textOfValue makes it, without making a
+/// string where it need not: a string's own text, numbers into `digits`
+/// (room for 24), the rest into `scratch`. `plain` tells a text that needs
+/// neither escaping nor asking whether XML carries it.
+std::string_view valueText(const PropertyInfo& p, const Value& v, Deviant d, char* digits, std::string& scratch,
+                           bool& plain) {
+    plain = true;
+    switch (p.kind) {
+    case ValueKind::Boolean: return std::get<bool>(v) ? std::string_view("true") : std::string_view("false");
+    case ValueKind::Integer: return std::string_view(digits, formatInteger(std::get<std::int64_t>(v), digits));
+    case ValueKind::UnlimitedNatural: {
+        const auto w = static_cast<std::uint32_t>(std::get<std::int64_t>(v));
+        if (w == UnlimitedNatural::kUnlimitedWord) return std::string_view("*");
+        return std::string_view(digits, formatInteger(static_cast<std::int64_t>(w), digits));
+    }
+    case ValueKind::String:
+    case ValueKind::Structured: {
+        plain = false;
+        const std::string& text = std::get<std::string>(v);
+        return std::string_view(text);
+    }
+    default:
+        plain = false;
+        scratch = internal::textOfValue(p, v, d);
+        return std::string_view(scratch);
+    }
+}
+
+/// What a file needs of the names of a class's slots, worked out once: each
+/// slot's name, as a view.
+const std::vector<std::vector<std::string_view>>& slotNames() {
+    static const std::vector<std::vector<std::string_view>> names = [] {
+        std::vector<std::vector<std::string_view>> all(kNumMetaclasses);
+        for (std::size_t m = 0; m < kNumMetaclasses; ++m) {
+            const MetaclassInfo& c = metaclassInfo(static_cast<MetaclassId>(m));
+            for (const PropertyInfo* p : c.slots) all[m].emplace_back(p->name);
+        }
+        return all;
+    }();
+    return names;
+}
+
 /// Writes a traversal's document as text, in the form pugixml saves one
 /// (two spaces a level, " />" closing an empty element, a value's text on
 /// its element's line, pugixml's escapes), without building the document:
@@ -705,38 +952,40 @@ private:
 class DocumentWriter {
 public:
     DocumentWriter(const XmiWriterSettings& settings, const fs::path& target)
-        : settings_(settings), targetDir_(target.parent_path()) {}
+        : settings_(settings), targetDir_(target.parent_path()), content_(contentStorage_) {}
 
-    /// Writes the document of `traversal` to `out`; `text` is scratch.
-    void write(pugi::xml_writer& out, const Traversal& traversal, StateView& view, std::string& text) {
+    /// Writes the document of `traversal` to `out`; `storage` is scratch.
+    void write(pugi::xml_writer& out, const Traversal& traversal, StateView& view, std::string& storage) {
         const std::vector<Entry>& order = traversal.order;
+        TextOut text(storage);
         out_ = &out;
         text_ = &text;
-        text.clear();
         view_ = &view;
         order_ = &order;
         local_ = &traversal.index;
-        text += "<?xml version=\"1.0\"?>\n<";
-        text += kRootName;
-        attribute(text, "xmi:version", settings_.getXmiVersion().c_str());
-        attribute(text, "xmlns:xmi", kXmiNamespace);
-        attribute(text, "xmlns:q7r", kQ7rNamespace);
-        attribute(text, kFormatAttribute, settings_.getOutputFormat().toString());
-        text += ">\n";
+        names_ = &slotNames();
+        text.put("<?xml version=\"1.0\"?>\n<");
+        text.put(kRootName, std::strlen(kRootName));
+        const std::string& version = settings_.getXmiVersion();
+        putAttribute(text, "xmi:version", version.data(), cLength(version));
+        putAttribute(text, "xmlns:xmi", kXmiNamespace);
+        putAttribute(text, "xmlns:q7r", kQ7rNamespace);
+        putAttribute(text, kFormatAttribute, settings_.getOutputFormat().toString());
+        text.put(">\n");
         open_.clear();
         const bool uuids = settings_.getSerializeUuid();
         SequentialId nextId;  // that of order[i]
         // Each stage reads only what the one before asked for; an entry
         // whose slots need no reading is not asked for.
-        constexpr std::size_t kStateAhead = 8, kTableAhead = 4, kValuesAhead = 2;
+        constexpr std::size_t kObjectAhead = 12, kTableAhead = 8, kValuesAhead = 5, kTargetsAhead = 2, kPlacesAhead = 1;
         for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i + kStateAhead < order.size()) {
-                const Entry& ahead = order[i + kStateAhead];
-                if (uuids) __builtin_prefetch(ahead.object);
-                if (!skipsSlots(ahead)) {
+            if (i + kObjectAhead < order.size()) {
+                const Entry& ahead = order[i + kObjectAhead];
+                if (uuids || !skipsSlots(ahead)) {
                     __builtin_prefetch(ahead.object);
-                    __builtin_prefetch(ahead.state);
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead.object) + 64);
                 }
+                if (!skipsSlots(ahead)) __builtin_prefetch(ahead.state);
             }
             if (i + kTableAhead < order.size()) {
                 const Entry& ahead = order[i + kTableAhead];
@@ -744,117 +993,101 @@ public:
             }
             if (i + kValuesAhead < order.size()) {
                 const Entry& ahead = order[i + kValuesAhead];
-                if (!skipsSlots(ahead)) prefetchValues(ahead.state, ahead.plan->written);
+                if (!skipsSlots(ahead)) prefetchValues(ahead.state, ahead.plan->plain);
+            }
+            if (i + kTargetsAhead < order.size()) {
+                const Entry& ahead = order[i + kTargetsAhead];
+                if (!skipsSlots(ahead)) prefetchTargets(ahead.state, ahead.plan->references);
+            }
+            if (i + kPlacesAhead < order.size()) {
+                const Entry& ahead = order[i + kPlacesAhead];
+                if (!skipsSlots(ahead) && ahead.state != nullptr && ahead.state->slots.block() != nullptr)
+                    for (std::size_t k : ahead.plan->references)
+                        for (const Value& v : ahead.state->slots[k])
+                            if (const auto* r = std::get_if<SlotRef>(&v)) local_->prefetch(r->get());
             }
             const Entry& e = order[i];
             const ClassPlan& plan = *e.plan;
             // The entries before that are not its holder have ended.
             while (!open_.empty() && open_.back().entry != e.parent) close();
-            const char* name = e.parent < 0 ? plan.typeName.c_str() : e.slotName;
-            indent(text, open_.size() + 1);
-            text += '<';
-            text += name;
+            const std::string_view name = e.parent < 0 ? std::string_view(plan.typeName) : std::string_view(e.slotName);
+            char* at = text.room(2 * (open_.size() + 1) + name.size() + plan.typeName.size() + 48);
+            std::memset(at, ' ', 2 * (open_.size() + 1));
+            at += 2 * (open_.size() + 1);
+            *at++ = '<';
+            std::memcpy(at, name.data(), name.size());
+            at += name.size();
             if (e.parent >= 0) {
-                text += " xmi:type=\"";
-                text += plan.typeName;
-                text += '"';
+                std::memcpy(at, " xmi:type=\"", 11);
+                at += 11;
+                std::memcpy(at, plan.typeName.data(), plan.typeName.size());
+                at += plan.typeName.size();
+                *at++ = '"';
             }
-            text += " xmi:id=\"";
-            text.append(nextId.text(), nextId.size());
-            text += '"';
+            std::memcpy(at, " xmi:id=\"", 9);
+            at += 9;
+            std::memcpy(at, nextId.text(), nextId.size());
+            at += nextId.size();
+            *at++ = '"';
+            text.advance(at);
             nextId.advance();
-            if (uuids) attribute(text, "uuid", e.object->uuid().c_str());
+            if (uuids) {
+                const std::string& uuid = e.object->uuid();
+                putAttribute(text, "uuid", uuid.data(), cLength(uuid));
+            }
             content_.clear();
             if (!skipsSlots(e)) writeSlots(i, plan, view.deviant());
             if (plan.stereotyped) writeStereotype(*e.object);
             // Its children, if any, come next.
             const bool holds = i + 1 < order.size() && order[i + 1].parent == static_cast<int>(i);
             if (content_.empty() && !holds) {
-                text += " />\n";
+                text.put(" />\n");
             } else {
-                text += ">\n";
-                text += content_;
+                text.put(">\n");
+                text.put(content_);
                 open_.push_back({static_cast<int>(i), name});
                 if (!holds) close();
             }
             if (text.size() >= kFlushBytes) flush();
         }
         while (!open_.empty()) close();
-        text += "</";
-        text += kRootName;
-        text += ">\n";
+        text.put("</");
+        text.put(kRootName, std::strlen(kRootName));
+        text.put(">\n");
         flush();
+        text_ = nullptr;
     }
 
 private:
-    static constexpr std::size_t kFlushBytes = 64 * 1024;
+    /// As much as FdWriter gathers: a flush this large goes to the file
+    /// without being copied again.
+    static constexpr std::size_t kFlushBytes = 256 * 1024;
 
     /// An element whose end is still to be written: its entry and name.
     struct Open {
         int entry;
-        const char* name;
+        std::string_view name;
     };
 
     void close() {
-        indent(*text_, open_.size());
-        *text_ += "</";
-        *text_ += open_.back().name;
-        *text_ += ">\n";
+        const std::string_view name = open_.back().name;
+        const std::size_t depth = 2 * open_.size();
+        char* at = text_->room(depth + name.size() + 4);
+        std::memset(at, ' ', depth);
+        at += depth;
+        *at++ = '<';
+        *at++ = '/';
+        std::memcpy(at, name.data(), name.size());
+        at += name.size();
+        *at++ = '>';
+        *at++ = '\n';
+        text_->advance(at);
         open_.pop_back();
     }
 
     void flush() {
         if (!text_->empty()) out_->write(text_->data(), text_->size());
         text_->clear();
-    }
-
-    /// The indentation of an element `depth` levels below the XMI root's.
-    static void indent(std::string& to, std::size_t depth) { to.append(2 * depth, ' '); }
-
-    /// `text` (up to its first zero) with XML's special characters escaped
-    /// as pugixml escapes them in an attribute value (`inAttribute`: &, <,
-    /// " and every control character) or in text (&, <, > and the control
-    /// characters but tab, line feed and carriage return).
-    static void escaped(std::string& to, const char* text, bool inAttribute) {
-        const char* run = text;  // not yet copied
-        for (const char* c = text;; ++c) {
-            const auto ch = static_cast<unsigned char>(*c);
-            const char* replacement = nullptr;
-            char code[6];
-            if (ch == '\0') break;
-            if (ch == '&') {
-                replacement = "&amp;";
-            } else if (ch == '<') {
-                replacement = "&lt;";
-            } else if (ch == '>' && !inAttribute) {
-                replacement = "&gt;";
-            } else if (ch == '"' && inAttribute) {
-                replacement = "&quot;";
-            } else if (ch < 0x20 && (inAttribute || (ch != '\t' && ch != '\n' && ch != '\r'))) {
-                code[0] = '&';
-                code[1] = '#';
-                code[2] = static_cast<char>('0' + ch / 10);
-                code[3] = static_cast<char>('0' + ch % 10);
-                code[4] = ';';
-                code[5] = '\0';
-                replacement = code;
-            } else {
-                continue;
-            }
-            to.append(run, static_cast<std::size_t>(c - run));
-            to += replacement;
-            run = c + 1;
-        }
-        to += run;
-    }
-
-    /// ` name="value"`, the value escaped.
-    static void attribute(std::string& to, const char* name, const char* value) {
-        to += ' ';
-        to += name;
-        to += "=\"";
-        escaped(to, value, true);
-        to += '"';
     }
 
     /// An entry whose slots write nothing: known to hold values only in its
@@ -868,20 +1101,22 @@ private:
         const ObjectBase& o = *(*order_)[index].object;
         const internal::ObjectState* state = (*order_)[index].state;
         const MetaclassInfo& cls = *plan.cls;
+        const std::vector<std::string_view>& names = (*names_)[static_cast<std::size_t>(cls.id)];
         std::vector<const Value*>& values = values_;
         depth_ = open_.size() + 2;
+        // A state that holds no value writes none.
+        if (state == nullptr || state->slots.block() == nullptr) return;
         // As many values in the composite slots as objects nested here: each
         // was nested (a value held twice makes more values than objects).
-        bool allNested = false;
-        if (state != nullptr) {
-            std::size_t total = 0;
-            for (std::size_t s : plan.composite) total += state->slots[s].size();
-            allNested = total == (*order_)[index].nested;
-        }
+        std::size_t total = 0;
+        for (std::size_t s : plan.composite) total += state->slots[s].size();
+        const bool allNested = total == (*order_)[index].nested;
         const std::size_t implied = impliedSlot((*order_)[index], cls);
         for (std::size_t s : plan.written) {
+            const internal::SlotValues held = state->slots[s];
+            if (held.empty()) continue;
             const PropertyInfo& p = *cls.slots[s];
-            if (s == implied && holdsOnly(state->slots[s], (*order_)[static_cast<std::size_t>((*order_)[index].parent)].object))
+            if (s == implied && holdsOnly(held, (*order_)[static_cast<std::size_t>((*order_)[index].parent)].object))
                 continue;
             if (p.isReference() && p.isComposite()) {
                 if (allNested) continue;
@@ -890,20 +1125,19 @@ private:
                 // A nested value was shown to the traversal: only the others
                 // need asking.
                 values.clear();
-                if (state != nullptr)
-                    for (const Value& v : state->slots[s]) {
-                        const ObjectBase* child = std::get<SlotRef>(v).get();
-                        if (!nestedUnder(child, index) && view_->visible(child, o)) values.push_back(&v);
-                    }
-                if (!values.empty()) writeReferences(p.name, values, false);
+                for (const Value& v : held) {
+                    const ObjectBase* child = std::get<SlotRef>(v).get();
+                    if (!nestedUnder(child, index) && view_->visible(child, o)) values.push_back(&v);
+                }
+                if (!values.empty()) writeReferences(names[s], values, false);
                 continue;
             }
-            view_->values(state, o, s, values);
-            if (values.empty()) continue;
-            if (p.isReference())
-                writeReferences(p.name, values, settings_.getPreferAttributes());
-            else
-                writeValues(p, values, d);
+            if (p.isReference()) {
+                view_->values(state, o, s, values);
+                if (!values.empty()) writeReferences(names[s], values, settings_.getPreferAttributes());
+            } else {
+                writeValues(p, names[s], held, d);
+            }
         }
     }
 
@@ -936,32 +1170,55 @@ private:
     }
 
     /// `<name` one level below the object, into content_.
-    void startValue(const char* name) {
-        indent(content_, depth_);
-        content_ += '<';
-        content_ += name;
+    void startValue(std::string_view name) {
+        char* at = content_.room(2 * depth_ + 1 + name.size());
+        std::memset(at, ' ', 2 * depth_);
+        at += 2 * depth_;
+        *at++ = '<';
+        std::memcpy(at, name.data(), name.size());
+        content_.advance(at + name.size());
     }
 
-    void writeValues(const PropertyInfo& p, const std::vector<const Value*>& values, Deviant d) {
+    /// The values of a value property (none of them a reference).
+    void writeValues(const PropertyInfo& p, std::string_view name, internal::SlotValues values, Deviant d) {
+        char digits[24];
+        bool plain = false;
         if (settings_.getPreferAttributes() && !p.isMultiValued()) {
-            const std::string text = internal::textOfValue(p, *values.front(), d);
-            if (xmlSafe(text)) {
-                attribute(*text_, p.name, text.c_str());
+            const std::string_view value = valueText(p, values.front(), d, digits, scratch_, plain);
+            // A text XML would not carry unchanged goes into an element.
+            const std::size_t before = text_->size();
+            text_->put(' ');
+            text_->put(name);
+            text_->put("=\"");
+            if (plain) {
+                text_->put(value);
+                text_->put('"');
                 return;
             }
+            if (putEscaped(*text_, value.data(), value.size(), true, true)) {
+                text_->put('"');
+                return;
+            }
+            text_->truncate(before);
         }
-        for (const Value* v : values) {
-            const std::string text = internal::textOfValue(p, *v, d);
-            startValue(p.name);
-            if (xmlSafe(text)) {
-                content_ += '>';
-                escaped(content_, text.c_str(), false);
-                content_ += "</";
-                content_ += p.name;
-                content_ += ">\n";
+        for (const Value& v : values) {
+            const std::string_view value = valueText(p, v, d, digits, scratch_, plain);
+            startValue(name);
+            content_.put('>');
+            if (plain) content_.put(value);
+            if (plain || putEscaped(content_, value.data(), value.size(), false, true)) {
+                char* at = content_.room(name.size() + 4);
+                *at++ = '<';
+                *at++ = '/';
+                std::memcpy(at, name.data(), name.size());
+                at += name.size();
+                *at++ = '>';
+                *at++ = '\n';
+                content_.advance(at);
             } else {
-                attribute(content_, "q7r:hex", toHex(text).c_str());
-                content_ += " />\n";
+                content_.truncate(content_.size() - 1);  // the '>'
+                putAttribute(content_, "q7r:hex", toHex(std::string(value)).c_str());
+                content_.put(" />\n");
             }
         }
     }
@@ -975,7 +1232,7 @@ private:
         writeReferences(kStereotype, values_, settings_.getPreferAttributes());
     }
 
-    void writeReferences(const char* name, const std::vector<const Value*>& values, bool asAttribute) {
+    void writeReferences(std::string_view name, const std::vector<const Value*>& values, bool asAttribute) {
         // Each target's place in this file, or kForeign for one of another file.
         constexpr std::size_t kForeign = static_cast<std::size_t>(-1);
         std::vector<std::size_t>& places = places_;
@@ -986,29 +1243,29 @@ private:
             places.push_back(place != Places::npos ? place : kForeign);
             allLocal = allLocal && place != Places::npos;
         }
-        char id[24];
         if (asAttribute && allLocal) {
-            std::string& to = *text_;
-            to += ' ';
-            to += name;
-            to += "=\"";
+            TextOut& to = *text_;
+            to.put(' ');
+            to.put(name);
+            to.put("=\"");
             for (std::size_t k = 0; k < places.size(); ++k) {
-                if (k != 0) to += ' ';
-                to.append(id, formatId(places[k], id));
+                if (k != 0) to.put(' ');
+                putId(to, places[k]);
             }
-            to += '"';
+            to.put('"');
             return;
         }
         for (std::size_t k = 0; k < values.size(); ++k) {
             startValue(name);
             if (places[k] != kForeign) {
-                content_ += " xmi:idref=\"";
-                content_.append(id, formatId(places[k], id));
-                content_ += '"';
+                content_.put(" xmi:idref=\"");
+                putId(content_, places[k]);
+                content_.put('"');
             } else {
-                attribute(content_, "href", hrefOf(*std::get<SlotRef>(*values[k]).get()).c_str());
+                const std::string href = hrefOf(*std::get<SlotRef>(*values[k]).get());
+                putAttribute(content_, "href", href.data(), cLength(href));
             }
-            content_ += " />\n";
+            content_.put(" />\n");
         }
     }
 
@@ -1038,8 +1295,11 @@ private:
     const XmiWriterSettings& settings_;
     fs::path targetDir_;
     pugi::xml_writer* out_ = nullptr;
-    std::string* text_ = nullptr;  ///< the document's text not yet handed to out_
-    std::string content_;          ///< the value elements of the object being written
+    TextOut* text_ = nullptr;      ///< the document's text not yet handed to out_
+    std::string contentStorage_;
+    TextOut content_;              ///< the value elements of the object being written
+    std::string scratch_;          ///< a value's text, when it is made
+    const std::vector<std::vector<std::string_view>>* names_ = nullptr;
     std::size_t depth_ = 0;        ///< their level
     std::vector<Open> open_;       // innermost last
     StateView* view_ = nullptr;
