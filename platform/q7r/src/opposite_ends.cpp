@@ -115,9 +115,11 @@ void keepOppositeEnds(ObjectBase& object, Deviant deviant, const PropertyInfo& p
         const int slot = oppositeSlot(object, p, *other);
         if (slot < 0 || !other->existsIn(deviant)) continue;
         const auto s = static_cast<std::size_t>(slot);
-        while (other->readState(deviant).slots.contains(s, self)) {
+        for (;;) {
             const SlotValues now = other->readState(deviant).slots[s];
-            other->removeValues(deviant, slot, static_cast<std::size_t>(std::find(now.begin(), now.end(), self) - now.begin()), 1);
+            const Value* at = std::find(now.begin(), now.end(), self);
+            if (at == now.end()) break;
+            other->removeValues(deviant, slot, static_cast<std::size_t>(at - now.begin()), 1);
         }
     }
     for (ObjectBase* other : change.added) {

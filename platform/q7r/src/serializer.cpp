@@ -1782,18 +1782,12 @@ private:
                 // the model's arena: its values go beside it.
                 internal::ObjectArena* arena =
                     o.made == &f.model.base() ? nullptr : f.model.base().ownedCore()->arena();
+                // The holder, if any, goes in at its slot's place among the others.
                 const auto n = static_cast<std::size_t>(last - first);
-                if (named == nullptr) {
-                    o.state->slots.fillEmpty(
-                        n, [first](std::size_t k) { return static_cast<std::size_t>(first[k].slot); },
-                        [&](std::size_t k) { return take(f, first[k]); }, arena);
-                    return true;
-                }
-                // The holder goes in at its slot's place among the others.
                 std::size_t at = 0;
-                while (at < n && first[at].slot < named->slot) ++at;
+                while (at < n && (named == nullptr || first[at].slot < named->slot)) ++at;
                 o.state->slots.fillEmpty(
-                    n + 1,
+                    named != nullptr ? n + 1 : n,
                     [&](std::size_t k) {
                         return static_cast<std::size_t>(k < at ? first[k].slot : k == at ? named->slot : first[k - 1].slot);
                     },
@@ -1994,6 +1988,7 @@ private:
 
     static void sortBySlot(SlotItem* first, SlotItem* last) {
         auto before = [](const SlotItem& a, const SlotItem& b) { return a.slot < b.slot; };
+        if (last - first < 2) return;
         if (last - first > 16) {
             std::stable_sort(first, last, before);
             return;
