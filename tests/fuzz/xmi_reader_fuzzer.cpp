@@ -1,7 +1,8 @@
 // tests/fuzz/xmi_reader_fuzzer.cpp - libFuzzer target on the library's XMI
 // reader (clang, -DQ7R_XMI_FUZZER=ON). Each input is written to a file and
-// read. A refusal must be the library's error naming the file and leave
-// every live counter where it was; a file that reads must write back, and
+// read, whole and in pieces. A refusal must be the library's error naming
+// the file, the same either way, and leave every live counter where it
+// was; a file that reads must read the same either way and write back, and
 // the written file must read back to an equal model and the same bytes.
 #include <q7r/q7r.h>
 #include <zr/live_counts.h>
@@ -34,20 +35,41 @@ std::string bytes(const std::string& path) {
     std::abort();
 }
 
-void exercise(const std::string& input) {
+/// Reads `input` (a refusal: its message, in `refused`).
+Q7R::Object readFile(const std::string& input, std::string& refused) {
     Q7R::Serializer::XmiReader reader{Q7R::Serializer::XmiReaderSettings()};
-    Q7R::Object read;
     try {
-        read = reader.read(input);
+        return reader.read(input);
     } catch (const Q7R::Exception& e) {
-        if (std::string(e.what()).rfind("Cannot read the XMI file '", 0) != 0)
-            die(std::string("a refusal that names no file: ") + e.what());
-        return;
+        refused = e.what();
+        if (refused.rfind("Cannot read the XMI file '", 0) != 0) die("a refusal that names no file: " + refused);
+        if (refused.empty()) die("a refusal without a message");
+        return Q7R::Object();
     }
+}
+
+bool writeRead(const Q7R::Object& read, const std::string& to) {
     Q7R::Model model = Q7R::narrowCast<Q7R::Model>(read);
     Q7R::Serializer::XmiWriter writer{Q7R::Serializer::XmiWriterSettings()};
-    const bool written = model.isNull() ? writer.writeObject(file("out.xmi"), read) : writer.write(file("out.xmi"), model);
-    if (!written) die("a model that was read cannot be written");
+    return model.isNull() ? writer.writeObject(to, read) : writer.write(to, model);
+}
+
+void exercise(const std::string& input, std::size_t pieceBytes) {
+    // Read whole, and in pieces of a few bytes (as a large file is read):
+    // the same refusal, or equal objects that write the same bytes.
+    std::string refused, refusedInPieces;
+    Q7R::Serializer::testing::readInPieces(~std::size_t{0}, 1);
+    const Q7R::Object read = readFile(input, refused);
+    Q7R::Serializer::testing::readInPieces(1, pieceBytes);
+    const Q7R::Object inPieces = readFile(input, refusedInPieces);
+    Q7R::Serializer::testing::readInPieces(0, 0);
+    if (refused != refusedInPieces) die("read in pieces: \"" + refusedInPieces + "\", whole: \"" + refused + "\"");
+    if (!refused.empty()) return;
+    if (!Q7R::compare(read, inPieces)) die("a file read in pieces reads different");
+    if (!writeRead(read, file("out.xmi"))) die("a model that was read cannot be written");
+    if (!writeRead(inPieces, file("pieces.xmi")) || bytes(file("out.xmi")) != bytes(file("pieces.xmi")))
+        die("a file read in pieces writes other bytes");
+    Q7R::Serializer::XmiWriter writer{Q7R::Serializer::XmiWriterSettings()};
     Q7R::Serializer::XmiReader again{Q7R::Serializer::XmiReaderSettings()};
     Q7R::Object copy;
     try {
@@ -87,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const auto before = zr::liveCountsSnapshot();
-    exercise(input);
+    // Pieces of 1 to 97 bytes, as the input's size decides.
+    exercise(input, 1 + size % 97);
     const std::string diff = zr::liveCountsDiff(before, zr::liveCountsSnapshot());
     if (!diff.empty()) die("live counters not back at their baseline:\n" + diff);
     return 0;

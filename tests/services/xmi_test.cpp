@@ -62,6 +62,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(zr::liveCountsDiff(before_, zr::liveCountsSnapshot()), "") << "live objects left behind";
         Q7R::Serializer::testing::failWritesAfter(-1);
+        Q7R::Serializer::testing::readInPieces(0, 0);
         Q7R::Logger::instance()->setConsoleOutput(true);
         fs::remove_all(dir_);
     }
@@ -948,18 +949,114 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put(path("bad.xmi"), c.text);
-        CallResult r;
-        {
-            Value file = text(path("bad.xmi"));
-            r = call(reader, "read", {file.get()});
+        // Read whole, then in pieces of a few bytes (as a large file is read): the same refusal.
+        std::string whole;
+        for (const std::size_t pieceBytes : {std::size_t{0}, std::size_t{7}}) {
+            SCOPED_TRACE(pieceBytes);
+            Q7R::Serializer::testing::readInPieces(pieceBytes == 0 ? ~std::size_t{0} : 1, pieceBytes + 1);
+            CallResult r;
+            {
+                Value file = text(path("bad.xmi"));
+                r = call(reader, "read", {file.get()});
+            }
+            Q7R::Serializer::testing::readInPieces(0, 0);
+            ASSERT_FALSE(r.ok);
+            EXPECT_EQ(r.error.rfind("Cannot read the XMI file '", 0), 0u) << r.error;
+            EXPECT_NE(r.error.find(path("bad.xmi") + "'"), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+            EXPECT_EQ(zr::liveCountsDiff(counts, zr::liveCountsSnapshot()), "");
+            if (pieceBytes == 0) whole = r.error;
+            else EXPECT_EQ(r.error, whole);
         }
-        ASSERT_FALSE(r.ok);
-        EXPECT_EQ(r.error.rfind("Cannot read the XMI file '", 0), 0u) << r.error;
-        EXPECT_NE(r.error.find(path("bad.xmi") + "'"), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
-        EXPECT_EQ(zr::liveCountsDiff(counts, zr::liveCountsSnapshot()), "");
     }
     vplx::host::deleteObject(reader.get());
+}
+
+/// Reads `file` whole and in pieces of each size in `pieceBytes`: every
+/// read gives an equal model that writes the same bytes, and a read in
+/// pieces is given up (read whole) exactly `givenUp` times per size.
+void expectReadInPiecesAsWhole(const std::string& file, const std::string& out, std::size_t givenUp,
+                               std::initializer_list<std::size_t> pieceBytes) {
+    auto bytesOf = [](const std::string& f) {
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    auto write = [](const Q7R::Object& read, const std::string& to) {
+        Q7R::Model m = Q7R::narrowCast<Q7R::Model>(read);
+        Q7R::Serializer::XmiWriter writer{Q7R::Serializer::XmiWriterSettings()};
+        return m.isNull() ? writer.writeObject(to, read) : writer.write(to, m);
+    };
+    Q7R::Serializer::testing::readInPieces(~std::size_t{0}, 1);
+    Q7R::Serializer::XmiReader reader{Q7R::Serializer::XmiReaderSettings()};
+    const Q7R::Object whole = reader.read(file);
+    ASSERT_TRUE(write(whole, out));
+    const std::string written = bytesOf(out);
+    for (const std::size_t n : pieceBytes) {
+        SCOPED_TRACE("pieces of " + std::to_string(n) + " bytes");
+        Q7R::Serializer::testing::readInPieces(1, n);
+        const std::size_t before = Q7R::Serializer::testing::piecesGivenUp();
+        Q7R::Object read;
+        try {
+            read = reader.read(file);
+        } catch (const Q7R::Exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(Q7R::Serializer::testing::piecesGivenUp() - before, givenUp);
+        Q7R::Serializer::testing::readInPieces(0, 0);
+        EXPECT_TRUE(Q7R::compare(whole, read));
+        ASSERT_TRUE(write(read, out));
+        EXPECT_EQ(bytesOf(out), written);
+    }
+    Q7R::Serializer::testing::readInPieces(0, 0);
+}
+
+// A large file is parsed and read a piece at a time; whatever a file holds
+// reads the same either way, in every layout, and a file whose pieces do
+// not fit (content inside a reference) is read whole.
+TEST_F(XmiTest, AFileReadInPiecesIsTheFileReadWhole) {
+    const std::initializer_list<std::size_t> sizes{1, 9, 64, 700, 1u << 20};
+    {
+        TwoModels t = twoModels(path("first.xmi"), path("second.xmi"));
+        Q7R::Object top = Q7R::testing::makeObject(t.first, "Package", {{"Name", "random"}});
+        Q7R::createRandomModel(Q7R::narrowCast<Q7R::ClassObject>(top), 300, 4, 6, 11u);
+        ASSERT_TRUE(Q7R::Serializer::XmiWriter(Q7R::Serializer::XmiWriterSettings()).write(path("second.xmi"), t.second));
+        for (const bool attributes : {false, true})
+            for (const bool uuid : {false, true}) {
+                SCOPED_TRACE(std::string(attributes ? "attributes" : "elements") + (uuid ? ", uuids" : ""));
+                Q7R::Serializer::XmiWriterSettings settings;
+                settings.setPreferAttributes(attributes);
+                settings.setSerializeUuid(uuid);
+                ASSERT_TRUE(Q7R::Serializer::XmiWriter(settings).write(path("first.xmi"), t.first));
+                expectReadInPiecesAsWhole(path("first.xmi"), path("out.xmi"), 0, sizes);
+            }
+    }
+    // What a writer of another kind may put in: comments, processing
+    // instructions and text between the elements, CDATA, single quotes and
+    // '>' in attribute values, white space in end tags, a value larger than
+    // a piece, empty objects given as start and end tag.
+    const std::string body(3000, 'b');
+    const std::string other =
+        "<?xml version=\"1.0\"?>\n<!-- a file -->\n<?app keep?>\n"
+        "<xmi:XMI xmi:version='2.1' xmlns:xmi=\"x\">\n <!-- the model --> text\n"
+        "<q7r:Model xmi:id=\"m\">some text<!-- c --><?pi x?>"
+        "<Unparented xmi:type=\"q7r:Package\" xmi:id='p' Name='a&gt;b'>"
+        "<PackagedElement xmi:type=\"q7r:Class\" xmi:id=\"c1\" ><Name><![CDATA[<cdata> & more]]></Name>"
+        "<OwnedComment xmi:type=\"q7r:Comment\" xmi:id=\"k\"><Body>" + body + "</Body></OwnedComment>"
+        "</PackagedElement >"
+        "<PackagedElement xmi:type=\"q7r:Class\" xmi:id=\"c2\" Name=\"x > y\"></PackagedElement>"
+        "<PackagedElement xmi:type=\"q7r:Class\" xmi:id=\"c3\"><SuperClass xmi:idref='c1' /><SuperClass "
+        "xmi:idref=\"c2\"/><!-- after --></PackagedElement>"
+        "</Unparented>\n</q7r:Model>\n</xmi:XMI >\n";
+    put(path("other.xmi"), other);
+    expectReadInPiecesAsWhole(path("other.xmi"), path("out.xmi"), 0, sizes);
+    // An element inside a reference: the walk does not enter it, so only
+    // the whole document can say how deep it nests.
+    std::string inside = other;
+    inside.replace(inside.find("<SuperClass xmi:idref='c1' />"), 29, "<SuperClass xmi:idref='c1'><x/></SuperClass>");
+    put(path("inside.xmi"), inside);
+    expectReadInPiecesAsWhole(path("inside.xmi"), path("out.xmi"), 1, sizes);
 }
 
 TEST_F(XmiTest, FailedWritesChangeNothingOnDisk) {
@@ -1324,6 +1421,13 @@ TEST_F(XmiTest, EverySettablePropertyOfEveryMetaclassRoundTrips) {
         Value& reader = every.hold(ok(construct("Q7R.XmiReader")));
         Value& copy = every.hold(ok(call(reader, "read", {file.get()})));
         EXPECT_TRUE(truth(function("compare", {model.get(), copy.get()})));
+        // The same read a few bytes at a time.
+        Q7R::Serializer::testing::readInPieces(1, 5);
+        const std::size_t givenUp = Q7R::Serializer::testing::piecesGivenUp();
+        Value& inPieces = every.hold(ok(call(reader, "read", {file.get()})));
+        EXPECT_EQ(Q7R::Serializer::testing::piecesGivenUp(), givenUp);
+        Q7R::Serializer::testing::readInPieces(0, 0);
+        EXPECT_TRUE(truth(function("compare", {model.get(), inPieces.get()})));
 
         // Each object's copy, by uuid.
         Q7R::Model copied = Q7R::testing::modelFromHost(copy.get());

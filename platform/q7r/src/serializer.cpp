@@ -8,11 +8,15 @@
 #include <pugixml.hpp>
 #include <zr/live_counts.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -1501,6 +1505,11 @@ bool writeTop(const XmiWriterSettings& settings, const std::string& fileName, co
 // ---------------------------------------------------------------------------
 // Reading
 //
+// Doctype nodes are kept so they can be refused; nothing is expanded
+// (pugixml knows no entities but the predefined ones).
+constexpr unsigned kParseOptions =
+    (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
+//
 // A file's names and ids are compared a word at a time: the buffer a
 // document is parsed in ends in kTextPadding bytes past its text, so a
 // comparison may read past a short text's end without leaving the buffer.
@@ -1597,6 +1606,141 @@ std::size_t nulReference(const char* text, std::size_t size) {
 }
 
 /// One object a file made, by its place in the file.
+// A large file is parsed and read a piece at a time, so that neither the
+// whole document nor a second copy of the file's text is held beside the
+// model, and each piece's nodes are read while they are still in the cache.
+// The file's text is kept whole (names and ids are read where it holds
+// them). The elements of the top object, and of every object whose element
+// is too large for one piece, are split where a node of its content ends;
+// such an element's start tag is parsed alone, its content as a run of
+// pieces. pugixml parses every byte of a piece as it would within the whole
+// document, so a file read this way gives what it gives whole. Whatever
+// does not fit that (a document type, a node the split does not know, an
+// element it would have to split that is not an object's) leaves the read
+// to the whole document, and so does any refusal: which of a file's faults
+// is told first is the whole document's to say.
+
+/// Files at least this large are read in pieces of about kPieceBytes.
+constexpr std::size_t kPiecesFrom = 512u << 10;
+constexpr std::size_t kPieceBytes = 64u << 10;
+std::atomic<std::size_t> gPiecesFrom{kPiecesFrom};
+std::atomic<std::size_t> gPieceBytes{kPieceBytes};
+std::atomic<std::size_t> gPiecesGivenUp{0};
+
+/// Thrown when a file read in pieces is to be read whole.
+struct ReadWhole {};
+
+
+/// White space as pugixml skips it within tags.
+inline bool isTagSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// The first of the bytes `Cs` or NUL from `p` on. The text read in
+/// pieces holds no NUL before its end and one there, with kTextPadding
+/// bytes behind it: sixteen at a time may be looked at.
+template <char... Cs>
+inline const char* firstOf(const char* p) noexcept {
+#if defined(__SSE2__)
+    for (;; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Cs)))), ...);
+        if (const int bits = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(bits));
+    }
+#else
+    while (*p != '\0' && ((*p != Cs) && ...)) ++p;
+    return p;
+#endif
+}
+
+/// Past the '>' of the start tag at `p` (a '<'), its attribute values
+/// skipped whole; null when the tag holds a '<' outside its values (which
+/// pugixml refuses) or the text ends first.
+const char* endOfStartTag(const char* p) noexcept {
+    for (const char* s = p + 1;;) {
+        s = firstOf<'>', '<', '"', '\''>(s);
+        switch (*s) {
+        case '>': return s + 1;
+        case '"': s = firstOf<'"'>(s + 1); break;
+        case '\'': s = firstOf<'\''>(s + 1); break;
+        default: return nullptr;
+        }
+        if (*s == '\0') return nullptr;
+        ++s;
+    }
+}
+
+/// Past the comment, processing instruction or CDATA section at `p` (a
+/// '<'); null for any other markup, or one that does not end before `end`.
+const char* endOfMarkup(const char* p, const char* end) noexcept {
+    auto past = [end](const char* from, const char* closing, std::size_t n) -> const char* {
+        if (from > end) return nullptr;
+        const void* at = ::memmem(from, static_cast<std::size_t>(end - from), closing, n);
+        return at == nullptr ? nullptr : static_cast<const char*>(at) + n;
+    };
+    if (p[1] == '?') return past(p + 2, "?>", 2);
+    if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) return past(p + 4, "-->", 3);
+    if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) return past(p + 9, "]]>", 3);
+    return nullptr;
+}
+
+/// What begins at a '<' at the top of an element's content.
+struct Node {
+    enum Kind { Whole, Large, EndTag, Unknown } kind;
+    const char* next;  ///< Whole: past the node; Large: past its start tag
+    /// Large: past the last of its children seen whole (its content up to
+    /// there is a run of whole nodes), or where its content begins.
+    const char* whole = nullptr;
+};
+
+/// The node at `p` (a '<'): one whole node; or an element that goes on
+/// further than `budget` bytes from `p`; or the end tag of the element
+/// whose content this is; or one the split does not know.
+Node nodeAt(const char* p, const char* end, std::size_t budget) noexcept {
+    if (p[1] == '/') return {Node::EndTag, p};
+    if (p[1] == '!' || p[1] == '?') {
+        const char* past = endOfMarkup(p, end);
+        return {past != nullptr ? Node::Whole : Node::Unknown, past};
+    }
+    const char* tagEnd = endOfStartTag(p);
+    if (tagEnd == nullptr) return {Node::Unknown, nullptr};
+    if (tagEnd[-2] == '/') return {Node::Whole, tagEnd};
+    const char* limit = static_cast<std::size_t>(end - p) > budget ? p + budget : end;
+    int depth = 1;
+    const char* s = tagEnd;
+    const char* whole = tagEnd;
+    while (depth > 0) {
+        const char* lt = firstOf<'<'>(s);
+        if (*lt == '\0') return {Node::Unknown, nullptr};
+        if (lt >= limit) return {Node::Large, tagEnd, whole};
+        if (lt[1] == '/') {
+            s = firstOf<'>'>(lt);
+            if (*s == '\0') return {Node::Unknown, nullptr};
+            ++s;
+            --depth;
+        } else if (lt[1] == '!' || lt[1] == '?') {
+            s = endOfMarkup(lt, end);
+            if (s == nullptr) return {Node::Unknown, nullptr};
+        } else {
+            s = endOfStartTag(lt);
+            if (s == nullptr) return {Node::Unknown, nullptr};
+            if (s[-2] != '/') ++depth;
+        }
+        if (depth == 1) whole = s;
+    }
+    return {Node::Whole, s};
+}
+
+struct PugiFree {
+    void operator()(char* p) const noexcept { pugi::get_memory_deallocation_function()(p); }
+};
+
+/// The name of the tag whose name begins at `p`, as far as `end`.
+std::string_view tagName(const char* p, const char* end) noexcept {
+    const char* e = p;
+    while (e < end && !isTagSpace(*e) && *e != '/' && *e != '>') ++e;
+    return std::string_view(p, static_cast<std::size_t>(e - p));
+}
+
 struct MadeObject {
     ObjectBase* made;
     internal::ObjectState* state;  ///< made's state in the file's deviant
@@ -1694,6 +1838,14 @@ struct LoadedFile {
     std::string canonical;      ///< absolute; with links resolved once `resolved`
     bool resolved = false;
     pugi::xml_document doc;
+    /// Read in pieces: the file's text (the document then holds only what
+    /// comes before the top element's content), where it ends and where
+    /// that content begins, and the start tags of its large elements, each
+    /// parsed alone.
+    std::unique_ptr<char, PugiFree> text;
+    const char* textEnd = nullptr;
+    const char* topContent = nullptr;
+    std::vector<std::unique_ptr<pugi::xml_document>> largeTags;
     std::vector<MadeObject> objects;
     IdIndex ids;  ///< xmi:id -> index into objects
     std::size_t fileBytes = 0;
@@ -2031,7 +2183,8 @@ private:
 
 class FileLoader {
 public:
-    FileLoader() = default;
+    /// With `pieces`, large files of new models are read in pieces.
+    explicit FileLoader(bool pieces) : pieces_(pieces) {}
 
     /// Parses `fileName`, checks it and makes its objects with their values
     /// (into `into` when given, else into a new model); then every file it
@@ -2070,12 +2223,14 @@ private:
         f.referredBy = referredBy;
         f.canonical = canonical.string();
         byPath_[f.canonical] = files_.size() - 1;
-        parse(f);
+        parse(f, into == nullptr);
         collect(f, into);
         return f;
     }
 
-    void parse(LoadedFile& f) {
+    /// Reads the file and parses it: whole, or (a new model's file, when
+    /// the loader reads in pieces) what comes before its top element's content.
+    void parse(LoadedFile& f, bool fresh) {
         // Opened first and asked what it is through the descriptor: one
         // look-up of the path. Not blocking, so that opening a pipe does not
         // wait for a writer before it is refused.
@@ -2130,17 +2285,65 @@ private:
             pugi::get_memory_deallocation_function()(buffer);
             refuse(f, "not well-formed XML (a character reference to NUL at offset " + std::to_string(nul) + ")");
         }
-        // Doctype nodes are kept so they can be refused; nothing is expanded
-        // (pugixml knows no entities but the predefined ones).
-        const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
-        pugi::xml_parse_result r = buffer == nullptr
-                                       ? f.doc.load_buffer("", 0, options, pugi::encoding_utf8)
-                                       : f.doc.load_buffer_inplace_own(buffer, length, options, pugi::encoding_utf8);
-        if (!r)
-            refuse(f, std::string("not well-formed XML (") + r.description() + " at offset " +
-                          std::to_string(r.offset) + ")");
+        if (pieces_ && fresh && buffer != nullptr && length >= gPiecesFrom.load(std::memory_order_relaxed) &&
+            std::memchr(buffer, 0, length) == nullptr && parseOutline(f, buffer, length)) {
+            f.text.reset(buffer);
+            f.textEnd = buffer + length;
+        } else {
+            pugi::xml_parse_result r = buffer == nullptr
+                                           ? f.doc.load_buffer("", 0, kParseOptions, pugi::encoding_utf8)
+                                           : f.doc.load_buffer_inplace_own(buffer, length, kParseOptions, pugi::encoding_utf8);
+            if (!r)
+                refuse(f, std::string("not well-formed XML (") + r.description() + " at offset " +
+                              std::to_string(r.offset) + ")");
+        }
         for (pugi::xml_node n : f.doc.children())
             if (n.type() == pugi::node_doctype) refuse(f, "a document type declaration is not accepted");
+    }
+
+    /// To read `f` in pieces: parses what comes before its top element's
+    /// content (the prolog and the start tags of the root and of the top
+    /// element, which are then closed) into its document. False, with
+    /// nothing parsed, when the file is to be read whole.
+    bool parseOutline(LoadedFile& f, const char* buffer, std::size_t length) {
+        const char* end = buffer + length;
+        const char* p = buffer;
+        // The prolog: declarations, comments, processing instructions.
+        for (;;) {
+            while (p < end && isTagSpace(*p)) ++p;
+            if (end - p < 2 || *p != '<') return false;
+            if (p[1] != '?' && p[1] != '!') break;
+            if ((p = endOfMarkup(p, end)) == nullptr) return false;
+        }
+        const char* rootTagEnd = endOfStartTag(p);
+        if (rootTagEnd == nullptr || rootTagEnd[-2] == '/') return false;
+        const std::string_view rootName = tagName(p + 1, rootTagEnd);
+        // Then, within the root, the top element's start tag.
+        for (p = rootTagEnd;;) {
+            p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+            if (p == nullptr || end - p < 2 || p[1] == '/') return false;
+            if (p[1] != '?' && p[1] != '!') break;
+            if ((p = endOfMarkup(p, end)) == nullptr) return false;
+        }
+        const char* topTagEnd = endOfStartTag(p);
+        if (topTagEnd == nullptr || topTagEnd[-2] == '/') return false;
+        const std::string_view topName = tagName(p + 1, topTagEnd);
+        if (rootName.empty() || topName.empty()) return false;
+        const std::string closing = "</" + std::string(topName) + "></" + std::string(rootName) + ">";
+        const auto head = static_cast<std::size_t>(topTagEnd - buffer);
+        const std::size_t size = head + closing.size();
+        char* outline = static_cast<char*>(pugi::get_memory_allocation_function()(size + kTextPadding));
+        if (outline == nullptr) return false;
+        std::memcpy(outline, buffer, head);
+        std::memcpy(outline + head, closing.data(), closing.size());
+        std::memset(outline + size, 0, kTextPadding);
+        // The document owns the outline from here on, parsed or not.
+        if (!f.doc.load_buffer_inplace_own(outline, size, kParseOptions, pugi::encoding_utf8)) {
+            f.doc.reset();
+            return false;
+        }
+        f.topContent = topTagEnd;
+        return true;
     }
 
     void checkDepth(LoadedFile& f) const {
@@ -2255,10 +2458,16 @@ private:
             frames_.clear();
             items_.clear();
             counts_.clear();
+            streams_.clear();
+            large_ = pugi::xml_node();
+            if (f.topContent != nullptr) throw ReadWhole();
             checkDepth(f);
             throw;
         }
-        if (unseenElements_) checkDepth(f);
+        if (unseenElements_) {
+            if (f.topContent != nullptr) throw ReadWhole();
+            checkDepth(f);
+        }
     }
 
     [[noreturn]] static void refuseDepth(const LoadedFile& f) {
@@ -2281,8 +2490,133 @@ private:
         /// (-1: none), and that holder.
         int back;
         ObjectBase* holder;
+        /// Read in pieces: its place on streams_ (kNoStream: its element's
+        /// children are all in the document).
+        std::uint32_t stream;
     };
     static constexpr std::size_t kNotCounted = ~std::size_t{0};
+    static constexpr std::uint32_t kNoStream = ~std::uint32_t{0};
+
+    /// The content of an element read in pieces: where the next piece
+    /// begins (null while a large child is read), and whether its end tag
+    /// has been met.
+    struct Stream {
+        const char* at;
+        const char* name;   ///< the element's, which its end tag repeats
+        const char* whole;  ///< its content from `at` up to here is a run of whole nodes
+        bool ended;
+    };
+
+    /// Gives the innermost open object, whose element is read in pieces,
+    /// the children of its next piece; false once its end tag is met.
+    bool nextPiece(LoadedFile& f, Frame& frame) {
+        Stream& s = streams_[frame.stream];
+        if (s.ended) return false;
+        const char* end = f.textEnd;
+        const std::size_t budget = gPieceBytes.load(std::memory_order_relaxed);
+        const char* first = nullptr;
+        const char* last = nullptr;
+        // Text between the nodes is left out: the walk passes over an
+        // object element's text, and pugixml refuses no text.
+        if (s.whole > s.at && (first = firstOf<'<'>(s.at)) < s.whole) {
+            // Seen whole while its element was measured: a piece as it is.
+            last = s.at = s.whole;
+        } else {
+            if (s.whole > s.at) s.at = s.whole;
+            first = nullptr;
+            for (const char* p = s.at;;) {
+                p = firstOf<'<'>(p);
+                if (*p == '\0') throw ReadWhole();
+                const Node n = nodeAt(p, end, budget);
+                if (n.kind == Node::Unknown) throw ReadWhole();
+                if (n.kind == Node::EndTag) {
+                    // pugixml's end tag: the name, white space, '>'.
+                    const std::size_t length = std::strlen(s.name);
+                    const char* q = p + 2;
+                    if (static_cast<std::size_t>(end - q) < length || std::memcmp(q, s.name, length) != 0)
+                        throw ReadWhole();
+                    for (q += length; q < end && isTagSpace(*q);) ++q;
+                    if (q == end || *q != '>') throw ReadWhole();
+                    s.at = q + 1;
+                    s.ended = true;
+                    break;
+                }
+                if (n.kind == Node::Large) {
+                    if (first != nullptr) {
+                        s.at = p;
+                        break;
+                    }
+                    // Alone: its start tag now, its content in pieces of its own.
+                    large_ = parseStartTag(f, p, n.next);
+                    largeStart_ = p;
+                    largeContent_ = n.next;
+                    largeWhole_ = n.whole;
+                    s.at = nullptr;
+                    frame.next = large_;
+                    return true;
+                }
+                if (first == nullptr) first = p;
+                last = p = n.next;
+                if (static_cast<std::size_t>(last - first) >= budget) {
+                    s.at = p;
+                    break;
+                }
+            }
+        }
+        if (first == nullptr) return false;
+        // Parsed where it lies: the piece's texts are the file's, as its
+        // ids and names must stay.
+        if (!piece_.load_buffer_inplace(const_cast<char*>(first), static_cast<std::size_t>(last - first),
+                                        kParseOptions | pugi::parse_fragment, pugi::encoding_utf8))
+            throw ReadWhole();
+        frame.next = piece_.first_child();
+        return true;
+    }
+
+    /// The large element whose start tag the innermost open object met is
+    /// not an object's: parsed whole, as the piece that follows. Its node.
+    pugi::xml_node parseLarge(LoadedFile& f) {
+        const Node n = nodeAt(largeStart_, f.textEnd, ~std::size_t{0});
+        if (n.kind != Node::Whole ||
+            !piece_.load_buffer_inplace(const_cast<char*>(largeStart_), static_cast<std::size_t>(n.next - largeStart_),
+                                        kParseOptions | pugi::parse_fragment, pugi::encoding_utf8))
+            throw ReadWhole();
+        streams_.back().at = n.next;
+        large_ = pugi::xml_node();
+        return piece_.first_child();
+    }
+
+    /// The start tag from `p` to `tagEnd` of a large element, parsed alone
+    /// as an empty element (kept as long as the file: its ids and names
+    /// are read where it holds them).
+    static pugi::xml_node parseStartTag(LoadedFile& f, const char* p, const char* tagEnd) {
+        const auto n = static_cast<std::size_t>(tagEnd - p);  // up to its '>'
+        char* copy = static_cast<char*>(pugi::get_memory_allocation_function()(n + 1 + kTextPadding));
+        if (copy == nullptr) throw std::bad_alloc();
+        std::memcpy(copy, p, n - 1);
+        copy[n - 1] = '/';
+        copy[n] = '>';
+        std::memset(copy + n + 1, 0, kTextPadding);
+        auto& doc = *f.largeTags.emplace_back(std::make_unique<pugi::xml_document>());
+        if (!doc.load_buffer_inplace_own(copy, n + 1, kParseOptions, pugi::encoding_utf8)) throw ReadWhole();
+        const pugi::xml_node element = doc.first_child();
+        if (element.type() != pugi::node_element || element.next_sibling()) throw ReadWhole();
+        return element;
+    }
+
+    /// After the top element's end tag: the root's, and nothing but white space.
+    static void checkTail(const LoadedFile& f, const char* p, const char* rootName) {
+        const char* end = f.textEnd;
+        const std::size_t length = std::strlen(rootName);
+        while (p < end && isTagSpace(*p)) ++p;
+        if (end - p < 2 || p[0] != '<' || p[1] != '/') throw ReadWhole();
+        p += 2;
+        if (static_cast<std::size_t>(end - p) < length || std::memcmp(p, rootName, length) != 0) throw ReadWhole();
+        for (p += length; p < end && isTagSpace(*p);) ++p;
+        if (p == end || *p != '>') throw ReadWhole();
+        for (++p; p < end && isTagSpace(*p);) ++p;
+        if (p != end) throw ReadWhole();
+    }
 
     void walk(LoadedFile& f, Model* into) {
         pugi::xml_node root = f.doc.document_element();
@@ -2336,17 +2670,24 @@ private:
             // class places the slots.
             ObjectBase* made = topIsModel ? &f.model.base() : nullptr;
             const std::uint32_t index = make(f, top, own, topClass, made, nullptr);
+            if (f.topContent != nullptr) {
+                large_ = top;
+                largeContent_ = largeWhole_ = f.topContent;
+            }
             open(f, top, top.first_child(), own, made != nullptr ? made->metaclass() : topClass, index, 2, true);
         }
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
-            const pugi::xml_node c = frame.next;
+            pugi::xml_node c = frame.next;
+            // A large element passed over without being opened: it was not an object's.
+            if (large_ && c != large_) throw ReadWhole();
             // Within an element only elements have names (text has none;
             // comments and processing instructions are not kept, and the
             // empty handle past the last child has none either).
             const char* name = c.name();
             if (*name == '\0') {
                 if (!c) {
+                    if (frame.stream != kNoStream && nextPiece(f, frame)) continue;
                     close(f);
                     continue;
                 }
@@ -2383,11 +2724,12 @@ private:
                         // An empty element without values (most of a
                         // file's objects) has nothing more to read.
                         const pugi::xml_node first = c.first_child();
-                        if (own.values || first || back >= 0)
+                        if (own.values || first || back >= 0 || c == large_)
                             open(f, c, first, own, childClass, child, depth, false, back, holder);
                         continue;
                     }
                 }
+                if (c == large_) c = parseLarge(f);
                 count(f, frame, p, slot);
                 if (pugi::xml_attribute ref = c.attribute("xmi:idref")) {
                     refer(f, frame, slot, std::string_view(ref.value()));
@@ -2399,6 +2741,7 @@ private:
                 }
                 unseenElements_ = unseenElements_ || holdsElement(c);
             } else {
+                if (c == large_) c = parseLarge(f);
                 // Most often the element's one text, read where it lies.
                 std::string_view text;
                 const pugi::xml_node only = c.first_child();
@@ -2422,6 +2765,8 @@ private:
                 addItem(slot, SlotItem::Parsed, 0, parse(f, index, p, text));
             }
         }
+        if (large_) throw ReadWhole();
+        if (f.topContent != nullptr) checkTail(f, topEnd_, f.doc.document_element().name());
     }
 
     /// Makes the object of an element (or takes `made`, the model's own),
@@ -2448,7 +2793,8 @@ private:
     /// `first`: its attribute values now, its children as the walk meets them.
     void open(LoadedFile& f, pugi::xml_node node, pugi::xml_node first, const Attributes& own, const MetaclassInfo& cls,
               std::uint32_t index, int depth, bool top, int back = -1, ObjectBase* holder = nullptr) {
-        if (!own.values && !first && back < 0) return;
+        const bool inPieces = node == large_;
+        if (!own.values && !first && back < 0 && !inPieces) return;
         // Filled in place: a frame built aside and copied in would be
         // written and read back in pieces of different sizes.
         Frame& frame = frames_.emplace_back();
@@ -2463,6 +2809,12 @@ private:
         frame.named = false;
         frame.back = back;
         frame.holder = holder;
+        frame.stream = kNoStream;
+        if (inPieces) {
+            frame.stream = static_cast<std::uint32_t>(streams_.size());
+            streams_.push_back({largeContent_, node.name(), largeWhole_, false});
+            large_ = pugi::xml_node();
+        }
         if (!own.values) return;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
@@ -2521,6 +2873,12 @@ private:
         }
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(frame.items), items_.end());
         if (frame.counts != kNotCounted) counts_.resize(frame.counts);
+        if (frame.stream != kNoStream) {
+            // The element that holds it in pieces goes on after its end tag.
+            const char* after = streams_.back().at;
+            streams_.pop_back();
+            (streams_.empty() ? topEnd_ : streams_.back().at) = after;
+        }
         frames_.pop_back();
     }
 
@@ -2707,6 +3065,14 @@ private:
     std::string text_;                 // the text of the value being read
     SlotWriter writer_;
     bool unseenElements_ = false;      // the walk passed over elements it did not enter
+    bool pieces_;                      // large files of new models are read in pieces
+    pugi::xml_document piece_;         // the piece being read
+    std::vector<Stream> streams_;      // the elements read in pieces whose end tags are still to come
+    pugi::xml_node large_;             // a large element's start tag, before its object is opened
+    const char* largeStart_ = nullptr;    // where the element begins
+    const char* largeContent_ = nullptr;  // and where its content begins
+    const char* largeWhole_ = nullptr;    // and up to where that is seen whole
+    const char* topEnd_ = nullptr;     // past the top element's end tag
 };
 
 /// Once every file is read: finds the objects the files name by id and
@@ -2814,12 +3180,40 @@ void keepReferredModels(FileLoader& loader) {
     }
 }
 
+/// The object a loader has read, once every file it read is kept.
+Object readObject(FileLoader& loader, Model* into, std::vector<Model>& referred) {
+    auto& files = loader.files();
+    keepReferredModels(loader);
+    std::vector<Model> models;
+    for (std::size_t i = 1; i < files.size(); ++i) models.push_back(files[i]->model);
+    referred = std::move(models);
+    LoadedFile& first = *files.front();
+    const MadeObject& top = first.objects.front();
+    // An object read alone holds the model made for it.
+    if (top.made->ownedCore() == nullptr && into == nullptr) top.made->anchorModel();
+    return asObject(top.made, first.model.getDeviant());
+}
+
 Object readInto(const XmiReaderSettings& settings, const std::string& fileName, Model* into,
                 std::vector<Model>& referred) {
     if (fileName.empty()) fail("Cannot read an XMI file without a name");
     // The dialects share one structure: the settings' input format decides
     // nothing the file's own marker does not.
     (void)settings;
+    const fs::path canonical = fs::absolute(fs::path(fileName)).lexically_normal();
+    if (into == nullptr && gPiecesFrom.load(std::memory_order_relaxed) != 0) {
+        // A new model's large files in pieces. Whatever fails that way is
+        // read again whole (what a loader made goes with it): which fault
+        // of a file is told first is the whole document's to say.
+        try {
+            FileLoader loader(true);
+            loader.load(fileName, canonical, nullptr);
+            ReferenceResolver(loader).resolve();
+            return readObject(loader, nullptr, referred);
+        } catch (...) {
+            gPiecesGivenUp.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
     // What an update changes of the model object itself (its values and
     // uuid), put back when the update is refused.
     std::optional<internal::ObjectState> modelState;
@@ -2830,9 +3224,9 @@ Object readInto(const XmiReaderSettings& settings, const std::string& fileName, 
         if (const internal::ObjectState* own = mo.ownState(d.getId())) modelState = *own;
         modelUuid = mo.uuid();
     }
-    FileLoader loader;
+    FileLoader loader(false);
     try {
-        loader.load(fileName, fs::absolute(fs::path(fileName)).lexically_normal(), into);
+        loader.load(fileName, canonical, into);
         ReferenceResolver(loader).resolve();
     } catch (...) {
         // The new models go with their last reference; objects an update
@@ -2850,16 +3244,7 @@ Object readInto(const XmiReaderSettings& settings, const std::string& fileName, 
         }
         throw;
     }
-    auto& files = loader.files();
-    keepReferredModels(loader);
-    std::vector<Model> models;
-    for (std::size_t i = 1; i < files.size(); ++i) models.push_back(files[i]->model);
-    referred = std::move(models);
-    LoadedFile& first = *files.front();
-    const MadeObject& top = first.objects.front();
-    // An object read alone holds the model made for it.
-    if (top.made->ownedCore() == nullptr && into == nullptr) top.made->anchorModel();
-    return asObject(top.made, first.model.getDeviant());
+    return readObject(loader, into, referred);
 }
 
 } // namespace
@@ -2907,6 +3292,14 @@ bool XmiWriter::writeObject(const std::string& fileName, const ImmutableObject& 
 
 namespace testing {
 void failWritesAfter(long long bytes) { gFailAfterBytes = bytes; }
+
+std::size_t piecesGivenUp() { return gPiecesGivenUp.load(); }
+
+void readInPieces(std::size_t fromBytes, std::size_t pieceBytes) {
+    const bool defaults = fromBytes == 0 && pieceBytes == 0;
+    gPiecesFrom = defaults ? kPiecesFrom : fromBytes;
+    gPieceBytes = defaults ? kPieceBytes : std::max<std::size_t>(pieceBytes, 1);
+}
 } // namespace testing
 
 } // namespace Serializer

@@ -24,6 +24,7 @@
 
 #include <q7r/refs.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -190,6 +191,13 @@ namespace testing {
 /// Makes every following write fail once `bytes` bytes have gone into its
 /// temporary file (negative: never, the default).
 void failWritesAfter(long long bytes);
+/// Makes every following fresh read of a file of at least `fromBytes`
+/// bytes parse and read it a piece of about `pieceBytes` at a time, as a
+/// large file is read; readInPieces(0, 0) gives back the defaults.
+void readInPieces(std::size_t fromBytes, std::size_t pieceBytes);
+/// How many reads in pieces have been given up for a read of the whole
+/// document (a file refused, or one the pieces do not fit).
+std::size_t piecesGivenUp();
 } // namespace testing
 
 } // namespace Serializer
