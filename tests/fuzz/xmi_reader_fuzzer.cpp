@@ -43,7 +43,6 @@ Q7R::Object readFile(const std::string& input, std::string& refused) {
     } catch (const Q7R::Exception& e) {
         refused = e.what();
         if (refused.rfind("Cannot read the XMI file '", 0) != 0) die("a refusal that names no file: " + refused);
-        if (refused.empty()) die("a refusal without a message");
         return Q7R::Object();
     }
 }
