@@ -1652,6 +1652,29 @@ inline const char* firstOf(const char* p) noexcept {
 #endif
 }
 
+/// Where `needle` (two bytes or more) first lies within [p, end), or null.
+/// Looked for by its first and last bytes, sixteen places at a time.
+const char* search(const char* p, const char* end, const std::string& needle) noexcept {
+    const std::size_t n = needle.size();
+    if (static_cast<std::size_t>(end - p) < n) return nullptr;
+    const char* lastStart = end - n;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(needle.front()), last = _mm_set1_epi8(needle.back());
+    for (; lastStart - p >= 15; p += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        for (; bits != 0; bits &= bits - 1) {
+            const char* at = p + __builtin_ctz(bits);
+            if (std::memcmp(at + 1, needle.data() + 1, n - 2) == 0) return at;
+        }
+    }
+#endif
+    for (; p <= lastStart; ++p)
+        if (*p == needle.front() && std::memcmp(p, needle.data(), n) == 0) return p;
+    return nullptr;
+}
+
 /// Past the '>' of the start tag at `p` (a '<'), its attribute values
 /// skipped whole; null when the tag holds a '<' outside its values (which
 /// pugixml refuses) or the text ends first.
@@ -1845,6 +1868,7 @@ struct LoadedFile {
     std::unique_ptr<char, PugiFree> text;
     const char* textEnd = nullptr;
     const char* topContent = nullptr;
+    std::string topLead;  ///< the line break and indentation before the top element's start tag
     std::vector<std::unique_ptr<pugi::xml_document>> largeTags;
     std::vector<MadeObject> objects;
     IdIndex ids;  ///< xmi:id -> index into objects
@@ -2343,6 +2367,7 @@ private:
             return false;
         }
         f.topContent = topTagEnd;
+        f.topLead = leadOf(buffer, p);
         return true;
     }
 
@@ -2505,7 +2530,59 @@ private:
         const char* name;   ///< the element's, which its end tag repeats
         const char* whole;  ///< its content from `at` up to here is a run of whole nodes
         bool ended;
+        /// Of an indented file: the line break and indentation before each
+        /// of its children's tags, with the '<' (empty when not so), and
+        /// before its own end tag, with "</" and its name.
+        std::string lead;
+        std::string close;
     };
+
+    /// The line break and indentation before the tag at `tag`, back to
+    /// `from`, with the tag's '<'; empty when white space from a line break
+    /// does not lie before it.
+    static std::string leadOf(const char* from, const char* tag) {
+        const char* p = tag;
+        while (p > from && (p[-1] == ' ' || p[-1] == '\t')) --p;
+        if (p == from || p[-1] != '\n' || tag - p > 256) return std::string();
+        return std::string(p - 1, tag + 1);
+    }
+
+    /// A stream for the content from `content` of the element named `name`,
+    /// which `lead` leads to in its holder's content.
+    static Stream streamOf(const char* content, const char* whole, const char* name, const std::string& lead) {
+        Stream s{content, name, whole, false, std::string(), std::string()};
+        if (lead.empty()) return s;
+        s.lead = leadOf(content, firstOf<'<'>(content));
+        s.close = lead;
+        s.close.pop_back();
+        s.close += "</";
+        s.close += name;
+        return s;
+    }
+
+    /// A piece of `s` cut where its indentation says the next child begins,
+    /// from about `budget` bytes past its first node, as [first, last); false
+    /// when the file is not so indented there, its end tag may come first,
+    /// or no child begins within twice that. pugixml refuses a piece cut
+    /// elsewhere than between whole nodes, and the file is then read whole.
+    static bool indentedPiece(const Stream& s, const char* end, std::size_t budget, const char*& first, const char*& last) {
+        if (s.lead.empty() || s.whole > s.at) return false;
+        first = firstOf<'<'>(s.at);
+        if (first[0] == '\0' || first[1] == '/' || static_cast<std::size_t>(end - first) <= budget) return false;
+        const char* window = first + budget;
+        const char* windowEnd = static_cast<std::size_t>(end - window) > budget ? window + budget : end;
+        for (const char* q = window;;) {
+            const char* at = search(q, windowEnd, s.lead);
+            if (at == nullptr) return false;
+            const char* tag = at + s.lead.size() - 1;
+            if (tag[1] != '/' && tag[1] != '!' && tag[1] != '?') {
+                last = tag;
+                break;
+            }
+            q = tag;
+        }
+        return search(first, last, s.close) == nullptr;
+    }
 
     /// Gives the innermost open object, whose element is read in pieces,
     /// the children of its next piece; false once its end tag is met.
@@ -2518,7 +2595,9 @@ private:
         const char* last = nullptr;
         // Text between the nodes is left out: the walk passes over an
         // object element's text, and pugixml refuses no text.
-        if (s.whole > s.at && (first = firstOf<'<'>(s.at)) < s.whole) {
+        if (indentedPiece(s, end, budget, first, last)) {
+            s.at = last;
+        } else if (s.whole > s.at && (first = firstOf<'<'>(s.at)) < s.whole) {
             // Seen whole while its element was measured: a piece as it is.
             last = s.at = s.whole;
         } else {
@@ -2551,6 +2630,7 @@ private:
                     largeStart_ = p;
                     largeContent_ = n.next;
                     largeWhole_ = n.whole;
+                    largeLead_ = s.lead;
                     s.at = nullptr;
                     frame.next = large_;
                     return true;
@@ -2673,6 +2753,7 @@ private:
             if (f.topContent != nullptr) {
                 large_ = top;
                 largeContent_ = largeWhole_ = f.topContent;
+                largeLead_ = f.topLead;
             }
             open(f, top, top.first_child(), own, made != nullptr ? made->metaclass() : topClass, index, 2, true);
         }
@@ -2812,7 +2893,7 @@ private:
         frame.stream = kNoStream;
         if (inPieces) {
             frame.stream = static_cast<std::uint32_t>(streams_.size());
-            streams_.push_back({largeContent_, node.name(), largeWhole_, false});
+            streams_.push_back(streamOf(largeContent_, largeWhole_, node.name(), largeLead_));
             large_ = pugi::xml_node();
         }
         if (!own.values) return;
@@ -3072,6 +3153,7 @@ private:
     const char* largeStart_ = nullptr;    // where the element begins
     const char* largeContent_ = nullptr;  // and where its content begins
     const char* largeWhole_ = nullptr;    // and up to where that is seen whole
+    std::string largeLead_;               // the indentation before it (see Stream)
     const char* topEnd_ = nullptr;     // past the top element's end tag
 };
 
