@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1753,8 +1755,60 @@ Node nodeAt(const char* p, const char* end, std::size_t budget) noexcept {
     return {Node::Whole, s};
 }
 
-struct PugiFree {
-    void operator()(char* p) const noexcept { pugi::get_memory_deallocation_function()(p); }
+#if defined(__SANITIZE_ADDRESS__)
+#define Q7R_CLOSE_RELEASED_TEXT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q7R_CLOSE_RELEASED_TEXT 1
+#endif
+#endif
+#ifndef Q7R_CLOSE_RELEASED_TEXT
+#define Q7R_CLOSE_RELEASED_TEXT 0
+#endif
+
+/// The text of a file read in pieces, in memory mapped for it: the pages
+/// of the pieces read are given back while the rest is read. (Under the
+/// sanitizers they are also closed, so that nothing reads them again.)
+class MappedText {
+public:
+    MappedText() = default;
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+    ~MappedText() {
+        if (data_ != nullptr) ::munmap(data_, size_);
+    }
+
+    /// Room for `bytes` bytes, zeros; false when there is none.
+    bool map(std::size_t bytes) noexcept {
+        const std::size_t page = pageSize();
+        size_ = (bytes + page - 1) / page * page;
+        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            size_ = 0;
+            return false;
+        }
+        data_ = released_ = static_cast<char*>(p);
+        return true;
+    }
+    char* data() const noexcept { return data_; }
+    /// Gives back the pages that lie wholly before `upTo`.
+    void release(const char* upTo) noexcept {
+        const std::size_t page = pageSize();
+        char* end = data_ + static_cast<std::size_t>(upTo - data_) / page * page;
+        if (end <= released_) return;
+#if Q7R_CLOSE_RELEASED_TEXT
+        ::mprotect(released_, static_cast<std::size_t>(end - released_), PROT_NONE);
+#endif
+        ::madvise(released_, static_cast<std::size_t>(end - released_), MADV_DONTNEED);
+        released_ = end;
+    }
+
+private:
+    static std::size_t pageSize() noexcept { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
+
+    char* data_ = nullptr;
+    char* released_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 /// The name of the tag whose name begins at `p`, as far as `end`.
@@ -1775,6 +1829,9 @@ struct MadeObject {
 class IdIndex {
 public:
     void reserve(std::size_t objects) { byPlace_.reserve(objects); }
+    /// Keeps copies of the ids it takes (of a file read in pieces, whose
+    /// text goes as it is read).
+    void keepCopies() noexcept { copies_ = true; }
 
     /// Adds the id of the next object (`index` counts them, from 0); false
     /// when another object has it. `id` lies in a document's buffer.
@@ -1789,7 +1846,10 @@ public:
         }
         byPlace_.push_back(false);
         if (placed && k < index && byPlace_[k]) return false;
-        return others_.emplace(id, index).second;
+        if (!copies_) return others_.emplace(id, index).second;
+        if (others_.count(id) != 0) return false;
+        const std::string& copy = copied_.emplace_back(id);
+        return others_.emplace(copy, index).second;
     }
 
     bool find(std::string_view id, std::size_t& index) const {
@@ -1820,7 +1880,9 @@ private:
     }
 
     std::vector<unsigned char> byPlace_;  // bytes, not bits: one is added per object
-    std::unordered_map<std::string_view, std::size_t> others_;
+    std::unordered_map<std::string_view, std::size_t> others_;  ///< keys on copied_, or on a document's text
+    std::deque<std::string> copied_;
+    bool copies_ = false;
     SequentialId expected_;  ///< the id a writer gives the next object
 };
 
@@ -1865,7 +1927,7 @@ struct LoadedFile {
     /// comes before the top element's content), where it ends and where
     /// that content begins, and the start tags of its large elements, each
     /// parsed alone.
-    std::unique_ptr<char, PugiFree> text;
+    MappedText text;
     const char* textEnd = nullptr;
     const char* topContent = nullptr;
     std::string topLead;  ///< the line break and indentation before the top element's start tag
@@ -2279,11 +2341,19 @@ private:
             refuse(f, "larger than " + std::to_string(XmiReader::kMaxFileBytes) + " bytes");
         }
         // Read straight into a buffer of pugixml's own that the document
-        // then parses in place and keeps (no copy of a large file).
+        // then parses in place and keeps (no copy of a large file); or, to
+        // be read in pieces, into memory of the file's own.
         const std::size_t capacity = static_cast<std::size_t>(size);
-        char* buffer = capacity == 0
-                           ? nullptr
-                           : static_cast<char*>(pugi::get_memory_allocation_function()(capacity + kTextPadding));
+        const bool mapped = pieces_ && fresh && capacity != 0 && capacity >= gPiecesFrom.load(std::memory_order_relaxed);
+        char* buffer = nullptr;
+        if (mapped) {
+            if (f.text.map(capacity + kTextPadding)) buffer = f.text.data();
+        } else if (capacity != 0) {
+            buffer = static_cast<char*>(pugi::get_memory_allocation_function()(capacity + kTextPadding));
+        }
+        auto drop = [&] {
+            if (!mapped) pugi::get_memory_deallocation_function()(buffer);
+        };
         if (capacity != 0 && buffer == nullptr) {
             ::close(fd);
             refuse(f, "it cannot be read");
@@ -2299,24 +2369,24 @@ private:
         }
         ::close(fd);
         if (readFailed) {
-            pugi::get_memory_deallocation_function()(buffer);
+            drop();
             refuse(f, "it cannot be read");
         }
         if (buffer != nullptr) std::memset(buffer + length, 0, capacity + kTextPadding - length);
         f.fileBytes = length;
         const std::size_t nul = buffer == nullptr ? kNoNul : nulReference(buffer, length);
         if (nul != kNoNul) {
-            pugi::get_memory_deallocation_function()(buffer);
+            drop();
             refuse(f, "not well-formed XML (a character reference to NUL at offset " + std::to_string(nul) + ")");
         }
-        if (pieces_ && fresh && buffer != nullptr && length >= gPiecesFrom.load(std::memory_order_relaxed) &&
-            std::memchr(buffer, 0, length) == nullptr && parseOutline(f, buffer, length)) {
-            f.text.reset(buffer);
+        if (mapped && length != 0 && std::memchr(buffer, 0, length) == nullptr && parseOutline(f, buffer, length)) {
             f.textEnd = buffer + length;
+            f.ids.keepCopies();
         } else {
-            pugi::xml_parse_result r = buffer == nullptr
-                                           ? f.doc.load_buffer("", 0, kParseOptions, pugi::encoding_utf8)
-                                           : f.doc.load_buffer_inplace_own(buffer, length, kParseOptions, pugi::encoding_utf8);
+            pugi::xml_parse_result r =
+                buffer == nullptr ? f.doc.load_buffer("", 0, kParseOptions, pugi::encoding_utf8)
+                : mapped          ? f.doc.load_buffer_inplace(buffer, length, kParseOptions, pugi::encoding_utf8)
+                                  : f.doc.load_buffer_inplace_own(buffer, length, kParseOptions, pugi::encoding_utf8);
             if (!r)
                 refuse(f, std::string("not well-formed XML (") + r.description() + " at offset " +
                               std::to_string(r.offset) + ")");
@@ -2383,19 +2453,26 @@ private:
 
     [[gnu::noinline]] const MetaclassInfo& lookUpClass(const LoadedFile& f, const char* typeName) {
         // A file names few classes many times; each name is looked up once.
-        // The keys view the documents' text, which lives as long as the loader.
+        // The keys are copies (padded for sameText): a file read in pieces
+        // gives back the text of the pieces read.
         auto known = classByType_.find(typeName);
-        const MetaclassInfo* cls = nullptr;
-        if (known != classByType_.end()) {
-            cls = known->second;
-        } else {
-            cls = &searchClass(f, typeName);
-            classByType_.emplace(typeName, cls);
+        if (known == classByType_.end()) {
+            const MetaclassInfo* cls = &searchClass(f, typeName);
+            const std::string& key = ownedTexts_.emplace_back(padded(typeName));
+            known = classByType_.emplace(std::string_view(key.data(), std::strlen(typeName)), cls).first;
         }
-        lastType_ = typeName;
-        lastTypeLength_ = std::strlen(typeName);
-        lastClass_ = cls;
-        return *cls;
+        lastType_ = known->first.data();
+        lastTypeLength_ = known->first.size();
+        lastClass_ = known->second;
+        return *lastClass_;
+    }
+
+    /// `text` with kTextPadding NULs after it.
+    static std::string padded(std::string_view text) {
+        std::string copy;
+        copy.reserve(text.size() + kTextPadding);
+        copy.append(text).append(kTextPadding, '\0');
+        return copy;
     }
 
     const MetaclassInfo& searchClass(const LoadedFile& f, const char* typeName) const {
@@ -2626,6 +2703,7 @@ private:
                         break;
                     }
                     // Alone: its start tag now, its content in pieces of its own.
+                    f.text.release(p);
                     large_ = parseStartTag(f, p, n.next);
                     largeStart_ = p;
                     largeContent_ = n.next;
@@ -2644,8 +2722,9 @@ private:
             }
         }
         if (first == nullptr) return false;
-        // Parsed where it lies: the piece's texts are the file's, as its
-        // ids and names must stay.
+        // What was read before has been copied where it is kept.
+        f.text.release(first);
+        // Parsed where it lies.
         if (!piece_.load_buffer_inplace(const_cast<char*>(first), static_cast<std::size_t>(last - first),
                                         kParseOptions | pugi::parse_fragment, pugi::encoding_utf8))
             throw ReadWhole();
@@ -3081,6 +3160,14 @@ private:
         return {absolutePath(target.string()).string(), id};
     }
 
+    /// A name asked and its slot; the name is a copy, padded for sameText.
+    struct RecentSlot {
+        const MetaclassInfo* cls = nullptr;
+        std::string name;
+        std::size_t length = 0;
+        int slot = -1;
+    };
+
     int slotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
         // A file names the same few properties of a class again and again:
         // a small table of the latest answers, by class and name, saves
@@ -3089,15 +3176,16 @@ private:
         // hit compares the name without measuring it first.
         // Most often it is the name asked last, of the same class.
         if (&cls == lastSlotClass_ && sameText(name, lastSlotName_, lastSlotLength_)) return lastSlot_;
-        const int slot = cachedSlotOf(f, cls, name);
+        const RecentSlot& recent = cachedSlotOf(f, cls, name);
+        // The name as the table keeps it, which stays while it is the last.
         lastSlotClass_ = &cls;
-        lastSlotName_ = name;
-        lastSlotLength_ = std::strlen(name);
-        lastSlot_ = slot;
-        return slot;
+        lastSlotName_ = recent.name.data();
+        lastSlotLength_ = recent.length;
+        lastSlot_ = recent.slot;
+        return recent.slot;
     }
 
-    int cachedSlotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
+    const RecentSlot& cachedSlotOf(const LoadedFile& f, const MetaclassInfo& cls, const char* name) {
         // The name's first eight bytes (a document's text is padded: they
         // can be read), without what follows its end.
         std::uint64_t word = 0;
@@ -3106,19 +3194,17 @@ private:
         if (zeros != 0) word &= ((zeros & (~zeros + 1)) >> 7) - 1;
         const std::uint64_t key = (word ^ (static_cast<std::uint64_t>(cls.id) * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull;
         RecentSlot& recent = recentSlots_[(key >> 58) % kRecentSlots];
-        if (recent.cls == &cls && sameText(name, recent.name.data(), recent.name.size())) return recent.slot;
+        if (recent.cls == &cls && sameText(name, recent.name.data(), recent.length)) return recent;
         const int slot = std::strcmp(name, kStereotype) == 0 && cls.conformsTo(MetaclassId::StereotypeObject)
                              ? kStereotypeSlot
                              : cls.slotOfGlobal[propertyOf(f, cls, name).globalId];
-        recent = {&cls, std::string_view(name), slot};
-        return slot;
+        recent.cls = &cls;
+        recent.length = std::strlen(name);
+        recent.name.assign(name, recent.length).append(kTextPadding, '\0');
+        recent.slot = slot;
+        return recent;
     }
 
-    struct RecentSlot {
-        const MetaclassInfo* cls = nullptr;
-        std::string_view name;
-        int slot = -1;
-    };
     static constexpr std::size_t kRecentSlots = 64;
     RecentSlot recentSlots_[kRecentSlots];
 
@@ -3128,7 +3214,8 @@ public:
 private:
     std::vector<std::unique_ptr<LoadedFile>> files_;
     std::unordered_map<std::string, std::size_t> byPath_;
-    std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;
+    std::unordered_map<std::string_view, const MetaclassInfo*> classByType_;  // keys on ownedTexts_
+    std::deque<std::string> ownedTexts_;
     const char* lastType_ = nullptr;  ///< the type name last looked up (a document's text), its length and class
     std::size_t lastTypeLength_ = 0;
     const MetaclassInfo* lastClass_ = nullptr;
