@@ -4,6 +4,7 @@
 
 #include "q7r/library.h"
 #include "q7r/model_core.h"
+#include "poisoning.h"
 
 #include <pugixml.hpp>
 #include <zr/live_counts.h>
@@ -1622,8 +1623,10 @@ std::size_t nulReference(const char* text, std::size_t size) {
 // to the whole document, and so does any refusal: which of a file's faults
 // is told first is the whole document's to say.
 
-/// Files at least this large are read in pieces of about kPieceBytes.
-constexpr std::size_t kPiecesFrom = 512u << 10;
+/// Files at least this large are read in pieces of about kPieceBytes (a
+/// smaller file is read whole: its document is small beside the memory a
+/// process has, and splitting costs a look at each tag).
+constexpr std::size_t kPiecesFrom = 8u << 20;
 constexpr std::size_t kPieceBytes = 64u << 10;
 std::atomic<std::size_t> gPiecesFrom{kPiecesFrom};
 std::atomic<std::size_t> gPieceBytes{kPieceBytes};
@@ -1755,57 +1758,41 @@ Node nodeAt(const char* p, const char* end, std::size_t budget) noexcept {
     return {Node::Whole, s};
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define Q7R_CLOSE_RELEASED_TEXT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define Q7R_CLOSE_RELEASED_TEXT 1
-#endif
-#endif
-#ifndef Q7R_CLOSE_RELEASED_TEXT
-#define Q7R_CLOSE_RELEASED_TEXT 0
-#endif
-
-/// The text of a file read in pieces, in memory mapped for it: the pages
-/// of the pieces read are given back while the rest is read. (Under the
-/// sanitizers they are also closed, so that nothing reads them again.)
-class MappedText {
+/// The text of a file read in pieces, in a buffer of pugixml's own: the
+/// pages of the pieces read are given back to the system while the rest
+/// is read (and marked for the sanitizer, so that nothing reads them again).
+class PieceText {
 public:
-    MappedText() = default;
-    MappedText(const MappedText&) = delete;
-    MappedText& operator=(const MappedText&) = delete;
-    ~MappedText() {
-        if (data_ != nullptr) ::munmap(data_, size_);
+    PieceText() = default;
+    PieceText(const PieceText&) = delete;
+    PieceText& operator=(const PieceText&) = delete;
+    ~PieceText() {
+        if (data_ == nullptr) return;
+        Q7R_UNPOISON(data_, size_);
+        pugi::get_memory_deallocation_function()(data_);
     }
 
-    /// Room for `bytes` bytes, zeros; false when there is none.
-    bool map(std::size_t bytes) noexcept {
-        const std::size_t page = pageSize();
-        size_ = (bytes + page - 1) / page * page;
-        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) {
-            size_ = 0;
-            return false;
-        }
-        data_ = released_ = static_cast<char*>(p);
-        return true;
+    /// Room for `bytes` bytes; false when there is none.
+    bool allocate(std::size_t bytes) noexcept {
+        data_ = static_cast<char*>(pugi::get_memory_allocation_function()(bytes));
+        released_ = data_;
+        size_ = data_ != nullptr ? bytes : 0;
+        return data_ != nullptr;
     }
     char* data() const noexcept { return data_; }
-    /// Gives back the pages that lie wholly before `upTo`.
+    /// Gives back the pages that lie wholly between what was given back
+    /// before and `upTo`.
     void release(const char* upTo) noexcept {
-        const std::size_t page = pageSize();
-        char* end = data_ + static_cast<std::size_t>(upTo - data_) / page * page;
-        if (end <= released_) return;
-#if Q7R_CLOSE_RELEASED_TEXT
-        ::mprotect(released_, static_cast<std::size_t>(end - released_), PROT_NONE);
-#endif
-        ::madvise(released_, static_cast<std::size_t>(end - released_), MADV_DONTNEED);
-        released_ = end;
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto from = (reinterpret_cast<std::uintptr_t>(released_) + page - 1) / page * page;
+        const auto to = reinterpret_cast<std::uintptr_t>(upTo) / page * page;
+        if (to <= from) return;
+        Q7R_POISON(reinterpret_cast<char*>(from), to - from);
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        released_ = reinterpret_cast<char*>(to);
     }
 
 private:
-    static std::size_t pageSize() noexcept { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
-
     char* data_ = nullptr;
     char* released_ = nullptr;
     std::size_t size_ = 0;
@@ -1927,7 +1914,7 @@ struct LoadedFile {
     /// comes before the top element's content), where it ends and where
     /// that content begins, and the start tags of its large elements, each
     /// parsed alone.
-    MappedText text;
+    PieceText text;
     const char* textEnd = nullptr;
     const char* topContent = nullptr;
     std::string topLead;  ///< the line break and indentation before the top element's start tag
@@ -2347,7 +2334,7 @@ private:
         const bool mapped = pieces_ && fresh && capacity != 0 && capacity >= gPiecesFrom.load(std::memory_order_relaxed);
         char* buffer = nullptr;
         if (mapped) {
-            if (f.text.map(capacity + kTextPadding)) buffer = f.text.data();
+            if (f.text.allocate(capacity + kTextPadding)) buffer = f.text.data();
         } else if (capacity != 0) {
             buffer = static_cast<char*>(pugi::get_memory_allocation_function()(capacity + kTextPadding));
         }
@@ -2637,28 +2624,52 @@ private:
         return s;
     }
 
-    /// A piece of `s` cut where its indentation says the next child begins,
-    /// from about `budget` bytes past its first node, as [first, last); false
-    /// when the file is not so indented there, its end tag may come first,
-    /// or no child begins within twice that. pugixml refuses a piece cut
-    /// elsewhere than between whole nodes, and the file is then read whole.
-    static bool indentedPiece(const Stream& s, const char* end, std::size_t budget, const char*& first, const char*& last) {
-        if (s.lead.empty() || s.whole > s.at) return false;
+    /// Where an indented file's stream `s` is cut next, found by the
+    /// indentation of its children's tags: a piece [first, last) from its
+    /// first node to the child that begins about `budget` bytes on (or to the
+    /// last one before, when the next is far); or its first node, a child
+    /// that goes on past twice that, as a large element whose start tag ends
+    /// at `last`; or None when the file is not so indented there or the
+    /// element may end first. pugixml refuses a piece cut elsewhere than
+    /// between whole nodes, and the file is then read whole.
+    enum class Cut { None, Piece, Large };
+    static Cut indentedCut(const Stream& s, const char* end, std::size_t budget, const char*& first, const char*& last) {
+        if (s.lead.empty() || s.whole > s.at) return Cut::None;
         first = firstOf<'<'>(s.at);
-        if (first[0] == '\0' || first[1] == '/' || static_cast<std::size_t>(end - first) <= budget) return false;
-        const char* window = first + budget;
-        const char* windowEnd = static_cast<std::size_t>(end - window) > budget ? window + budget : end;
-        for (const char* q = window;;) {
-            const char* at = search(q, windowEnd, s.lead);
-            if (at == nullptr) return false;
-            const char* tag = at + s.lead.size() - 1;
-            if (tag[1] != '/' && tag[1] != '!' && tag[1] != '?') {
-                last = tag;
-                break;
+        if (first[0] == '\0' || first[1] == '/' || first[1] == '!' || first[1] == '?' ||
+            static_cast<std::size_t>(end - first) <= 2 * budget)
+            return Cut::None;
+        // The first child's tag from `from` on, before `to`; null if none.
+        auto child = [&s](const char* from, const char* to) -> const char* {
+            for (const char* at; (at = search(from, to, s.lead)) != nullptr;) {
+                const char* tag = at + s.lead.size() - 1;
+                if (tag[1] != '/' && tag[1] != '!' && tag[1] != '?') return tag;
+                from = tag;
             }
-            q = tag;
-        }
-        return search(first, last, s.close) == nullptr;
+            return nullptr;
+        };
+        const char* far = first + 2 * budget;
+        last = child(first + budget, far);
+        if (last == nullptr)
+            for (const char* c = first; (c = child(c + 1, first + budget)) != nullptr;) last = c;
+        if (last != nullptr) return search(first, last, s.close) == nullptr ? Cut::Piece : Cut::None;
+        if (search(first, far, s.close) != nullptr) return Cut::None;
+        last = endOfStartTag(first);
+        return last != nullptr && last[-2] != '/' ? Cut::Large : Cut::None;
+    }
+
+    /// Gives the innermost open object the start tag of its large child
+    /// from `p` to `tagEnd`, whose content from there to `whole` is a run of
+    /// whole nodes; that content is read in pieces of its own.
+    void openLarge(LoadedFile& f, Frame& frame, Stream& s, const char* p, const char* tagEnd, const char* whole) {
+        f.text.release(p);
+        large_ = parseStartTag(f, p, tagEnd);
+        largeStart_ = p;
+        largeContent_ = tagEnd;
+        largeWhole_ = whole;
+        largeLead_ = s.lead;
+        s.at = nullptr;
+        frame.next = large_;
     }
 
     /// Gives the innermost open object, whose element is read in pieces,
@@ -2672,7 +2683,12 @@ private:
         const char* last = nullptr;
         // Text between the nodes is left out: the walk passes over an
         // object element's text, and pugixml refuses no text.
-        if (indentedPiece(s, end, budget, first, last)) {
+        const Cut cut = indentedCut(s, end, budget, first, last);
+        if (cut == Cut::Large) {
+            openLarge(f, frame, s, first, last, last);
+            return true;
+        }
+        if (cut == Cut::Piece) {
             s.at = last;
         } else if (s.whole > s.at && (first = firstOf<'<'>(s.at)) < s.whole) {
             // Seen whole while its element was measured: a piece as it is.
@@ -2703,14 +2719,7 @@ private:
                         break;
                     }
                     // Alone: its start tag now, its content in pieces of its own.
-                    f.text.release(p);
-                    large_ = parseStartTag(f, p, n.next);
-                    largeStart_ = p;
-                    largeContent_ = n.next;
-                    largeWhole_ = n.whole;
-                    largeLead_ = s.lead;
-                    s.at = nullptr;
-                    frame.next = large_;
+                    openLarge(f, frame, s, p, n.next, n.whole);
                     return true;
                 }
                 if (first == nullptr) first = p;
