@@ -682,7 +682,7 @@ std::string_view ObjectBase::uuid() const {
 void ObjectBase::keepUuid(std::string_view uuid) const {
     UuidText* held = extras_.uuid();
     if (held != nullptr && uuid.size() <= held->capacity) {
-        std::memmove(held->chars(), uuid.data(), uuid.size());  // it may be the text held
+        if (!uuid.empty()) std::memmove(held->chars(), uuid.data(), uuid.size());  // it may be the text held
         held->size = static_cast<std::uint32_t>(uuid.size());
         return;
     }
@@ -690,7 +690,7 @@ void ObjectBase::keepUuid(std::string_view uuid) const {
     // An object's first text goes beside it in its arena; one that outgrows
     // it goes on the heap, so that giving an object texts over and over
     // does not grow its arena.
-    if (uuid.size() > std::numeric_limits<std::uint32_t>::max()) raise("A UUID of 4 GiB or more cannot be kept");
+    if (uuid.size() > std::numeric_limits<std::uint32_t>::max() - 16) raise("A UUID of 4 GiB or more cannot be kept");
     ObjectArena* arena = held == nullptr ? arenaBefore(const_cast<void*>(dynamic_cast<const void*>(this))) : nullptr;
     const std::size_t bytes = uuidTextBytes(std::max(uuid.size(), kUuidChars));
     auto* text = static_cast<UuidText*>(arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes));
