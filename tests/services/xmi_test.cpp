@@ -757,7 +757,9 @@ TEST_F(XmiTest, ARefusedUpdateLeavesTheModelAsItWas) {
 }
 
 // A refusal found only once the whole file is read (a dangling reference)
-// still leaves the model's own values and uuid as they were.
+// still leaves the model's own values and uuid as they were: one it made,
+// one given shorter or longer than the file's (the file's is given to the
+// model object first, then the old one back).
 TEST_F(XmiTest, ARefusedUpdateKeepsTheModelsOwnValuesAndUuid) {
     const std::string file = path("dangling.xmi");
     put(file,
@@ -765,23 +767,113 @@ TEST_F(XmiTest, ARefusedUpdateKeepsTheModelsOwnValuesAndUuid) {
         "<q7r:MetaModel xmi:id=\"id1\" uuid=\"11111111-2222-4333-8444-555555555555\"><Name>theirs</Name>"
         "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\"><SuperClass xmi:idref=\"id9\"/></Unparented>"
         "</q7r:MetaModel></xmi:XMI>");
-    Q7R::Model model = Q7R::internal::createModelOf(Q7R::MetaclassId::MetaModel, Q7R::String("urn:target"));
-    Q7R::testing::makeObject(model, "Class", {{"Name", "Mine"}});
-    const std::string uuid = model.base().uuid();
-    setSlot(model, "Name", {Q7R::internal::Value(std::string("mine"))});
-    Value target = host(model);
-    Value reader = ok(construct("Q7R.XmiReader"));
-    Value name = text(file);
-    CallResult r = call(reader, "update", {name.get(), target.get()});
-    ASSERT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("no object has the xmi:id 'id9'"), std::string::npos) << r.error;
-    EXPECT_EQ(model.base().uuid(), uuid);
-    EXPECT_EQ(Q7R::internal::textOf(model.base(), model.getDeviant(), "Name"), "mine");
-    int live = 0;
-    for (Q7R::internal::ObjectBase* o : model.base().ownedCore()->objects()) live += o->existsIn(model.getDeviant());
-    EXPECT_EQ(live, 1);
-    model = Q7R::Model();
-    for (Value* v : {&reader, &target}) vplx::host::deleteObject(v->get());
+    put(path("good.xmi"),
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\">"
+        "<q7r:MetaModel xmi:id=\"id1\" uuid=\"urn:good\"><Name>theirs</Name></q7r:MetaModel></xmi:XMI>");
+    for (const std::string& given : {std::string(), std::string("mine"), std::string(60, 'm') + "<&>\t"}) {
+        SCOPED_TRACE(given);
+        Q7R::Model model = Q7R::internal::createModelOf(Q7R::MetaclassId::MetaModel, Q7R::String("urn:target"));
+        Q7R::testing::makeObject(model, "Class", {{"Name", "Mine"}});
+        if (!given.empty()) model.base().setUuid(given);
+        const std::string uuid(model.base().uuid());
+        if (!given.empty()) {
+            EXPECT_EQ(uuid, given);
+        }
+        setSlot(model, "Name", {Q7R::internal::Value(std::string("mine"))});
+        Value target = host(model);
+        Value reader = ok(construct("Q7R.XmiReader"));
+        Value name = text(file);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            CallResult r = call(reader, "update", {name.get(), target.get()});
+            ASSERT_FALSE(r.ok);
+            EXPECT_NE(r.error.find("no object has the xmi:id 'id9'"), std::string::npos) << r.error;
+            EXPECT_EQ(model.base().uuid(), uuid);
+        }
+        EXPECT_EQ(Q7R::internal::textOf(model.base(), model.getDeviant(), "Name"), "mine");
+        int live = 0;
+        for (Q7R::internal::ObjectBase* o : model.base().ownedCore()->objects()) live += o->existsIn(model.getDeviant());
+        EXPECT_EQ(live, 1);
+        // A good update gives the model the file's.
+        Value good = text(path("good.xmi"));
+        ASSERT_TRUE(ok(call(reader, "update", {good.get(), target.get()})).get() != nullptr);
+        EXPECT_EQ(model.base().uuid(), "urn:good");
+        model = Q7R::Model();
+        for (Value* v : {&reader, &target}) vplx::host::deleteObject(v->get());
+    }
+}
+
+// The UUIDs a file gives are kept exactly as given (any text: the usual
+// form in capitals, one short, one escaped and longer than the usual form)
+// through a read, and written back as they came, in both layouts; an object
+// given none, or an empty one, gets one made when the writer asks, which it
+// keeps. A read file written back gives the same bytes. An object that
+// outlives its model keeps its UUID.
+TEST_F(XmiTest, UuidsAFileGivesAreKeptExactlyThroughReadAndWrite) {
+    const std::string longer(80, 'u');
+    put(path("given.xmi"),
+        "<?xml version=\"1.0\"?><xmi:XMI xmi:version=\"2.1\"><q7r:Model xmi:id=\"id1\" uuid=\"model &amp; more\">"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id2\" uuid=\"0A1B2C3D-4E5F-4A6B-8C7D-0123456789AB\"><Name>upper</Name></Unparented>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id3\" uuid=\"x\"><Name>short</Name></Unparented>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id4\" uuid=\"a&lt;b&quot;c&#9;d " + longer + "\"><Name>escaped</Name></Unparented>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id5\" uuid=\"\"><Name>empty</Name></Unparented>"
+        "<Unparented xmi:type=\"q7r:Class\" xmi:id=\"id6\"><Name>none</Name></Unparented>"
+        "</q7r:Model></xmi:XMI>");
+    const std::map<std::string, std::string> given = {{"", "model & more"},
+                                                      {"upper", "0A1B2C3D-4E5F-4A6B-8C7D-0123456789AB"},
+                                                      {"short", "x"},
+                                                      {"escaped", "a<b\"c\td " + longer}};
+    // Each object's UUID by its name (the model's: no name).
+    auto uuids = [](const Q7R::Model& m) {
+        std::map<std::string, std::string> byName;
+        byName[""] = std::string(m.base().uuid());
+        for (Q7R::internal::ObjectBase* o : m.base().ownedCore()->objects())
+            if (o != &m.base() && o->existsIn(m.getDeviant()))
+                byName[Q7R::internal::textOf(*o, m.getDeviant(), "Name")] = std::string(o->uuid());
+        return byName;
+    };
+    const std::regex made("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    Q7R::Object outlived;
+    for (bool attributes : {false, true}) {
+        SCOPED_TRACE(attributes ? "attributes" : "elements");
+        Value reader = ok(construct("Q7R.XmiReader"));
+        Value settings = ok(construct("Q7R.XmiWriterSettings"));
+        setProperty(settings, "SerializeUuid", Value::logical(true));
+        setProperty(settings, "PreferAttributes", Value::logical(attributes));
+        Value writer = ok(construct("Q7R.XmiWriter", {settings.get()}));
+        Value in = text(path("given.xmi")), out = text(path("out.xmi")), again = text(path("again.xmi"));
+        Value read = ok(call(reader, "read", {in.get()}));
+        const Q7R::Model model = Q7R::testing::modelFromHost(read.get());
+        std::map<std::string, std::string> first = uuids(model);
+        ASSERT_EQ(first.size(), 6u);
+        for (const auto& [name, uuid] : given) EXPECT_EQ(first[name], uuid) << name;
+        for (const char* name : {"empty", "none"}) EXPECT_TRUE(std::regex_match(first[name], made)) << first[name];
+        EXPECT_EQ(uuids(model), first);  // made once, then kept
+
+        ASSERT_TRUE(truth(call(writer, "write", {out.get(), read.get()})));
+        const std::string written = bytes(path("out.xmi"));
+        for (const char* attribute : {" uuid=\"model &amp; more\"", " uuid=\"0A1B2C3D-4E5F-4A6B-8C7D-0123456789AB\"",
+                                      " uuid=\"x\""})
+            EXPECT_NE(written.find(attribute), std::string::npos) << attribute << "\n" << written;
+        for (const char* name : {"empty", "none"})
+            EXPECT_NE(written.find(" uuid=\"" + first[name] + "\""), std::string::npos) << name << "\n" << written;
+        Value copy = ok(call(reader, "read", {out.get()}));
+        const Q7R::Model copied = Q7R::testing::modelFromHost(copy.get());
+        EXPECT_EQ(uuids(copied), first);
+        ASSERT_TRUE(truth(call(writer, "write", {again.get(), copy.get()})));
+        EXPECT_EQ(bytes(path("again.xmi")), written);
+
+        // The escaped one's object, held past its model.
+        for (Q7R::internal::ObjectBase* o : model.base().ownedCore()->objects())
+            if (o->uuid() == given.at("escaped"))
+                outlived = Q7R::Object(static_cast<Q7R::NSInterface::ObjectIntf*>(o->castToMetaclass(Q7R::MetaclassId::Object)),
+                                       model.getDeviant());
+        for (Value* v : {&copy, &read, &writer, &settings, &reader}) vplx::host::deleteObject(v->get());
+    }
+    ASSERT_FALSE(outlived.isNull());
+    EXPECT_EQ(outlived.base().model(), nullptr);
+    EXPECT_EQ(outlived.base().uuid(), given.at("escaped"));
+    outlived.base().setUuid(longer + longer);  // an orphan's longer text, on the heap
+    EXPECT_EQ(outlived.base().uuid(), longer + longer);
 }
 
 // A file read through a link finds the files it refers to beside the file
@@ -1248,7 +1340,7 @@ public:
         Q7R::ImmutableObject o;
         Q7R::bx::immutableObjectFromHost(o, *v.object(0));
         if (o.isNull()) return "<unbound " + cls + ">";
-        return "<" + std::string(o.base().metaclass().name) + " " + o.base().uuid() + ">";
+        return "<" + std::string(o.base().metaclass().name) + " " + std::string(o.base().uuid()) + ">";
     }
     /// What `property` of `object` reads. The host objects read are held
     /// to the end: one may be the host object of another held value.
@@ -1432,14 +1524,14 @@ TEST_F(XmiTest, EverySettablePropertyOfEveryMetaclassRoundTrips) {
         // Each object's copy, by uuid.
         Q7R::Model copied = Q7R::testing::modelFromHost(copy.get());
         std::map<std::string, Q7R::internal::ObjectBase*> byUuid;
-        for (Q7R::internal::ObjectBase* o : copied.base().ownedCore()->objects()) byUuid[o->uuid()] = o;
+        for (Q7R::internal::ObjectBase* o : copied.base().ownedCore()->objects()) byUuid[std::string(o->uuid())] = o;
         for (const auto& [name, object] : subjects) {
             SCOPED_TRACE(name);
             Q7R::ImmutableObject original;
             Q7R::bx::immutableObjectFromHost(original, *object->object(0));
             Value* copyOfObject = &copy;
             if (object != &model) {
-                auto found = byUuid.find(original.base().uuid());
+                auto found = byUuid.find(std::string(original.base().uuid()));
                 ASSERT_NE(found, byUuid.end());
                 Q7R::internal::ObjectBase* o = found->second;
                 copyOfObject = &every.hold(host(

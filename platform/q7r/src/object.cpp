@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <unordered_map>
@@ -480,7 +481,37 @@ std::size_t placedBytes(std::size_t size) noexcept { return (kObjectHeader + siz
 ObjectArena*& arenaBefore(void* object) noexcept {
     return *reinterpret_cast<ObjectArena**>(static_cast<char*>(object) - kObjectHeader);
 }
+
+/// Room enough for a UUID in its usual form, which a block always has, so
+/// that one made later fits where an empty or shorter text was given.
+constexpr std::size_t kUuidChars = 36;
+
+/// The bytes of a UUID block of `chars` characters, in the arena's 16.
+std::size_t uuidTextBytes(std::size_t chars) noexcept { return (sizeof(UuidText) + chars + 15) / 16 * 16; }
+
+/// A UUID block goes back to the heap, or stays in its arena (which frees
+/// it) unreadable where the address sanitizer watches.
+void dropUuidText(UuidText* text) noexcept {
+    if (text == nullptr) return;
+    if (text->onHeap) ::operator delete(text);
+    else Q7R_POISON(text, sizeof(UuidText) + text->capacity);
+}
 } // namespace
+
+ObjectExtras& ExtrasLink::make() {
+    if (ObjectExtras* e = get(); e != nullptr) return *e;
+    UuidText* alone = uuid();
+    auto* e = new ObjectExtras;
+    e->uuid = alone;
+    bits_ = reinterpret_cast<std::uintptr_t>(e);
+    return *e;
+}
+
+void ExtrasLink::drop() noexcept {
+    ObjectExtras* e = get();
+    dropUuidText(uuid());
+    delete e;
+}
 
 void* ObjectArena::allocate(std::size_t bytes) {
     if (static_cast<std::size_t>(end_ - next_) < bytes) {
@@ -544,8 +575,9 @@ void ObjectBase::operator delete(void* object, ObjectArena*) noexcept {
 ObjectBase::ObjectBase() = default;
 
 ObjectState* ObjectBase::findOther(Deviant::Id id) noexcept {
-    if (extras_ == nullptr) return nullptr;
-    auto& others = extras_->others;
+    ObjectExtras* e = extras_.get();
+    if (e == nullptr) return nullptr;
+    auto& others = e->others;
     auto it = std::lower_bound(others.begin(), others.end(), id,
                                [](const auto& entry, Deviant::Id key) { return entry.first < key; });
     return it != others.end() && it->first == id ? it->second.get() : nullptr;
@@ -576,8 +608,9 @@ void ObjectBase::eraseOwnState(Deviant::Id id) noexcept {
         firstKey_ = 0;
         return;
     }
-    if (extras_ == nullptr) return;
-    auto& others = extras_->others;
+    ObjectExtras* e = extras_.get();
+    if (e == nullptr) return;
+    auto& others = e->others;
     auto it = std::lower_bound(others.begin(), others.end(), id,
                                [](const auto& entry, Deviant::Id key) { return entry.first < key; });
     if (it == others.end() || it->first != id) return;
@@ -589,9 +622,10 @@ void ObjectBase::clearOwnStates() noexcept {
     ObjectState dropped;
     std::swap(dropped, first_);
     firstKey_ = 0;
-    if (extras_ == nullptr) return;
-    auto others = std::move(extras_->others);
-    extras_->others.clear();
+    ObjectExtras* e = extras_.get();
+    if (e == nullptr) return;
+    auto others = std::move(e->others);
+    e->others.clear();
 }
 
 
@@ -614,20 +648,44 @@ void ObjectBase::bind(MetaclassId cls, ModelCore* model, bool permanent) {
     liveTail_ = this;
 }
 
-const std::string& ObjectBase::uuid() const {
-    std::unique_ptr<std::string>& uuid = extras().uuid;
-    if (uuid == nullptr || uuid->empty()) {
+std::string_view ObjectBase::uuid() const {
+    const UuidText* held = extras_.uuid();
+    if (held == nullptr || held->size == 0) {
         // Version 4 layout from a generator seeded once per process.
         static std::mt19937_64 rng{std::random_device{}()};
         const std::uint64_t hi = rng(), lo = rng();
-        char text[37];
+        char text[kUuidChars + 1];
         std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
                       static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xfff),
                       static_cast<unsigned>(0x8000 | ((lo >> 48) & 0x3fff)),
                       static_cast<unsigned long long>(lo & 0xffffffffffffull));
-        uuid = std::make_unique<std::string>(text);
+        keepUuid(std::string_view(text, kUuidChars));
+        held = extras_.uuid();
     }
-    return *uuid;
+    return held->view();
+}
+
+void ObjectBase::keepUuid(std::string_view uuid) const {
+    UuidText* held = extras_.uuid();
+    if (held != nullptr && uuid.size() <= held->capacity) {
+        if (!uuid.empty()) std::memmove(held->chars(), uuid.data(), uuid.size());  // it may be the text held
+        held->size = static_cast<std::uint32_t>(uuid.size());
+        return;
+    }
+    if (held == nullptr && uuid.empty()) return;  // none given, none held
+    // An object's first text goes beside it in its arena; one that outgrows
+    // it goes on the heap, so that giving an object texts over and over
+    // does not grow its arena.
+    if (uuid.size() > std::numeric_limits<std::uint32_t>::max() - 16) raise("A UUID of 4 GiB or more cannot be kept");
+    ObjectArena* arena = held == nullptr ? arenaBefore(const_cast<void*>(dynamic_cast<const void*>(this))) : nullptr;
+    const std::size_t bytes = uuidTextBytes(std::max(uuid.size(), kUuidChars));
+    auto* text = static_cast<UuidText*>(arena != nullptr ? arena->allocate(bytes) : ::operator new(bytes));
+    text->size = static_cast<std::uint32_t>(uuid.size());
+    text->capacity = static_cast<std::uint32_t>(bytes - sizeof(UuidText));
+    text->onHeap = arena == nullptr;
+    std::memcpy(text->chars(), uuid.data(), uuid.size());
+    extras_.setUuid(text);
+    dropUuidText(held);
 }
 
 ObjectBase::~ObjectBase() {
@@ -658,8 +716,8 @@ void ObjectBase::releaseLast() const {
         // object meanwhile, since dropping the model's slots may release it.
         dying_ = true;
         ++refCount_;
-        ModelCore* core = extras_->ownedCore;
-        extras_->ownedCore = nullptr;
+        ModelCore* core = extras_.get()->ownedCore;
+        extras_.get()->ownedCore = nullptr;
         delete core;
         const_cast<ObjectBase*>(this)->model_ = nullptr;
         const_cast<ObjectBase*>(this)->clearOwnStates();

@@ -871,7 +871,7 @@ bool putEscaped(TextOut& to, const char* text, std::size_t size, bool inAttribut
 }
 
 /// The length of `text` up to its first zero (a C string's view of it).
-std::size_t cLength(const std::string& text) {
+std::size_t cLength(std::string_view text) {
     const void* zero = std::memchr(text.data(), 0, text.size());
     return zero == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
 }
@@ -1039,7 +1039,7 @@ public:
             text.advance(at);
             nextId.advance();
             if (uuids) {
-                const std::string& uuid = e.object->uuid();
+                const std::string_view uuid = e.object->uuid();
                 putAttribute(text, "uuid", uuid.data(), cLength(uuid));
             }
             content_.clear();

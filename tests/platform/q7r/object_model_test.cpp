@@ -3,6 +3,8 @@
 // functions over the meta model.
 #include "live_counts_fixture.h"
 
+#include <regex>
+
 namespace {
 
 class ObjectModelTest : public LiveCountsTest {};
@@ -220,6 +222,73 @@ TEST_F(ObjectModelTest, ValueObjectsAreCountedObjectsOfADataType) {
     EXPECT_EQ(nullptr, asObject.getImpl()->cast(Q7R::CooperativeVisitor::internal::classInfoOf<Q7R::NSInterface::ClassObjectIntf>()));
     EXPECT_Q7R_ERROR(Q7R::ValueObject().toString(), Q7R::kNullRefMessage);
     EXPECT_Q7R_ERROR(Q7R::ValueObject::make(Q7R::ImmutableDataType(), "x"), Q7R::kNullRefMessage);
+}
+
+// A UUID is kept beside its object wherever the object lies: in its
+// model's arena, on the heap (a model's own object, a value object), in an
+// object that outlived its model or that holds states of other deviants.
+// Each keeps the text it is given, byte for byte, over any number of
+// changes, and the one it made while none was given.
+TEST_F(ObjectModelTest, UuidsAreKeptAsGivenWhereverTheObjectLies) {
+    const std::regex made("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    const std::string longer = "<&\"" + std::string(70, 'l') + std::string("\0zero\x01\xff", 8);
+    // The texts in turn: a short one, one longer than the usual form, a
+    // shorter one again (kept in the longer one's room), the usual form.
+    const std::vector<std::string> texts = {"x", longer, "again", "0A1B2C3D-4E5F-4A6B-8C7D-0123456789AB"};
+    auto check = [&](Q7R::internal::ObjectBase& o, const char* where, bool givenFirst) {
+        SCOPED_TRACE(where);
+        if (!givenFirst) {
+            const std::string first(o.uuid());
+            EXPECT_TRUE(std::regex_match(first, made)) << first;
+            EXPECT_EQ(first, o.uuid());  // kept once made
+        }
+        for (const std::string& text : texts) {
+            o.setUuid(text);
+            EXPECT_EQ(text, o.uuid());
+        }
+        o.setUuid(o.uuid());  // its own text
+        EXPECT_EQ(texts.back(), o.uuid());
+        o.setUuid(o.uuid().substr(9));
+        EXPECT_EQ(texts.back().substr(9), o.uuid());
+        // Empty: none given, so one is made and kept.
+        o.setUuid("");
+        const std::string remade(o.uuid());
+        EXPECT_TRUE(std::regex_match(remade, made)) << remade;
+        EXPECT_EQ(remade, o.uuid());
+        o.setUuid(longer);
+        EXPECT_EQ(longer, o.uuid());
+    };
+    Q7R::ImmutableTypedElement isReadOnly = Q7R::ImmutableProperty::MetaProperty::internalGetMetaProperty(1);
+    Q7R::ImmutableDataType boolean = Q7R::narrowCast<Q7R::ImmutableDataType>(Q7R::ImmutableObject(isReadOnly.getOne("Type")));
+    Q7R::ValueObject value = Q7R::ValueObject::make(boolean, "true");
+    check(*value.getImpl(), "value object", false);
+    Q7R::Object outlived;
+    {
+        Q7R::Model model = Q7R::createModel("urn:uuids");
+        check(model.base(), "model object", false);
+        Q7R::Class plain = model.create<Q7R::Class>();
+        check(plain.base(), "object of a model", false);
+        Q7R::Class given = model.create<Q7R::Class>();
+        given.base().setUuid("first given");
+        EXPECT_EQ("first given", given.base().uuid());
+        check(given.base(), "object given one first", true);
+        // Extras made after the UUID take it over; made before, they hold it.
+        Q7R::Model other = model.createDeviantWithName("other");
+        Q7R::Class later = model.create<Q7R::Class>();
+        later.base().setUuid(longer);
+        Q7R::Class(later.getImpl(), other.getDeviant()).setName("in other");
+        EXPECT_EQ(longer, later.base().uuid());
+        check(later.base(), "object with extras made after", true);
+        Q7R::Class before = model.create<Q7R::Class>();
+        Q7R::Class(before.getImpl(), other.getDeviant()).setName("in other");
+        check(before.base(), "object with extras made before", false);
+        EXPECT_EQ("in other", std::string(Q7R::Class(before.getImpl(), other.getDeviant()).getName()));
+        outlived = model.create<Q7R::Class>();
+        outlived.base().setUuid("given while its model lived");
+    }
+    EXPECT_EQ(nullptr, outlived.base().model());
+    EXPECT_EQ("given while its model lived", outlived.base().uuid());
+    check(outlived.base(), "object that outlived its model", true);
 }
 
 TEST_F(ObjectModelTest, KindsCrossAsLiteralObjects) {

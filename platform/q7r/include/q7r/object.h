@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -263,6 +264,19 @@ struct ObjectState {
     SlotTable slots;
 };
 
+/// The text of an object's UUID, given or asked for: its characters follow
+/// this header in one block. The block lies beside the object in the
+/// object's arena when the object lies in one, so it costs no allocation
+/// of its own and goes with the arena; else (and for a longer text given
+/// later) on the heap, given back by the object.
+struct UuidText {
+    std::uint32_t size;      ///< characters held (none: not given)
+    std::uint32_t capacity;  ///< characters the block has room for
+    bool onHeap;
+    char* chars() noexcept { return reinterpret_cast<char*>(this + 1); }
+    std::string_view view() const noexcept { return {reinterpret_cast<const char*>(this + 1), size}; }
+};
+
 /// What few objects hold beyond their first state, apart so that the many
 /// others stay small: the states of further deviants (by deviant), the
 /// stereotype a stereotype object instantiates, the model a Model object
@@ -271,7 +285,44 @@ struct ObjectExtras {
     std::vector<std::pair<Deviant::Id, std::unique_ptr<ObjectState>>> others;
     SlotRef metaStereotype;
     ModelCore* ownedCore = nullptr;
-    std::unique_ptr<std::string> uuid;
+    UuidText* uuid = nullptr;  ///< given back by the link that holds these extras
+};
+
+/// An object's link to what it holds apart: nothing, its ObjectExtras, or,
+/// for the many objects whose only extra is a UUID (every object read from
+/// a file that records them), that UUID's text alone, marked by the low
+/// bit, which the blocks' alignment leaves free. Extras made later take the
+/// text over.
+class ExtrasLink {
+public:
+    ExtrasLink() noexcept = default;
+    ExtrasLink(const ExtrasLink&) = delete;
+    ExtrasLink& operator=(const ExtrasLink&) = delete;
+    ~ExtrasLink() {
+        if (bits_ != 0) drop();
+    }
+
+    /// The extras, or null while there are none.
+    ObjectExtras* get() const noexcept {
+        return (bits_ & kUuidAlone) != 0 ? nullptr : reinterpret_cast<ObjectExtras*>(bits_);
+    }
+    /// The extras, made on first use.
+    ObjectExtras& make();
+    UuidText* uuid() const noexcept {
+        if ((bits_ & kUuidAlone) != 0) return reinterpret_cast<UuidText*>(bits_ & ~kUuidAlone);
+        return bits_ != 0 ? reinterpret_cast<ObjectExtras*>(bits_)->uuid : nullptr;
+    }
+    /// Holds `text` in place of the UUID held (which the caller gives back).
+    void setUuid(UuidText* text) noexcept {
+        if (ObjectExtras* e = get(); e != nullptr) e->uuid = text;
+        else bits_ = reinterpret_cast<std::uintptr_t>(text) | kUuidAlone;
+    }
+
+private:
+    static constexpr std::uintptr_t kUuidAlone = 1;
+    void drop() noexcept;
+
+    std::uintptr_t bits_ = 0;
 };
 
 /// The core of every metamodel object: class, owning model, per-deviant
@@ -401,7 +452,10 @@ public:
     void setHeldByModel(bool held) const;
     /// The model whose Model object this is (destroyed with the last reference).
     void adoptCore(ModelCore* core) { extras().ownedCore = core; }
-    ModelCore* ownedCore() const noexcept { return extras_ != nullptr ? extras_->ownedCore : nullptr; }
+    ModelCore* ownedCore() const noexcept {
+        const ObjectExtras* e = extras_.get();
+        return e != nullptr ? e->ownedCore : nullptr;
+    }
 
     // ---- used by the model ----
     // An object keeps the state of the first deviant it gets one in (as a
@@ -411,7 +465,7 @@ public:
     /// The state this object holds of its own in deviant `id`, or null.
     ObjectState* ownState(Deviant::Id id) noexcept {
         if (id == firstKey_ && id != 0) return &first_;
-        return extras_ == nullptr || extras_->others.empty() ? nullptr : findOther(id);
+        return holdsOtherStates() ? findOther(id) : nullptr;
     }
     const ObjectState* ownState(Deviant::Id id) const noexcept {
         return const_cast<ObjectBase*>(this)->ownState(id);
@@ -445,14 +499,20 @@ public:
     /// The stereotype a stereotype object instantiates (null for every other
     /// object); fixed when the stereotype is applied, held for the object's
     /// life.
-    ObjectBase* metaStereotype() const noexcept { return extras_ != nullptr ? extras_->metaStereotype.get() : nullptr; }
+    ObjectBase* metaStereotype() const noexcept {
+        const ObjectExtras* e = extras_.get();
+        return e != nullptr ? e->metaStereotype.get() : nullptr;
+    }
     void setMetaStereotype(ObjectBase* stereotype) { extras().metaStereotype = SlotRef(stereotype); }
 
     // ---- identity beyond the address ----
-    /// The object's UUID ("xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx"), made on
-    /// first use; a reader may give it the one a file recorded.
-    const std::string& uuid() const;
-    void setUuid(std::string uuid) { extras().uuid = std::make_unique<std::string>(std::move(uuid)); }
+    /// The object's UUID: the text given, else (none or an empty one given)
+    /// one made on first use ("xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx") and
+    /// kept. Valid until the next setUuid and while the object lives.
+    std::string_view uuid() const;
+    /// Gives the object `uuid` (any text; empty: none), e.g. the one a file
+    /// recorded.
+    void setUuid(std::string_view uuid) { keepUuid(uuid); }
     /// Creation number of a non-permanent object (1, 2, ... per process; 0
     /// for permanent ones), and the live non-permanent objects, oldest
     /// first, for lifetime tracking.
@@ -471,11 +531,12 @@ protected:
 private:
     /// decRef of the last reference (or of an unbalanced one).
     void releaseLast() const;
-    ObjectExtras& extras() const {
-        if (extras_ == nullptr) extras_ = std::make_unique<ObjectExtras>();
-        return *extras_;
+    ObjectExtras& extras() const { return extras_.make(); }
+    bool holdsOtherStates() const noexcept {
+        const ObjectExtras* e = extras_.get();
+        return e != nullptr && !e->others.empty();
     }
-    bool holdsOtherStates() const noexcept { return extras_ != nullptr && !extras_->others.empty(); }
+    void keepUuid(std::string_view uuid) const;
     void maybeDelete() const;
     /// No reference and no slot names the object any more.
     void unreferenced() const;
@@ -506,7 +567,7 @@ private:
     mutable int refCount_ = 0;
     mutable int slotRefs_ = 0;
     HandleRecord handles_[2];  ///< the DeviantRegistry's records kept here
-    mutable std::unique_ptr<ObjectExtras> extras_;  ///< made when first needed
+    mutable ExtrasLink extras_;
     std::uint64_t serial_ = 0;
     mutable const ObjectBase* livePrev_ = nullptr;
     mutable const ObjectBase* liveNext_ = nullptr;
