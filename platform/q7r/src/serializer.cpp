@@ -1610,18 +1610,22 @@ std::size_t nulReference(const char* text, std::size_t size) {
 
 /// One object a file made, by its place in the file.
 // A large file is parsed and read a piece at a time, so that neither the
-// whole document nor a second copy of the file's text is held beside the
-// model, and each piece's nodes are read while they are still in the cache.
-// The file's text is kept whole (names and ids are read where it holds
-// them). The elements of the top object, and of every object whose element
-// is too large for one piece, are split where a node of its content ends;
-// such an element's start tag is parsed alone, its content as a run of
-// pieces. pugixml parses every byte of a piece as it would within the whole
-// document, so a file read this way gives what it gives whole. Whatever
-// does not fit that (a document type, a node the split does not know, an
-// element it would have to split that is not an object's) leaves the read
-// to the whole document, and so does any refusal: which of a file's faults
-// is told first is the whole document's to say.
+// whole document nor the text already read is held beside the model, and
+// each piece's nodes are read while they are still in the cache. The names
+// and ids the reader keeps are copies. The content of the top object's
+// element, and of every object whose element is too large for one piece,
+// is cut where a node of it ends: in an indented file, where the
+// indentation of the element's children says the next one begins; else
+// where a look at its tags finds a node's end. Such an element's start tag
+// is parsed alone, its content as a run of pieces. pugixml parses every
+// byte of a piece as it would within the whole document, and refuses a
+// piece that is not a run of whole nodes, so a file read this way gives
+// what it gives whole. A large element that is not an object's is parsed
+// whole, as one piece. Whatever does not fit that (a document type, a node
+// the look does not know, a piece pugixml refuses, an element inside a
+// reference, whose depth only the whole document says) leaves the read to
+// the whole document, and so does any refusal: which of a file's faults is
+// told first is the whole document's to say.
 
 /// Files at least this large are read in pieces of about kPieceBytes (a
 /// smaller file is read whole: its document is small beside the memory a
@@ -1634,7 +1638,6 @@ std::atomic<std::size_t> gPiecesGivenUp{0};
 
 /// Thrown when a file read in pieces is to be read whole.
 struct ReadWhole {};
-
 
 /// White space as pugixml skips it within tags.
 inline bool isTagSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -2328,18 +2331,18 @@ private:
             refuse(f, "larger than " + std::to_string(XmiReader::kMaxFileBytes) + " bytes");
         }
         // Read straight into a buffer of pugixml's own that the document
-        // then parses in place and keeps (no copy of a large file); or, to
-        // be read in pieces, into memory of the file's own.
+        // then parses in place and keeps (no copy of a large file); to be
+        // read in pieces, the file keeps it.
         const std::size_t capacity = static_cast<std::size_t>(size);
-        const bool mapped = pieces_ && fresh && capacity != 0 && capacity >= gPiecesFrom.load(std::memory_order_relaxed);
+        const bool kept = pieces_ && fresh && capacity != 0 && capacity >= gPiecesFrom.load(std::memory_order_relaxed);
         char* buffer = nullptr;
-        if (mapped) {
+        if (kept) {
             if (f.text.allocate(capacity + kTextPadding)) buffer = f.text.data();
         } else if (capacity != 0) {
             buffer = static_cast<char*>(pugi::get_memory_allocation_function()(capacity + kTextPadding));
         }
         auto drop = [&] {
-            if (!mapped) pugi::get_memory_deallocation_function()(buffer);
+            if (!kept) pugi::get_memory_deallocation_function()(buffer);
         };
         if (capacity != 0 && buffer == nullptr) {
             ::close(fd);
@@ -2366,13 +2369,13 @@ private:
             drop();
             refuse(f, "not well-formed XML (a character reference to NUL at offset " + std::to_string(nul) + ")");
         }
-        if (mapped && length != 0 && std::memchr(buffer, 0, length) == nullptr && parseOutline(f, buffer, length)) {
+        if (kept && length != 0 && std::memchr(buffer, 0, length) == nullptr && parseOutline(f, buffer, length)) {
             f.textEnd = buffer + length;
             f.ids.keepCopies();
         } else {
             pugi::xml_parse_result r =
                 buffer == nullptr ? f.doc.load_buffer("", 0, kParseOptions, pugi::encoding_utf8)
-                : mapped          ? f.doc.load_buffer_inplace(buffer, length, kParseOptions, pugi::encoding_utf8)
+                : kept            ? f.doc.load_buffer_inplace(buffer, length, kParseOptions, pugi::encoding_utf8)
                                   : f.doc.load_buffer_inplace_own(buffer, length, kParseOptions, pugi::encoding_utf8);
             if (!r)
                 refuse(f, std::string("not well-formed XML (") + r.description() + " at offset " +
