@@ -2826,8 +2826,10 @@ private:
         core_ = f.model.base().ownedCore();
         deviant_ = f.model.getDeviant();
         // A written file gives an object per 85 to 200 bytes: room for one
-        // per 100 bytes, so that the lists of a large file seldom move.
-        const std::size_t room = std::min<std::size_t>(1u << 20, f.fileBytes / 100 + 16);
+        // per 85, so that the lists of a large file do not move (a move
+        // holds the old list and the new one at once). Room not filled is
+        // never touched, and takes no memory.
+        const std::size_t room = f.fileBytes / 85 + 16;
         core_->reserveObjects(core_->objects().size() + room);
         f.ids.reserve(room);
         f.objects.reserve(room);
