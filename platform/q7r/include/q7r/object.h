@@ -16,6 +16,7 @@
 #include <q7r/metaclass_table.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -224,24 +225,27 @@ public:
     /// The block, for prefetch hints (null while every slot is empty).
     const void* block() const noexcept { return block_; }
     /// How many bytes the slot ends take at the block's start (prefetch hints).
-    std::size_t endsBytes() const noexcept { return count_ * (wide_ ? sizeof(std::uint32_t) : sizeof(std::uint8_t)); }
+    std::size_t endsBytes() const noexcept { return count_ * (wide_ ? sizeof(WideEnd) : sizeof(NarrowEnd)); }
 
 private:
-    /// Most values a block of narrow (one-byte) ends may hold.
-    static constexpr std::size_t kNarrowLimit = 0xFF;
+    /// A slot's end in a block of few values, and in one of more.
+    using NarrowEnd = std::uint8_t;
+    using WideEnd = std::uint32_t;
+    /// Most values a block of narrow ends may hold.
+    static constexpr std::size_t kNarrowLimit = std::numeric_limits<NarrowEnd>::max();
     /// Whether a block for `values` values takes wide ends.
     static bool wideFor(std::size_t values) noexcept { return values > kNarrowLimit; }
     /// Where slot `slot` of a block with wide or narrow ends ends. Every
     /// read and write of an end goes through this pair.
     static std::size_t endAt(const void* block, bool wide, std::size_t slot) noexcept {
-        return wide ? static_cast<const std::uint32_t*>(block)[slot] : static_cast<const std::uint8_t*>(block)[slot];
+        return wide ? static_cast<const WideEnd*>(block)[slot] : static_cast<const NarrowEnd*>(block)[slot];
     }
     static void setEnd(void* block, bool wide, std::size_t slot, std::size_t end) noexcept {
-        if (wide) static_cast<std::uint32_t*>(block)[slot] = static_cast<std::uint32_t>(end);
-        else static_cast<std::uint8_t*>(block)[slot] = static_cast<std::uint8_t>(end);
+        if (wide) static_cast<WideEnd*>(block)[slot] = static_cast<WideEnd>(end);
+        else static_cast<NarrowEnd*>(block)[slot] = static_cast<NarrowEnd>(end);
     }
     static std::size_t valuesOffset(std::size_t count, bool wide) noexcept {
-        const std::size_t bytes = wide ? count * sizeof(std::uint32_t) : count * sizeof(std::uint8_t);
+        const std::size_t bytes = count * (wide ? sizeof(WideEnd) : sizeof(NarrowEnd));
         return (bytes + alignof(Value) - 1) / alignof(Value) * alignof(Value);
     }
     static const Value* valuesOf(const void* block, std::size_t count, bool wide) noexcept {
