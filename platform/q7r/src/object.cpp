@@ -223,12 +223,20 @@ void freeBlock(void* block, std::size_t bytes) noexcept {
 }
 } // namespace
 
+void SlotTable::copyEnds(const void* from, bool fromWide, void* to, bool toWide) const noexcept {
+    if (from != nullptr && fromWide == toWide) {
+        std::memcpy(to, from, endsBytes(count_, toWide));
+        return;
+    }
+    for (std::size_t s = 0; s < count_; ++s) setEnd(to, toWide, s, from != nullptr ? endAt(from, fromWide, s) : 0);
+}
+
 SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
     if (other.block_ == nullptr) return;
     const std::size_t n = other.total();
     const bool wide = wideFor(n);
     void* block = newBlock(n, wide);
-    for (std::size_t s = 0; s < count_; ++s) setEnd(block, wide, s, endAt(other.block_, other.wide_, s));
+    copyEnds(other.block_, other.wide_, block, wide);
     Value* to = const_cast<Value*>(valuesOf(block, count_, wide));
     const Value* from = valuesOf(other.block_, count_, other.wide_);
     std::size_t made = 0;
@@ -326,7 +334,7 @@ void SlotTable::regrow(std::size_t capacity) {
     const bool wide = wideFor(capacity);
     char* raw = static_cast<char*>(allocateBlock(kRoomBytes + blockBytes(capacity, wide)));
     void* block = raw + kRoomBytes;
-    for (std::size_t s = 0; s < count_; ++s) setEnd(block, wide, s, block_ != nullptr ? endAt(block_, wide_, s) : 0);
+    copyEnds(block_, wide_, block, wide);
     Value* to = const_cast<Value*>(valuesOf(block, count_, wide));
     // Moving a Value cannot throw: nothing below can fail half way.
     Value* from = block_ != nullptr ? const_cast<Value*>(valuesOf(block_, count_, wide_)) : nullptr;

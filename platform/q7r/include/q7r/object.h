@@ -225,7 +225,7 @@ public:
     /// The block, for prefetch hints (null while every slot is empty).
     const void* block() const noexcept { return block_; }
     /// How many bytes the slot ends take at the block's start (prefetch hints).
-    std::size_t endsBytes() const noexcept { return count_ * (wide_ ? sizeof(WideEnd) : sizeof(NarrowEnd)); }
+    std::size_t endsBytes() const noexcept { return endsBytes(count_, wide_); }
 
 private:
     /// A slot's end in a block of few values, and in one of more.
@@ -244,9 +244,11 @@ private:
         if (wide) static_cast<WideEnd*>(block)[slot] = static_cast<WideEnd>(end);
         else static_cast<NarrowEnd*>(block)[slot] = static_cast<NarrowEnd>(end);
     }
+    static std::size_t endsBytes(std::size_t count, bool wide) noexcept {
+        return count * (wide ? sizeof(WideEnd) : sizeof(NarrowEnd));
+    }
     static std::size_t valuesOffset(std::size_t count, bool wide) noexcept {
-        const std::size_t bytes = count * (wide ? sizeof(WideEnd) : sizeof(NarrowEnd));
-        return (bytes + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+        return (endsBytes(count, wide) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
     }
     static const Value* valuesOf(const void* block, std::size_t count, bool wide) noexcept {
         return reinterpret_cast<const Value*>(static_cast<const char*>(block) + valuesOffset(count, wide));
@@ -254,6 +256,8 @@ private:
     std::size_t total() const noexcept {
         return block_ == nullptr || count_ == 0 ? 0 : endAt(block_, wide_, count_ - 1);
     }
+    /// Writes the ends of `from` (null: of empty slots) into `to`, either width into either.
+    void copyEnds(const void* from, bool fromWide, void* to, bool toWide) const noexcept;
     /// Adds `delta` (which may wrap, to subtract) to the ends of slots `from` on.
     void shiftEnds(std::size_t from, std::size_t delta) noexcept {
         for (std::size_t s = from; s < count_; ++s) setEnd(block_, wide_, s, endAt(block_, wide_, s) + delta);
