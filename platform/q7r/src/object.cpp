@@ -210,23 +210,32 @@ void freeBlock(void* block, std::size_t bytes) noexcept {
 }
 } // namespace
 
+void SlotTable::copyEnds(const void* from, bool fromWide, void* to, bool toWide) const noexcept {
+    if (from != nullptr && fromWide == toWide) {
+        std::memcpy(to, from, endsBytes(count_, toWide));
+        return;
+    }
+    for (std::size_t s = 0; s < count_; ++s) setEnd(to, toWide, s, from != nullptr ? endAt(from, fromWide, s) : 0);
+}
+
 SlotTable::SlotTable(const SlotTable& other) : count_(other.count_) {
     if (other.block_ == nullptr) return;
     const std::size_t n = other.total();
-    const std::size_t offset = valuesOffset(count_);
-    void* block = allocateBlock(offset + n * sizeof(Value));
-    std::memcpy(block, other.block_, count_ * sizeof(std::uint32_t));
-    Value* to = reinterpret_cast<Value*>(static_cast<char*>(block) + offset);
-    const Value* from = valuesOf(other.block_, count_);
+    const bool wide = wideFor(n);
+    void* block = newBlock(n, wide);
+    copyEnds(other.block_, other.wide_, block, wide);
+    Value* to = const_cast<Value*>(valuesOf(block, count_, wide));
+    const Value* from = valuesOf(other.block_, count_, other.wide_);
     std::size_t made = 0;
     try {
         for (; made < n; ++made) new (to + made) Value(from[made]);
     } catch (...) {
         while (made > 0) to[--made].~Value();
-        freeBlock(block, offset + n * sizeof(Value));
+        freeBlock(block, blockBytes(n, wide));
         throw;
     }
     block_ = block;
+    wide_ = wide;
 }
 
 /// The hashes of the values of a table's long slots: per slot, how many of
@@ -249,22 +258,24 @@ void SlotTable::release() noexcept {
     const std::size_t n = total();
     const bool inArena = inArena_;
     const bool grown = grown_;
+    const bool wide = wide_;
     const Room room = grown ? this->room() : Room{n, nullptr};
     block_ = nullptr;
     inArena_ = false;
     grown_ = false;
-    Value* values = const_cast<Value*>(valuesOf(block, count_));
+    wide_ = false;
+    Value* values = const_cast<Value*>(valuesOf(block, count_, wide));
     for (std::size_t i = 0; i < n; ++i) values[i].~Value();
     if (inArena) {
-        Q7R_POISON(block, roundedBlockBytes(n));  // its arena gives it back
+        Q7R_POISON(block, roundedBlockBytes(n, wide));  // its arena gives it back
         return;
     }
     if (grown) {
         delete room.index;
-        freeBlock(static_cast<char*>(block) - kRoomBytes, kRoomBytes + valuesOffset(count_) + room.capacity * sizeof(Value));
+        freeBlock(static_cast<char*>(block) - kRoomBytes, kRoomBytes + blockBytes(room.capacity, wide));
         return;
     }
-    freeBlock(block, valuesOffset(count_) + n * sizeof(Value));
+    freeBlock(block, blockBytes(n, wide));
 }
 
 namespace {
@@ -306,15 +317,14 @@ void SlotTable::dropIndex(std::size_t slot) noexcept {
 
 void SlotTable::regrow(std::size_t capacity) {
     const std::size_t n = total();
-    const std::size_t offset = valuesOffset(count_);
-    char* raw = static_cast<char*>(allocateBlock(kRoomBytes + offset + capacity * sizeof(Value)));
+    // The ends can count every value the block has room for.
+    const bool wide = wideFor(capacity);
+    char* raw = static_cast<char*>(allocateBlock(kRoomBytes + blockBytes(capacity, wide)));
     void* block = raw + kRoomBytes;
-    std::uint32_t* ends = static_cast<std::uint32_t*>(block);
-    if (block_ != nullptr) std::memcpy(ends, endsOf(block_), count_ * sizeof(std::uint32_t));
-    else std::fill(ends, ends + count_, 0u);
-    Value* to = reinterpret_cast<Value*>(static_cast<char*>(block) + offset);
+    copyEnds(block_, wide_, block, wide);
+    Value* to = const_cast<Value*>(valuesOf(block, count_, wide));
     // Moving a Value cannot throw: nothing below can fail half way.
-    Value* from = block_ != nullptr ? const_cast<Value*>(valuesOf(block_, count_)) : nullptr;
+    Value* from = block_ != nullptr ? const_cast<Value*>(valuesOf(block_, count_, wide_)) : nullptr;
     for (std::size_t i = 0; i < n; ++i) new (to + i) Value(std::move(from[i]));
     SlotIndex* index = nullptr;
     if (grown_) std::swap(index, room().index);  // the hashes stay true of the values moved
@@ -322,15 +332,15 @@ void SlotTable::regrow(std::size_t capacity) {
     new (raw) Room{capacity, index};
     block_ = block;
     grown_ = true;
+    wide_ = wide;
 }
 
 void SlotTable::insertAt(std::size_t slot, std::size_t at, Value* values, std::size_t n) {
     if (n == 0) return;
     const std::size_t total = this->total();
     if (!grown_ || room().capacity < total + n) regrow(std::max(total + n, total * 2));
-    std::uint32_t* ends = static_cast<std::uint32_t*>(block_);
-    Value* all = const_cast<Value*>(valuesOf(block_, count_));
-    const std::size_t pos = (slot == 0 ? 0 : ends[slot - 1]) + at;
+    Value* all = const_cast<Value*>(valuesOf(block_, count_, wide_));
+    const std::size_t pos = (slot == 0 ? 0 : endAt(block_, wide_, slot - 1)) + at;
     for (std::size_t i = total; i < total + n; ++i) new (all + i) Value();
     std::move_backward(all + pos, all + total, all + total + n);
     auto* counts = room().index != nullptr ? room().index->find(slot) : nullptr;
@@ -338,23 +348,22 @@ void SlotTable::insertAt(std::size_t slot, std::size_t at, Value* values, std::s
         if (counts != nullptr) countIn(*counts, values[k]);
         all[pos + k] = std::move(values[k]);
     }
-    for (std::size_t s = slot; s < count_; ++s) ends[s] += static_cast<std::uint32_t>(n);
+    shiftEnds(slot, n);
 }
 
 void SlotTable::eraseAt(std::size_t slot, std::size_t at, std::size_t n) {
     if (n == 0) return;
     if (!grown_) regrow(total());
     const std::size_t total = this->total();
-    std::uint32_t* ends = static_cast<std::uint32_t*>(block_);
-    Value* all = const_cast<Value*>(valuesOf(block_, count_));
-    const std::size_t pos = (slot == 0 ? 0 : ends[slot - 1]) + at;
+    Value* all = const_cast<Value*>(valuesOf(block_, count_, wide_));
+    const std::size_t pos = (slot == 0 ? 0 : endAt(block_, wide_, slot - 1)) + at;
     if (auto* counts = room().index != nullptr ? room().index->find(slot) : nullptr)
         for (std::size_t k = 0; k < n; ++k) uncountIn(*counts, all[pos + k]);
     // What leaves goes last: releasing a reference may end other objects.
     std::vector<Value> leaving(std::make_move_iterator(all + pos), std::make_move_iterator(all + pos + n));
     std::move(all + pos + n, all + total, all + pos);
     for (std::size_t i = total - n; i < total; ++i) all[i].~Value();
-    for (std::size_t s = slot; s < count_; ++s) ends[s] -= static_cast<std::uint32_t>(n);
+    shiftEnds(slot, std::size_t{0} - n);
     // A block emptied to a quarter gives back what it no longer needs.
     if (room().capacity > 64 && (total - n) * 4 < room().capacity) regrow((total - n) * 2);
 }
@@ -379,7 +388,7 @@ bool SlotTable::contains(std::size_t slot, const Value& value) const {
     return std::find(cur.begin(), cur.end(), value) != cur.end();
 }
 
-void* SlotTable::newBlock(std::size_t values) const { return allocateBlock(valuesOffset(count_) + values * sizeof(Value)); }
+void* SlotTable::newBlock(std::size_t values, bool wide) const { return allocateBlock(blockBytes(values, wide)); }
 
 void SlotTable::set(std::size_t slot, std::vector<Value> values) { setMany(1, &slot, &values); }
 
@@ -404,12 +413,11 @@ void SlotTable::setMany(std::size_t n, const std::size_t* slots, std::vector<Val
         release();
         return;
     }
-    const std::size_t offset = valuesOffset(count_);
-    void* block = allocateBlock(offset + newTotal * sizeof(Value));
-    std::uint32_t* ends = static_cast<std::uint32_t*>(block);
-    Value* to = reinterpret_cast<Value*>(static_cast<char*>(block) + offset);
+    const bool wide = wideFor(newTotal);
+    void* block = newBlock(newTotal, wide);
+    Value* to = const_cast<Value*>(valuesOf(block, count_, wide));
     // Moving a Value cannot throw: nothing below can fail half way.
-    std::uint32_t at = 0;
+    std::size_t at = 0;
     std::size_t k = 0;
     for (std::size_t s = 0; s < count_; ++s) {
         if (k < n && slots[k] == s) {
@@ -418,10 +426,11 @@ void SlotTable::setMany(std::size_t n, const std::size_t* slots, std::vector<Val
         } else {
             for (const Value& v : (*this)[s]) new (to + at++) Value(std::move(const_cast<Value&>(v)));
         }
-        ends[s] = at;
+        setEnd(block, wide, s, at);
     }
     release();
     block_ = block;
+    wide_ = wide;
 }
 
 static_assert(std::is_nothrow_move_constructible<Value>::value, "slot values move without failing");

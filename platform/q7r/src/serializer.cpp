@@ -220,7 +220,7 @@ void prefetchTable(const internal::ObjectState* s) {
     if (s == nullptr || s->slots.block() == nullptr) return;
     constexpr std::size_t kLine = 64;
     const char* ends = static_cast<const char*>(s->slots.block());
-    const std::size_t bytes = s->slots.size() * sizeof(std::uint32_t);
+    const std::size_t bytes = s->slots.endsBytes();
     for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(ends + at);
 }
 

@@ -16,6 +16,7 @@
 #include <q7r/metaclass_table.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,6 +129,11 @@ struct SlotIndex;
 /// time) move only the values behind them, in a block that keeps room to
 /// grow; in such a block a long slot also keeps the hashes of its values,
 /// so that whether it holds a value is known without reading them all.
+///
+/// A slot's end takes a byte while the block holds (or, with room to grow,
+/// has room for) no more values than a byte counts, and four bytes beyond:
+/// nearly every table holds a few values in some tens of slots, whose ends
+/// would otherwise weigh as much as the values.
 class SlotTable {
 public:
     SlotTable() noexcept = default;
@@ -135,10 +141,12 @@ public:
     explicit SlotTable(std::size_t count) noexcept : count_(static_cast<std::uint32_t>(count)) {}
     SlotTable(const SlotTable& other);
     SlotTable(SlotTable&& other) noexcept
-        : block_(other.block_), count_(other.count_), inArena_(other.inArena_), grown_(other.grown_) {
+        : block_(other.block_), count_(other.count_), inArena_(other.inArena_), grown_(other.grown_),
+          wide_(other.wide_) {
         other.block_ = nullptr;
         other.inArena_ = false;
         other.grown_ = false;
+        other.wide_ = false;
     }
     SlotTable& operator=(const SlotTable& other) {
         SlotTable copy(other);
@@ -158,6 +166,7 @@ public:
         std::swap(count_, other.count_);
         std::swap(inArena_, other.inArena_);
         std::swap(grown_, other.grown_);
+        std::swap(wide_, other.wide_);
     }
 
     /// Number of slots.
@@ -165,9 +174,8 @@ public:
     /// Values of slot `slot` (< size()).
     SlotValues operator[](std::size_t slot) const noexcept {
         if (block_ == nullptr) return SlotValues();
-        const std::uint32_t* ends = endsOf(block_);
-        const Value* values = valuesOf(block_, count_);
-        return SlotValues(values + (slot == 0 ? 0 : ends[slot - 1]), values + ends[slot]);
+        const Value* values = valuesOf(block_, count_, wide_);
+        return SlotValues(values + (slot == 0 ? 0 : endAt(block_, wide_, slot - 1)), values + endAt(block_, wide_, slot));
     }
     /// Replaces the values of slot `slot`.
     void set(std::size_t slot, std::vector<Value> values);
@@ -182,19 +190,20 @@ public:
     template <class SlotAt, class TakeAt>
     void fillEmpty(std::size_t n, SlotAt slotAt, TakeAt takeAt, ObjectArena* arena = nullptr) {
         if (n == 0) return;
-        void* block = arena != nullptr ? arena->allocate(roundedBlockBytes(n)) : newBlock(n);
-        std::uint32_t* ends = static_cast<std::uint32_t*>(block);
-        Value* to = const_cast<Value*>(valuesOf(block, count_));
+        const bool wide = wideFor(n);
+        void* block = arena != nullptr ? arena->allocate(roundedBlockBytes(n, wide)) : newBlock(n, wide);
+        Value* to = const_cast<Value*>(valuesOf(block, count_, wide));
         std::size_t s = 0;
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t slot = slotAt(k);
-            while (s < slot) ends[s++] = static_cast<std::uint32_t>(k);
+            while (s < slot) setEnd(block, wide, s++, k);
             new (to + k) Value(takeAt(k));
         }
-        while (s < count_) ends[s++] = static_cast<std::uint32_t>(n);
+        while (s < count_) setEnd(block, wide, s++, n);
         release();
         block_ = block;
         inArena_ = arena != nullptr;
+        wide_ = wide;
     }
     /// Inserts `n` values (moved from `values`) before value `at` of slot
     /// `slot` (at <= its size).
@@ -216,18 +225,44 @@ public:
     }
     /// The block, for prefetch hints (null while every slot is empty).
     const void* block() const noexcept { return block_; }
+    /// How many bytes the slot ends take at the block's start (prefetch hints).
+    std::size_t endsBytes() const noexcept { return endsBytes(count_, wide_); }
 
 private:
-    static const std::uint32_t* endsOf(const void* block) noexcept {
-        return static_cast<const std::uint32_t*>(block);
+    /// A slot's end in a block of few values, and in one of more.
+    using NarrowEnd = std::uint8_t;
+    using WideEnd = std::uint32_t;
+    /// Most values a block of narrow ends may hold.
+    static constexpr std::size_t kNarrowLimit = std::numeric_limits<NarrowEnd>::max();
+    /// Whether a block for `values` values takes wide ends.
+    static bool wideFor(std::size_t values) noexcept { return values > kNarrowLimit; }
+    /// Where slot `slot` of a block with wide or narrow ends ends. Every
+    /// read and write of an end goes through this pair.
+    static std::size_t endAt(const void* block, bool wide, std::size_t slot) noexcept {
+        return wide ? static_cast<const WideEnd*>(block)[slot] : static_cast<const NarrowEnd*>(block)[slot];
     }
-    static std::size_t valuesOffset(std::size_t count) noexcept {
-        return (count * sizeof(std::uint32_t) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+    static void setEnd(void* block, bool wide, std::size_t slot, std::size_t end) noexcept {
+        if (wide) static_cast<WideEnd*>(block)[slot] = static_cast<WideEnd>(end);
+        else static_cast<NarrowEnd*>(block)[slot] = static_cast<NarrowEnd>(end);
     }
-    static const Value* valuesOf(const void* block, std::size_t count) noexcept {
-        return reinterpret_cast<const Value*>(static_cast<const char*>(block) + valuesOffset(count));
+    static std::size_t endsBytes(std::size_t count, bool wide) noexcept {
+        return count * (wide ? sizeof(WideEnd) : sizeof(NarrowEnd));
     }
-    std::size_t total() const noexcept { return block_ == nullptr || count_ == 0 ? 0 : endsOf(block_)[count_ - 1]; }
+    static std::size_t valuesOffset(std::size_t count, bool wide) noexcept {
+        return (endsBytes(count, wide) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+    }
+    static const Value* valuesOf(const void* block, std::size_t count, bool wide) noexcept {
+        return reinterpret_cast<const Value*>(static_cast<const char*>(block) + valuesOffset(count, wide));
+    }
+    std::size_t total() const noexcept {
+        return block_ == nullptr || count_ == 0 ? 0 : endAt(block_, wide_, count_ - 1);
+    }
+    /// Writes the ends of `from` (null: of empty slots) into `to`, either width into either.
+    void copyEnds(const void* from, bool fromWide, void* to, bool toWide) const noexcept;
+    /// Adds `delta` (which may wrap, to subtract) to the ends of slots `from` on.
+    void shiftEnds(std::size_t from, std::size_t delta) noexcept {
+        for (std::size_t s = from; s < count_; ++s) setEnd(block_, wide_, s, endAt(block_, wide_, s) + delta);
+    }
     /// What a block with room to grow holds before its slot ends.
     struct Room {
         std::size_t capacity;  ///< values the block has room for
@@ -240,17 +275,22 @@ private:
     /// Drops the hashes kept of slot `slot` (every slot for count_).
     void dropIndex(std::size_t slot) noexcept;
     void release() noexcept;
+    /// Bytes of a block for this table's slots and `values` values.
+    std::size_t blockBytes(std::size_t values, bool wide) const noexcept {
+        return valuesOffset(count_, wide) + values * sizeof(Value);
+    }
     /// A block for this table's slots and `values` values, none made yet.
-    void* newBlock(std::size_t values) const;
+    void* newBlock(std::size_t values, bool wide) const;
     /// Its size, rounded up to the arena's 16 bytes.
-    std::size_t roundedBlockBytes(std::size_t values) const noexcept {
-        return (valuesOffset(count_) + values * sizeof(Value) + 15) / 16 * 16;
+    std::size_t roundedBlockBytes(std::size_t values, bool wide) const noexcept {
+        return (blockBytes(values, wide) + 15) / 16 * 16;
     }
 
     void* block_ = nullptr;
     std::uint32_t count_ = 0;
     bool inArena_ = false;  ///< block_ lies in an object arena, not on the heap
     bool grown_ = false;    ///< block_ has room to grow (a Room before it)
+    bool wide_ = false;     ///< block_'s ends take four bytes each, not one
 };
 
 /// The state of one object in one deviant: whether it exists there, and its
