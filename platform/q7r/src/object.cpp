@@ -525,7 +525,10 @@ void ExtrasLink::drop() noexcept {
 void* ObjectArena::allocate(std::size_t bytes) {
     if (static_cast<std::size_t>(end_ - next_) < bytes) {
         const std::size_t size = std::max(chunkBytes_, bytes);
-        chunks_.reserve(chunks_.size() + 1);
+        // Room for the chunk's entry first (so that keeping it cannot fail
+        // once it is taken), growing the list by half its length: one more
+        // at a time would copy it whole for every chunk.
+        if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() + chunks_.size() / 2 + 8);
         char* chunk = static_cast<char*>(takeChunk(size));
         chunks_.emplace_back(chunk, size);
         next_ = chunk;
