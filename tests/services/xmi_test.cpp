@@ -75,6 +75,8 @@ protected:
         return s.str();
     }
     static void put(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+    static void expectReadInPiecesAsWhole(const std::string& file, const std::string& out, std::size_t givenUp,
+                                          std::initializer_list<std::size_t> pieceBytes);
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
@@ -1046,12 +1048,17 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
         for (const std::size_t pieceBytes : {std::size_t{0}, std::size_t{7}}) {
             SCOPED_TRACE(pieceBytes);
             Q7R::Serializer::testing::readInPieces(pieceBytes == 0 ? ~std::size_t{0} : 1, pieceBytes + 1);
+            const std::size_t givenUp = Q7R::Serializer::testing::piecesGivenUp();
             CallResult r;
             {
                 Value file = text(path("bad.xmi"));
                 r = call(reader, "read", {file.get()});
             }
             Q7R::Serializer::testing::readInPieces(0, 0);
+            // A file not read in pieces is refused by its one read.
+            if (pieceBytes == 0) {
+                EXPECT_EQ(Q7R::Serializer::testing::piecesGivenUp(), givenUp);
+            }
             ASSERT_FALSE(r.ok);
             EXPECT_EQ(r.error.rfind("Cannot read the XMI file '", 0), 0u) << r.error;
             EXPECT_NE(r.error.find(path("bad.xmi") + "'"), std::string::npos) << r.error;
@@ -1067,14 +1074,8 @@ TEST_F(XmiTest, BadFilesAreClearHostErrorsAndLeaveNothingBehind) {
 /// Reads `file` whole and in pieces of each size in `pieceBytes`: every
 /// read gives an equal model that writes the same bytes, and a read in
 /// pieces is given up (read whole) exactly `givenUp` times per size.
-void expectReadInPiecesAsWhole(const std::string& file, const std::string& out, std::size_t givenUp,
-                               std::initializer_list<std::size_t> pieceBytes) {
-    auto bytesOf = [](const std::string& f) {
-        std::ifstream in(f, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
+void XmiTest::expectReadInPiecesAsWhole(const std::string& file, const std::string& out, std::size_t givenUp,
+                                        std::initializer_list<std::size_t> pieceBytes) {
     auto write = [](const Q7R::Object& read, const std::string& to) {
         Q7R::Model m = Q7R::narrowCast<Q7R::Model>(read);
         Q7R::Serializer::XmiWriter writer{Q7R::Serializer::XmiWriterSettings()};
@@ -1084,7 +1085,7 @@ void expectReadInPiecesAsWhole(const std::string& file, const std::string& out, 
     Q7R::Serializer::XmiReader reader{Q7R::Serializer::XmiReaderSettings()};
     const Q7R::Object whole = reader.read(file);
     ASSERT_TRUE(write(whole, out));
-    const std::string written = bytesOf(out);
+    const std::string written = bytes(out);
     for (const std::size_t n : pieceBytes) {
         SCOPED_TRACE("pieces of " + std::to_string(n) + " bytes");
         Q7R::Serializer::testing::readInPieces(1, n);
@@ -1099,7 +1100,7 @@ void expectReadInPiecesAsWhole(const std::string& file, const std::string& out, 
         Q7R::Serializer::testing::readInPieces(0, 0);
         EXPECT_TRUE(Q7R::compare(whole, read));
         ASSERT_TRUE(write(read, out));
-        EXPECT_EQ(bytesOf(out), written);
+        EXPECT_EQ(bytes(out), written);
     }
     Q7R::Serializer::testing::readInPieces(0, 0);
 }

@@ -1801,6 +1801,17 @@ private:
     std::size_t size_ = 0;
 };
 
+/// Past the end tag of element `name` at `p` (a '<') as pugixml takes it
+/// (the name, white space, '>'); null when none lies there.
+const char* pastEndTag(const char* p, const char* end, const char* name) noexcept {
+    const std::size_t length = std::strlen(name);
+    if (end - p < 2 || p[0] != '<' || p[1] != '/') return nullptr;
+    p += 2;
+    if (static_cast<std::size_t>(end - p) < length || std::memcmp(p, name, length) != 0) return nullptr;
+    for (p += length; p < end && isTagSpace(*p);) ++p;
+    return p < end && *p == '>' ? p + 1 : nullptr;
+}
+
 /// The name of the tag whose name begins at `p`, as far as `end`.
 std::string_view tagName(const char* p, const char* end) noexcept {
     const char* e = p;
@@ -2280,6 +2291,10 @@ public:
     }
 
     std::vector<std::unique_ptr<LoadedFile>>& files() noexcept { return files_; }
+    /// Whether a file was read in pieces.
+    bool readInPieces() const noexcept {
+        return std::any_of(files_.begin(), files_.end(), [](const auto& f) { return f->topContent != nullptr; });
+    }
 
     LoadedFile& byCanonical(const std::string& canonical) { return *files_[byPath_.at(canonical)]; }
     /// The place of `f` in files(), in the order the files were read.
@@ -2448,7 +2463,8 @@ private:
         auto known = classByType_.find(typeName);
         if (known == classByType_.end()) {
             const MetaclassInfo* cls = &searchClass(f, typeName);
-            const std::string& key = ownedTexts_.emplace_back(padded(typeName));
+            std::string& key = ownedTexts_.emplace_back();
+            copyPadded(key, typeName);
             known = classByType_.emplace(std::string_view(key.data(), std::strlen(typeName)), cls).first;
         }
         lastType_ = known->first.data();
@@ -2457,12 +2473,11 @@ private:
         return *lastClass_;
     }
 
-    /// `text` with kTextPadding NULs after it.
-    static std::string padded(std::string_view text) {
-        std::string copy;
-        copy.reserve(text.size() + kTextPadding);
-        copy.append(text).append(kTextPadding, '\0');
-        return copy;
+    /// Makes `to` a copy of `text` with kTextPadding NULs after it (what
+    /// sameText may read), in the room `to` has.
+    static void copyPadded(std::string& to, std::string_view text) {
+        to.reserve(text.size() + kTextPadding);
+        to.assign(text).append(kTextPadding, '\0');
     }
 
     const MetaclassInfo& searchClass(const LoadedFile& f, const char* typeName) const {
@@ -2705,14 +2720,8 @@ private:
                 const Node n = nodeAt(p, end, budget);
                 if (n.kind == Node::Unknown) throw ReadWhole();
                 if (n.kind == Node::EndTag) {
-                    // pugixml's end tag: the name, white space, '>'.
-                    const std::size_t length = std::strlen(s.name);
-                    const char* q = p + 2;
-                    if (static_cast<std::size_t>(end - q) < length || std::memcmp(q, s.name, length) != 0)
-                        throw ReadWhole();
-                    for (q += length; q < end && isTagSpace(*q);) ++q;
-                    if (q == end || *q != '>') throw ReadWhole();
-                    s.at = q + 1;
+                    s.at = pastEndTag(p, end, s.name);
+                    if (s.at == nullptr) throw ReadWhole();
                     s.ended = true;
                     break;
                 }
@@ -2778,14 +2787,10 @@ private:
     /// After the top element's end tag: the root's, and nothing but white space.
     static void checkTail(const LoadedFile& f, const char* p, const char* rootName) {
         const char* end = f.textEnd;
-        const std::size_t length = std::strlen(rootName);
         while (p < end && isTagSpace(*p)) ++p;
-        if (end - p < 2 || p[0] != '<' || p[1] != '/') throw ReadWhole();
-        p += 2;
-        if (static_cast<std::size_t>(end - p) < length || std::memcmp(p, rootName, length) != 0) throw ReadWhole();
-        for (p += length; p < end && isTagSpace(*p);) ++p;
-        if (p == end || *p != '>') throw ReadWhole();
-        for (++p; p < end && isTagSpace(*p);) ++p;
+        p = pastEndTag(p, end, rootName);
+        if (p == nullptr) throw ReadWhole();
+        while (p < end && isTagSpace(*p)) ++p;
         if (p != end) throw ReadWhole();
     }
 
@@ -3214,7 +3219,7 @@ private:
                              : cls.slotOfGlobal[propertyOf(f, cls, name).globalId];
         recent.cls = &cls;
         recent.length = std::strlen(name);
-        recent.name.assign(name, recent.length).append(kTextPadding, '\0');
+        copyPadded(recent.name, std::string_view(name, recent.length));
         recent.slot = slot;
         return recent;
     }
@@ -3384,16 +3389,18 @@ Object readInto(const XmiReaderSettings& settings, const std::string& fileName, 
     // nothing the file's own marker does not.
     (void)settings;
     const fs::path canonical = fs::absolute(fs::path(fileName)).lexically_normal();
-    if (into == nullptr && gPiecesFrom.load(std::memory_order_relaxed) != 0) {
-        // A new model's large files in pieces. Whatever fails that way is
-        // read again whole (what a loader made goes with it): which fault
-        // of a file is told first is the whole document's to say.
+    if (into == nullptr) {
+        // A new model's large files in pieces. Whatever fails once a file
+        // was read so is read again whole (what the loader made goes with
+        // it): which fault of a file is told first is the whole document's
+        // to say. A refusal before any such file is the whole read's own.
+        FileLoader loader(true);
         try {
-            FileLoader loader(true);
             loader.load(fileName, canonical, nullptr);
             ReferenceResolver(loader).resolve();
             return readObject(loader, nullptr, referred);
         } catch (...) {
+            if (!loader.readInPieces()) throw;
             gPiecesGivenUp.fetch_add(1, std::memory_order_relaxed);
         }
     }
