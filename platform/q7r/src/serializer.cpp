@@ -243,13 +243,14 @@ void prefetchTarget(const ObjectBase* o) {
     __builtin_prefetch(reinterpret_cast<const char*>(o) + 40);
 }
 
-/// The objects the values of `slots` of a state refer to (its values read).
-void prefetchTargets(const internal::ObjectState* s, const std::vector<std::size_t>& slots) {
+/// Calls `to` with each object the values of `slots` of a state refer to.
+template <class To>
+void forEachTarget(const internal::ObjectState* s, const std::vector<std::size_t>& slots, To&& to) {
     if (s == nullptr || s->slots.block() == nullptr) return;
     for (std::size_t k : slots)
         for (const Value& v : s->slots[k])
             if (const auto* r = std::get_if<SlotRef>(&v))
-                if (r->get() != nullptr) prefetchTarget(r->get());
+                if (r->get() != nullptr) to(r->get());
 }
 
 /// Objects' stored values as one deviant shows them. What a slot shows is
@@ -1004,14 +1005,14 @@ public:
             }
             if (i + kTargetsAhead < order.size()) {
                 const Entry& ahead = order[i + kTargetsAhead];
-                if (!skipsSlots(ahead)) prefetchTargets(ahead.state, ahead.plan->references);
+                // The objects its references name (its values read).
+                if (!skipsSlots(ahead)) forEachTarget(ahead.state, ahead.plan->references, prefetchTarget);
             }
             if (i + kPlacesAhead < order.size()) {
                 const Entry& ahead = order[i + kPlacesAhead];
-                if (!skipsSlots(ahead) && ahead.state != nullptr && ahead.state->slots.block() != nullptr)
-                    for (std::size_t k : ahead.plan->references)
-                        for (const Value& v : ahead.state->slots[k])
-                            if (const auto* r = std::get_if<SlotRef>(&v)) local_->prefetch(r->get());
+                // Where they stand in the file (they were read).
+                if (!skipsSlots(ahead))
+                    forEachTarget(ahead.state, ahead.plan->references, [this](const ObjectBase* o) { local_->prefetch(o); });
             }
             const Entry& e = order[i];
             const ClassPlan& plan = *e.plan;
@@ -1608,7 +1609,6 @@ std::size_t nulReference(const char* text, std::size_t size) {
     return kNoNul;
 }
 
-/// One object a file made, by its place in the file.
 // A large file is parsed and read a piece at a time, so that neither the
 // whole document nor the text already read is held beside the model, and
 // each piece's nodes are read while they are still in the cache. The names
@@ -1819,6 +1819,7 @@ std::string_view tagName(const char* p, const char* end) noexcept {
     return std::string_view(p, static_cast<std::size_t>(e - p));
 }
 
+/// One object a file made, by its place in the file.
 struct MadeObject {
     ObjectBase* made;
     internal::ObjectState* state;  ///< made's state in the file's deviant
